@@ -1,0 +1,20 @@
+// The packed screen image that draws the fixed frame, and the help texts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// 0 on success, 1 when a work buffer could not be had.  Ends the process
+// when the mask file cannot be opened or read.
+int loadScreenMask();
+// Decodes runs from packed (packedLength bytes) into destination until count
+// bytes are produced; never reads or writes outside either buffer.  Returns
+// the number of bytes produced.
+size_t unpackRuns(const uint8_t* packed, size_t packedLength,
+                  uint8_t* destination, size_t count);
+// Reads up to size bytes; a stream error prints "\nError reading data\n" and
+// ends with status 1.  Returns the bytes read.
+size_t readOrDie(void* buffer, size_t size, FILE* stream);
+// Shows CUISINOR.H<suffix> over rows 1-23 until a key or click.
+void showHelpFile(const char* suffix);

@@ -1,0 +1,41 @@
+// Checked allocation: every block of the collection tables comes from these
+// wrappers, which either return it or end the program with the numbered
+// fatal message.  Blocks are charged to a budget (default 64 MiB) so that the
+// free-memory figure means something and tests can reach the fatal path at a
+// chosen site by lowering it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace AllocationSite {
+inline constexpr int16_t ScreenMask = 1;
+inline constexpr int16_t FirstTables = 2;
+inline constexpr int16_t StartMarks = 3;
+inline constexpr int16_t ExtraDisplayRow = 4;
+inline constexpr int16_t DisplayRow = 5;
+inline constexpr int16_t FreshDisplayTable = 6;
+inline constexpr int16_t KeywordRecipes = 7;
+inline constexpr int16_t KeywordRows = 8;
+inline constexpr int16_t KeywordText = 9;
+inline constexpr int16_t KeywordFirstRecipe = 10;
+inline constexpr int16_t KeywordMarks = 11;
+}  // namespace AllocationSite
+
+struct AllocationBudgetState {
+  size_t limit = size_t{64} << 20;
+  size_t used = 0;
+};
+extern AllocationBudgetState AllocationBudget;
+
+void* checkedAlloc(size_t size, int16_t site);
+// A null block allocates; contents are kept up to the smaller size.
+void* checkedRealloc(void* block, size_t size, int16_t site);
+void checkedFree(void* block);
+// What is left of the budget, in bytes.
+size_t freeMemory();
+// Shows "FATAL MEMORY ALLOCATION ERROR (site)" in the press-key box, restores
+// the screen and ends the process with status 1.
+[[noreturn]] void fatalAllocationError(int16_t site);
+// Budget back to its default, nothing charged (tests; call after releasing).
+void resetAllocationBudget(size_t limit = size_t{64} << 20);

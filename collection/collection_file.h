@@ -1,0 +1,47 @@
+// The collection file and the program's one line buffer.  The file is read
+// through an own buffered reader: fgets-like lines of at most 199 bytes (a
+// longer line arrives in pieces; line ends are kept), exact byte offsets, and
+// seeks inside the buffered window served without reading again.  Read errors
+// and a file truncated while open end like end of file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+inline constexpr size_t LineBufferSize = 200;
+// The shared line buffer: every line read lands here, NUL-terminated.
+extern char LineBuffer[LineBufferSize];
+
+struct LineReader {
+  int fd = -1;
+  dev_t device = 0;  // identity of the open file, to refuse it as output
+  ino_t inode = 0;
+  unsigned char* window = nullptr;  // buffered bytes of the file
+  size_t windowCapacity = 0;
+  int64_t windowStart = 0;  // file offset of window[0]
+  size_t windowLength = 0;
+  size_t position = 0;      // read position inside the window
+  bool atEnd = false;
+
+  bool open(const char* path);  // read-only; false when it cannot be opened
+  bool isOpen() const { return fd >= 0; }
+  void close();
+  // Reads the next line into dest (capacity bytes, at least 2): up to and
+  // including its line feed, at most capacity - 1 bytes, NUL-terminated.
+  // Returns the number of bytes read (which may count NUL bytes inside the
+  // line), 0 at end of file.
+  size_t readLine(char* dest, size_t capacity = LineBufferSize);
+  int32_t tell() const;
+  void seek(int32_t offset);
+};
+
+// The open collection and its name as given (shown by the list and printed
+// in output headers).  Empty name: no collection chosen.
+extern LineReader CollectionFile;
+extern std::string CollectionFileName;
+
+// Reads the next line of the CollectionFile into LineBuffer; the byte count,
+// 0 at end of file.
+size_t readCollectionLine();

@@ -1,0 +1,41 @@
+// The platform under the console library: shows page 0 of video memory with
+// the cursor and the mouse pointer, and turns terminal input into keyboard
+// bytes and mouse-driver reports.  Two implementations: the terminal
+// (ncursesw, console/terminal.h) and the scripted one for tests
+// (console/scripted.h).  Nothing above console/ sees a back end except the
+// program entry, which installs one, and the exit paths, which release it.
+#pragma once
+
+#include <cstdint>
+
+class ConsoleBackend {
+ public:
+  virtual ~ConsoleBackend() = default;
+  // The mode the adapter reports at start: 3 with colours, 7 without.
+  virtual uint8_t adapterMode() = 0;
+  // Whether mouse events can be reported (ms_reset returns 2 then).
+  virtual bool mouseAvailable() = 0;
+  // Switches mouse reporting on; called by ms_reset only.
+  virtual void enableMouse() = 0;
+  // Shows the current page 0, cursor and pointer (a difference against
+  // what is shown already).  The terminal is taken over at the first call.
+  virtual void present() = 0;
+  // Waits up to timeoutMs (-1: until something arrives) for input and
+  // delivers it to the keyboard queue and the mouse model.
+  virtual void waitInput(int timeoutMs) = 0;
+  virtual void bell() = 0;
+  // Gives the terminal back (idempotent).
+  virtual void release() = 0;
+};
+
+// Installs the back end that the console library uses (nullptr: none; the
+// library then works on memory alone and input waits return at once).
+void console_set_backend(ConsoleBackend* backend);
+ConsoleBackend* console_backend();
+// Shows the screen if at least 50 ms have passed since it was last shown;
+// long operations call it (writes on the status row call it themselves).
+void console_tick();
+// Shows the screen now.
+void console_present();
+// Gives the terminal back; safe to call more than once and from exit paths.
+void console_release();

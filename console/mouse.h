@@ -1,0 +1,60 @@
+// The mouse driver as a model: visibility level, text-cursor masks, limits,
+// position and, per button, a press counter with the position of the last
+// press.  Positions are in the driver's units, eight per cell
+// (x = column * 8, y = row * 8).
+#pragma once
+
+#include <cstdint>
+
+struct MousePreset {
+  uint16_t screenMask;
+  uint16_t cursorMask;
+  int16_t xMin, xMax, yMin, yMax;
+  int16_t x, y;
+};
+
+// Rows 1..7 of the preset table (index 0 is preset 1).  Preset 1 takes its
+// masks from the two variables below at the moment it is selected.
+extern const MousePreset MousePresets[7];
+struct ViewerPointerMasks {
+  uint16_t screenMask = 0xF000;
+  uint16_t cursorMask = 0x0E0F;  // 0x0F0F on a monochrome screen
+};
+extern ViewerPointerMasks ViewerPointer;
+
+struct MouseDriverState {
+  bool present = false;   // the terminal can report mouse events
+  int16_t level = -1;     // visible only at 0
+  uint16_t screenMask = 0x77FF;
+  uint16_t cursorMask = 0x7700;
+  int16_t xMin = 0, xMax = 639, yMin = 0, yMax = 199;
+  int16_t x = 320, y = 96;
+  uint16_t buttons = 0;   // bit 0 left down, bit 1 right down
+  int16_t pressCount[2] = {0, 0};
+  int16_t pressX[2] = {0, 0};
+  int16_t pressY[2] = {0, 0};
+};
+extern MouseDriverState MouseDriver;
+
+int16_t ms_reset();
+void ms_show(int16_t on);
+void ms_text_cursor(int16_t type, uint16_t screenMask, uint16_t cursorMask);
+void ms_set_limits(int16_t one, int16_t xMin, int16_t xMax, int16_t yMin,
+                   int16_t yMax);
+int16_t ms_press_info(int16_t button, int16_t* x, int16_t* y, int16_t* status,
+                      int16_t* count);
+void ms_get_position(int16_t* x, int16_t* y, int16_t* buttons);
+void ms_set_position(int16_t x, int16_t y);
+void ms_configure(uint16_t screenMask, uint16_t cursorMask, int16_t xMin,
+                  int16_t xMax, int16_t yMin, int16_t yMax, int16_t x,
+                  int16_t y);
+void ms_preset(int16_t n);
+
+// Platform side: one terminal mouse report at a cell of the 80 x 25 page.
+// button 0 left, 1 right, -1 motion only; press true for a press, false for
+// a release.  Applies the click rule (a press counts only inside the limit
+// rectangle; a one-column range accepts any column).
+void ms_report(int16_t col, int16_t row, int16_t button, bool press);
+// Whether the pointer is drawn now, and the cell it stands on.
+bool ms_pointer_visible();
+void resetMouse(bool present = false);

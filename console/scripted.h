@@ -1,0 +1,67 @@
+// The back end for tests: no terminal.  A test queues keys, clicks and
+// checkpoints; each wait for input delivers the next queued event.  When the
+// script is used up and the program waits for input again, the wait throws
+// ScriptExhausted, so a test never hangs.  Video memory is read back as text.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "console/backend.h"
+#include "console/keyboard.h"
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("scripted input exhausted") {}
+};
+
+class ScriptedBackend : public ConsoleBackend {
+ public:
+  explicit ScriptedBackend(uint8_t mode = 3, bool mouse = true);
+
+  // Script: each call appends one event.
+  ScriptedBackend& key(KeyCode key);
+  ScriptedBackend& keys(std::initializer_list<KeyCode> keys);
+  ScriptedBackend& text(const std::string& typed);  // one key per byte
+  // A press (and its release) of button 0 (left) or 1 (right) at a cell.
+  ScriptedBackend& click(int16_t col, int16_t row, int16_t button = 0);
+  // Several presses delivered in one wait, as between two polls.
+  ScriptedBackend& clicks(int16_t col, int16_t row, int n, int16_t button = 0);
+  ScriptedBackend& move(int16_t col, int16_t row);
+  // Runs a function at this point of the script (to look at the screen).
+  ScriptedBackend& then(std::function<void()> check);
+
+  // Video memory of page 0 of the active segment as text: characters as
+  // CP437 bytes (0x00 shown as a blank), one row without its trailing blanks.
+  static std::string row(int16_t r);
+  static std::string rowRaw(int16_t r);  // all 80 bytes
+  static std::string cells(int16_t col, int16_t row, int16_t count);
+  static uint8_t charAt(int16_t col, int16_t row);
+  static uint8_t attrAt(int16_t col, int16_t row);
+  static std::string screenText();  // all 25 rows, '\n' after each
+
+  int bells() const { return bellCount_; }
+  int presents() const { return presentCount_; }
+  bool released() const { return released_; }
+  bool mouseEnabled() const { return mouseEnabled_; }
+  size_t pending() const { return events_.size(); }
+
+  uint8_t adapterMode() override { return mode_; }
+  bool mouseAvailable() override { return mouse_; }
+  void enableMouse() override { mouseEnabled_ = true; }
+  void present() override { ++presentCount_; }
+  void waitInput(int timeoutMs) override;
+  void bell() override { ++bellCount_; }
+  void release() override { released_ = true; }
+
+ private:
+  std::deque<std::function<void()>> events_;
+  uint8_t mode_;
+  bool mouse_;
+  bool mouseEnabled_ = false;
+  bool released_ = false;
+  int bellCount_ = 0;
+  int presentCount_ = 0;
+};

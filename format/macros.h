@@ -1,0 +1,43 @@
+// The macro vocabulary of the recipe files and the four line primitives.
+#pragma once
+
+#include <cstdint>
+
+namespace Macro {
+inline constexpr int16_t Text = 0;
+inline constexpr int16_t AB = 1;
+inline constexpr int16_t B = 2;
+inline constexpr int16_t I = 3;
+inline constexpr int16_t IG = 4;
+inline constexpr int16_t IH = 5;
+inline constexpr int16_t IP = 6;
+inline constexpr int16_t NX = 7;
+inline constexpr int16_t PD = 8;
+inline constexpr int16_t PH = 9;
+inline constexpr int16_t PP = 10;
+inline constexpr int16_t RE = 11;
+inline constexpr int16_t RH = 12;
+inline constexpr int16_t RS = 13;
+inline constexpr int16_t RZ = 14;
+inline constexpr int16_t SH = 15;
+inline constexpr int16_t SK = 16;
+inline constexpr int16_t SM = 17;
+inline constexpr int16_t TE = 18;
+inline constexpr int16_t WR = 19;
+inline constexpr int16_t KY = 20;
+inline constexpr int16_t br = 21;
+inline constexpr int16_t fi = 22;
+inline constexpr int16_t nf = 23;
+}  // namespace Macro
+
+// 23 two-character names; the MacroCode of a name is its index + 1.
+extern const char macroTable[23][3];
+
+// MacroCode of the line in LineBuffer / of any text.
+int16_t classifyLine();
+int16_t classifyText(const char* line);
+// Field n of a line into out (emptied first; empty when there is no field n).
+// out must hold strlen(line) + 1 bytes.
+void getField(const char* line, int16_t n, char* out);
+void trimLineEnd(char* text);
+void tabsToBlanks(char* text);

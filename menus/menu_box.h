@@ -1,0 +1,36 @@
+// The menu convention shared by every pop-up menu, the press-key message box
+// and the wait for a key or a click.
+//
+// A menu routine describes its box with a MenuBox, opens it with
+// openMenuBox, writes its labels and values, places the pointer with
+// startMenuPointer and then calls chooseMenuRow in a loop: it returns the
+// row (0-24) on which the user chose (Enter, or a left or right press whose
+// y it takes), having handled Up, Down and F7 (help "3") itself.  A press
+// whose row matches no item is returned as it is; the menu ignores it.
+#pragma once
+
+#include <cstdint>
+
+struct MenuBox {
+  int16_t x1, y1, x2, y2;
+  const char* title;
+  int16_t firstRow, lastRow;  // item rows; the last is the exit item
+  int16_t pointerColumn;
+  int16_t preset;             // mouse preset
+  bool clearViewport;         // clear rows 1-23 first
+  bool hideMouse = true;      // false for a menu opened over another one
+};
+
+// Steps of opening: hide the mouse, clear rows 1-23 (when asked), clear the
+// box in menuAttribute, frame and title.
+void openMenuBox(const MenuBox& box);
+// Selects the mouse preset (pointer on the exit row), or without a mouse
+// writes the pointer there.  Returns the MenuSelection: lastRow * 8.
+int16_t startMenuPointer(const MenuBox& box);
+// Moves the keyboard pointer (or the mouse) from the selection to newRow.
+void moveMenuPointer(const MenuBox& box, int16_t& selection, int16_t newRow);
+// Polls until a choice; returns its row (selection / 8).
+int16_t chooseMenuRow(const MenuBox& box, int16_t& selection);
+
+void pressKeyBox(int16_t row, const char* text);
+void waitKeyOrClick();

@@ -1,0 +1,258 @@
+// Weak placeholders for every operation that a subsystem offers to the
+// others, so that the program links while the subsystems are being written.
+// A real definition anywhere replaces its placeholder.  This file goes away
+// once every subsystem is in place.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/process.h"
+#include "app/screen_attributes.h"
+#include "app/screen_mask.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/status_line.h"
+#include "app/viewer.h"
+#include "collection/allocator.h"
+#include "collection/collection_file.h"
+#include "collection/recipe_index.h"
+#include "console/backend.h"
+#include "console/keyboard.h"
+#include "console/mouse.h"
+#include "console/scripted.h"
+#include "console/terminal.h"
+#include "console/video.h"
+#include "format/attributes.h"
+#include "format/escapes.h"
+#include "format/layout.h"
+#include "format/macros.h"
+#include "format/render.h"
+#include "menus/entry_field.h"
+#include "menus/menu_box.h"
+#include "menus/options_menu.h"
+#include "output/index.h"
+#include "output/output_options.h"
+#include "output/print_recipes.h"
+#include "output/printer.h"
+#include "select/code_select.h"
+#include "select/keyword_select.h"
+#include "select/recipe_codes.h"
+#include "select/recipe_list.h"
+#include "select/select_options.h"
+#include "select/text_search.h"
+
+#define W __attribute__((weak))
+
+// console
+W VideoStateRecord VideoState;
+W VideoHardwareRecord VideoHardware;
+W void resetVideo(uint8_t) {}
+W uint8_t* activeSegment() { return VideoHardware.segmentB800; }
+W int16_t scr_get_mode() { return 3; }
+W void scr_set_mode(int16_t) {}
+W void scr_set_cursor(int16_t, int16_t, int16_t) {}
+W void scr_get_cursor(int16_t* c, int16_t* r, int16_t) { *c = 0; *r = 0; }
+W void scr_advance_cursor(int16_t, int16_t) {}
+W void scr_put_char(int16_t, int16_t, uint8_t, const uint8_t*, int16_t, int16_t, int16_t) {}
+W void scr_put_string(int16_t, int16_t, const char*, const uint8_t*, int16_t) {}
+W void scr_read_cell(int16_t, int16_t, uint8_t* ch, uint8_t* at, int16_t, int16_t) { *ch = 0; *at = 0; }
+W void scr_scroll_window(int16_t, int16_t, int16_t, int16_t, uint8_t, int16_t) {}
+W void scr_clear_screen(uint8_t) {}
+W void scr_fill_attr(int16_t, int16_t, int16_t, int16_t, uint8_t, int16_t, int16_t) {}
+W void scr_hide_cursor() {}
+W void scr_show_cursor(int16_t) {}
+W void scr_set_blink(int16_t) {}
+W void scr_draw_frame(int16_t, int16_t, int16_t, int16_t, const uint8_t*, const uint8_t*, const uint8_t*, int16_t, const char*) {}
+W void scr_save_page(int16_t, uint8_t*) {}
+W void scr_restore_page(int16_t, const uint8_t*) {}
+W void scr_beep() {}
+W KeyCode kbd_read() { return Key::Esc; }
+W uint8_t kbd_ready() { return 0; }
+W void kbd_push_byte(uint8_t) {}
+W void kbd_push_key(KeyCode) {}
+W bool kbd_queue_empty() { return true; }
+W void resetKeyboard() {}
+W extern const MousePreset MousePresets[7] = {};
+W ViewerPointerMasks ViewerPointer;
+W MouseDriverState MouseDriver;
+W int16_t ms_reset() { return 0; }
+W void ms_show(int16_t) {}
+W void ms_text_cursor(int16_t, uint16_t, uint16_t) {}
+W void ms_set_limits(int16_t, int16_t, int16_t, int16_t, int16_t) {}
+W int16_t ms_press_info(int16_t, int16_t* x, int16_t* y, int16_t* s, int16_t* c) { *x = *y = *s = *c = 0; return 0; }
+W void ms_get_position(int16_t* x, int16_t* y, int16_t* b) { *x = *y = *b = 0; }
+W void ms_set_position(int16_t, int16_t) {}
+W void ms_configure(uint16_t, uint16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
+W void ms_preset(int16_t) {}
+W void ms_report(int16_t, int16_t, int16_t, bool) {}
+W bool ms_pointer_visible() { return false; }
+W void resetMouse(bool) {}
+W void console_set_backend(ConsoleBackend*) {}
+W ConsoleBackend* console_backend() { return nullptr; }
+W void console_tick() {}
+W void console_present() {}
+W void console_release() {}
+W ConsoleBackend* createTerminalBackend() { return nullptr; }
+
+// collection
+W AllocationBudgetState AllocationBudget;
+W void* checkedAlloc(size_t size, int16_t) { return std::malloc(size ? size : 1); }
+W void* checkedRealloc(void* b, size_t size, int16_t) { return std::realloc(b, size ? size : 1); }
+W void checkedFree(void* b) { std::free(b); }
+W size_t freeMemory() { return 0; }
+W void fatalAllocationError(int16_t) { std::abort(); }
+W void resetAllocationBudget(size_t) {}
+W char LineBuffer[LineBufferSize];
+W LineReader CollectionFile;
+W std::string CollectionFileName;
+W bool LineReader::open(const char*) { return false; }
+W void LineReader::close() {}
+W size_t LineReader::readLine(char* d, size_t) { d[0] = 0; return 0; }
+W int32_t LineReader::tell() const { return 0; }
+W void LineReader::seek(int32_t) {}
+W size_t readCollectionLine() { LineBuffer[0] = 0; return 0; }
+W RecipeIndexState RecipeIndex;
+W KeywordTableState KeywordTable;
+W void scanCollection() {}
+W void addKeyword(const char*, int16_t) {}
+W int compareKeywordEntries(const KeywordEntry&, const KeywordEntry&) { return 0; }
+W void setAllSelected(int) {}
+W void countSelected() {}
+W void releaseKeywordTable() {}
+W void releaseCollection() {}
+W void resetRecipeIndex() {}
+
+// format
+W extern const char macroTable[23][3] = {};
+W int16_t classifyLine() { return 0; }
+W int16_t classifyText(const char*) { return 0; }
+W void getField(const char*, int16_t, char* out) { out[0] = 0; }
+W void trimLineEnd(char*) {}
+W void tabsToBlanks(char*) {}
+W AttributeTableState AttributeTable;
+W const std::string& attributeSequence(int kind, int style) { return AttributeTable.cell[kind][style]; }
+W void setPrinterSequence(int, const std::string&) {}
+W void resetAttributeTable() {}
+W void markForMeasure(char*) {}
+W int16_t measureLine(int16_t) { return 0; }
+W void dropMarkers() {}
+W void normaliseForSearch(char*) {}
+W void translateEscapes(std::string&, int) {}
+W DisplayLineTableState DisplayLineTable;
+W LayoutStateRecord LayoutState;
+W void createDisplayLineTable() {}
+W void releaseDisplayLineTable() {}
+W void resetLayoutState() {}
+W void layoutRecipe() {}
+W int16_t gatherDisplayLine(uint8_t&, int32_t&, uint32_t&, uint8_t&) { return -1; }
+W void addBlankRows(int32_t, int32_t) {}
+W void pushBackLine(int32_t, uint32_t&, uint8_t&) {}
+W uint8_t findSplit(int32_t, int32_t) { return 255; }
+W void buildHeaderLine(const char*, char* out) { out[0] = 0; }
+W void padOrCut(char*, int, char) {}
+W std::string RenderedRow;
+W void renderDisplayLine(int32_t) { RenderedRow.clear(); }
+W void renderSourceLine(std::string&, int32_t, uint32_t) {}
+
+// app
+W SettingsState Settings;
+W std::string dataDirectory;
+W std::string dataFilePath(const char* name) { return name; }
+W void resetSettings() {}
+W ScreenAttributesState ScreenAttributes;
+W void setActivityTag(ActivityTag) {}
+W void showCounters() {}
+W void showFreeMemory() {}
+W void showProgressCount(int32_t) {}
+W void resetStatusLine() {}
+W int loadScreenMask() { return 0; }
+W size_t unpackRuns(const uint8_t*, size_t, uint8_t*, size_t) { return 0; }
+W size_t readOrDie(void* b, size_t s, FILE* f) { return std::fread(b, 1, s, f); }
+W void showHelpFile(const char*) {}
+W ViewerState Viewer;
+W void showCurrentRecipe() {}
+W void drawViewport() {}
+W void drawDisplayLine(int16_t, int16_t, const char*) {}
+W void pageBack() {}
+W void pageForward() {}
+W void lineBack() {}
+W void lineForward() {}
+W void firstRecipe() {}
+W void lastRecipe() {}
+W void nextRecipe() {}
+W void previousRecipe() {}
+W void skipForward() {}
+W void skipBack() {}
+W void deselectCurrent() {}
+W void selectAll() {}
+W void runMainLoop() {}
+W void resetViewer() {}
+W int16_t savedVideoMode = 3;
+W int runProgram(int, char**) { std::puts("cuisinor: not built yet"); return 1; }
+W void printUsage() { std::exit(1); }
+W void restoreScreen() {}
+W void endProcess(int status) { std::exit(status); }
+W void setEndProcessHandler(EndProcessHandler) {}
+
+// menus
+W void openMenuBox(const MenuBox&) {}
+W int16_t startMenuPointer(const MenuBox& b) { return int16_t(b.lastRow * 8); }
+W void moveMenuPointer(const MenuBox&, int16_t&, int16_t) {}
+W int16_t chooseMenuRow(const MenuBox& b, int16_t&) { return b.lastRow; }
+W void pressKeyBox(int16_t, const char*) {}
+W void waitKeyOrClick() {}
+W void entryDialog(EntryDialog d) { d.buffer[0] = 0; }
+W int16_t editField(int16_t, int16_t, char* b, int16_t, const uint8_t*, bool) { b[0] = 0; return 27; }
+W void showOptionsMenu() {}
+W void loadRecipeFile(int16_t, int16_t, int16_t) {}
+
+// select
+W RecipeListState RecipeList;
+W void showRecipeList() {}
+W void showRecipePage(int16_t) {}
+W void drawRecipeRow(int16_t, int16_t) {}
+W void toggleRecipeAtRow(int16_t) {}
+W void selectAllOrNone(int16_t) {}
+W void invertSelection() {}
+W void showRangeIndicator(int32_t, int32_t) {}
+W void moveListCursor(int16_t, int16_t) {}
+W void showSelectOptions() {}
+W KeywordPickerState KeywordPicker;
+W void selectByKeywords() {}
+W void showKeywordPage(int16_t) {}
+W void toggleKeywordAtRow(int16_t) {}
+W void markAllOrNoKeywords(int16_t) {}
+W RecipeCodeTableState RecipeCodeTable;
+W bool recipeHasCode(const char*, int) { return false; }
+W void resetRecipeCodeTable() {}
+W CodePickerState CodePicker;
+W void selectByCodes() {}
+W void toggleCodeAtRow(int16_t) {}
+W void markAllOrNoCodes() {}
+W TextSearchState TextSearch;
+W void showSearchOptions() {}
+W void showSearchMethod(int16_t, int16_t) {}
+W void runTextSearch() {}
+W void resetTextSearch() {}
+
+// output
+W OutputOptionsState OutputOptions;
+W void outputOptionsMenu() {}
+W void showOutputValues(int16_t, int16_t) {}
+W void startOutput() {}
+W void resetOutputOptions() {}
+W bool outputWrite(OutputStream&, const char*, size_t) { return false; }
+W bool outputWrite(OutputStream&, const std::string&) { return false; }
+W bool outputFailed(const OutputStream&) { return true; }
+W PrinterDescriptionState PrinterDescription;
+W void readPrinterDescription(FILE*) {}
+W void resetPrinterDescription() {}
+W void printRecipes(OutputStream&) {}
+W IndexOptionsState IndexOptions;
+W void indexOptionsMenu() {}
+W void showIndexValues(int16_t, int16_t) {}
+W void writeIndex(OutputStream&) {}
+W void appendColumn(std::string&, const char*, int, bool) {}
+W int compareRecipes(int16_t, int16_t) { return 0; }
+W void sortKey(int16_t, std::string& key) { key.clear(); }
+W void resetIndexOptions() {}

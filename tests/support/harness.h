@@ -1,0 +1,38 @@
+// Shared test support: every process-wide table and setting back to its
+// start, a scripted console installed, and process endings turned into
+// ProcessEnded exceptions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/process.h"
+#include "console/scripted.h"
+
+// Resets every module's state (video, keyboard, mouse, settings, index,
+// layout, attribute table, status line, viewer, list, search, output).
+void resetProgramState(uint8_t adapterMode = 3, bool mouse = true);
+
+// The source tree, the build tree, and the shared corpus (empty when absent).
+std::string sourcePath(const std::string& relative);
+std::string binaryPath(const std::string& relative);
+std::string corpusCollection();
+// A fresh temporary directory for one test, removed at exit.
+std::string temporaryDirectory();
+// Writes text into a file in dir; returns its path.
+std::string writeFile(const std::string& dir, const std::string& name,
+                      const std::string& text);
+std::string readFile(const std::string& path);
+
+// A test with a scripted console; `script` queues input.
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Runs f; an ending of the process comes back as its status, else -1.
+  int runUntilEnd(const std::function<void()>& f);
+  std::unique_ptr<ScriptedBackend> backend;
+  ScriptedBackend& script() { return *backend; }
+};
