@@ -11,6 +11,8 @@
 #include <sys/types.h>
 
 inline constexpr size_t LineBufferSize = 200;
+// Bytes read from the file at a time.
+inline constexpr size_t DefaultWindowCapacity = size_t{64} << 10;
 // The shared line buffer: every line read lands here, NUL-terminated.
 extern char LineBuffer[LineBufferSize];
 
@@ -24,6 +26,8 @@ struct LineReader {
   size_t windowLength = 0;
   size_t position = 0;      // read position inside the window
   bool atEnd = false;
+  size_t fileReads = 0;          // reads of the file so far (tests count them)
+  int64_t sequentialOffset = 0;  // how far a pipe has been read
 
   bool open(const char* path);  // read-only; false when it cannot be opened
   bool isOpen() const { return fd >= 0; }
@@ -33,8 +37,12 @@ struct LineReader {
   // Returns the number of bytes read (which may count NUL bytes inside the
   // line), 0 at end of file.
   size_t readLine(char* dest, size_t capacity = LineBufferSize);
-  int32_t tell() const;
+  int32_t tell() const;  // the byte offset; INT32_MAX beyond it
+  int64_t offset() const;  // the byte offset, unclamped
   void seek(int32_t offset);
+  // Reads the window anew from file offset `from`; false at end of file or
+  // on a read error.
+  bool fill(int64_t from);
 };
 
 // The open collection and its name as given (shown by the list and printed

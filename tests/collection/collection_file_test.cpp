@@ -1,0 +1,173 @@
+// The collection reader: line pieces, exact offsets, seeks served from the
+// window, and end of file for a file that shrinks while it is open.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "collection/collection_file.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+struct Piece {
+  size_t count;
+  int32_t offsetAfter;
+};
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (reader.isOpen()) reader.close();
+  }
+  std::string open(const std::string& text, size_t capacity = 0) {
+    std::string path = writeFile(temporaryDirectory(), "c.rcp", text);
+    reader.windowCapacity = capacity;
+    EXPECT_TRUE(reader.open(path.c_str()));
+    return path;
+  }
+  std::vector<Piece> readAll() {
+    std::vector<Piece> pieces;
+    char buffer[LineBufferSize];
+    while (size_t n = reader.readLine(buffer)) pieces.push_back({n, reader.tell()});
+    return pieces;
+  }
+  LineReader reader;
+};
+
+TEST_F(ReaderTest, LongLineArrivesInPiecesOf199WithExactOffsets) {
+  std::string line(449, 'x');
+  open(line + "\n" + "ab\r\n" + "tail");
+  std::vector<Piece> got = readAll();
+  std::vector<std::pair<size_t, int32_t>> want = {
+      {199, 199}, {199, 398}, {52, 450}, {4, 454}, {4, 458}};
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].count, want[i].first) << i;
+    EXPECT_EQ(got[i].offsetAfter, want[i].second) << i;
+  }
+}
+
+TEST_F(ReaderTest, LineEndsAndNulBytesAreKept) {
+  open(std::string("a\r\nb\0c\nend", 10));
+  char buffer[LineBufferSize];
+  ASSERT_EQ(reader.readLine(buffer), 3u);
+  EXPECT_EQ(std::string(buffer), "a\r\n");
+  ASSERT_EQ(reader.readLine(buffer), 4u);  // the NUL counts
+  EXPECT_EQ(std::string(buffer, 4), std::string("b\0c\n", 4));
+  EXPECT_EQ(std::strlen(buffer), 1u);
+  ASSERT_EQ(reader.readLine(buffer), 3u);
+  EXPECT_EQ(std::string(buffer), "end");
+  EXPECT_EQ(reader.readLine(buffer), 0u);
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_EQ(reader.tell(), 10);
+}
+
+TEST_F(ReaderTest, SmallDestinationCutsAtCapacityMinusOne) {
+  open("abcdefgh\n");
+  char buffer[4];
+  std::vector<std::string> pieces;
+  while (reader.readLine(buffer, sizeof buffer)) pieces.push_back(buffer);
+  EXPECT_EQ(pieces, (std::vector<std::string>{"abc", "def", "gh\n"}));
+}
+
+TEST_F(ReaderTest, LinesAcrossWindowBoundariesAreWhole) {
+  // A window of 7 bytes forces every line to be put together from reads.
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "line " + std::to_string(i) + "\n";
+  open(text, 7);
+  char buffer[LineBufferSize];
+  std::string back;
+  while (reader.readLine(buffer)) back += buffer;
+  EXPECT_EQ(back, text);
+  EXPECT_EQ(reader.tell(), int32_t(text.size()));
+}
+
+TEST_F(ReaderTest, SeekInsideTheWindowDoesNotReadAgain) {
+  std::string path = open("first\nsecond\nthird\n");
+  char buffer[LineBufferSize];
+  reader.readLine(buffer);
+  reader.readLine(buffer);
+  size_t reads = reader.fileReads;
+  // Replace the file's bytes: what comes back must be the window's.
+  writeFile(path.substr(0, path.rfind('/')), "c.rcp", "XXXXXXXXXXXXXXXXXXX");
+  for (int32_t at : {6, 0, 13, 19}) {
+    reader.seek(at);
+    EXPECT_EQ(reader.tell(), at);
+  }
+  reader.seek(6);
+  reader.readLine(buffer);
+  EXPECT_EQ(std::string(buffer), "second\n");
+  reader.seek(0);
+  reader.readLine(buffer);
+  EXPECT_EQ(std::string(buffer), "first\n");
+  EXPECT_EQ(reader.fileReads, reads);
+}
+
+TEST_F(ReaderTest, SeekOutsideTheWindowReadsFromThere) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "row " + std::to_string(10000 + i) + "\n";  // 10 bytes each
+  open(text, 1024);
+  char buffer[LineBufferSize];
+  for (int32_t row : {1500, 3, 1999, 700, 701, 0}) {
+    reader.seek(row * 10);
+    EXPECT_EQ(reader.tell(), row * 10);
+    ASSERT_EQ(reader.readLine(buffer), 10u);
+    EXPECT_EQ(std::string(buffer), "row " + std::to_string(10000 + row) + "\n");
+    EXPECT_EQ(reader.tell(), row * 10 + 10);
+  }
+  reader.seek(int32_t(text.size()) + 100);  // past the end
+  EXPECT_EQ(reader.tell(), int32_t(text.size()) + 100);
+  EXPECT_EQ(reader.readLine(buffer), 0u);
+  reader.seek(-5);  // refused; the position stays
+  EXPECT_EQ(reader.tell(), int32_t(text.size()) + 100);
+}
+
+TEST_F(ReaderTest, FileTruncatedWhileOpenEndsLikeEndOfFile) {
+  std::string text(300000, 'a');
+  for (size_t i = 99; i < text.size(); i += 100) text[i] = '\n';
+  std::string path = open(text);
+  char buffer[LineBufferSize];
+  ASSERT_EQ(reader.readLine(buffer), 100u);
+  ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
+  size_t total = 100;
+  while (size_t n = reader.readLine(buffer)) total += n;
+  // The first window was already read; nothing beyond it comes.
+  EXPECT_EQ(total, DefaultWindowCapacity);
+  EXPECT_EQ(reader.readLine(buffer), 0u);
+  reader.seek(200000);  // outside the window, beyond the new end
+  EXPECT_EQ(reader.readLine(buffer), 0u);
+  reader.seek(500);
+  EXPECT_EQ(reader.readLine(buffer), 100u);
+}
+
+TEST_F(ReaderTest, OpenRefusesMissingFilesAndDirectories) {
+  EXPECT_FALSE(reader.open("/nonexistent/cuisinor/file"));
+  EXPECT_FALSE(reader.open(temporaryDirectory().c_str()));
+  EXPECT_FALSE(reader.isOpen());
+  char buffer[LineBufferSize];
+  EXPECT_EQ(reader.readLine(buffer), 0u);
+}
+
+TEST_F(ReaderTest, OpenRecordsTheFileIdentity) {
+  std::string path = open("x\n");
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(reader.device, info.st_dev);
+  EXPECT_EQ(reader.inode, info.st_ino);
+}
+
+TEST(CollectionLine, ReadsTheCollectionFileIntoLineBuffer) {
+  std::string path = writeFile(temporaryDirectory(), "c.rcp", ".RH a\r\n.KY b\r\n");
+  ASSERT_TRUE(CollectionFile.open(path.c_str()));
+  EXPECT_EQ(readCollectionLine(), 7u);
+  EXPECT_EQ(std::string(LineBuffer), ".RH a\r\n");
+  EXPECT_EQ(readCollectionLine(), 7u);
+  EXPECT_EQ(readCollectionLine(), 0u);
+  EXPECT_EQ(LineBuffer[0], 0);
+  CollectionFile.close();
+}
+
+}  // namespace
