@@ -25,6 +25,7 @@ inline constexpr int16_t KeywordMarks = 11;
 struct AllocationBudgetState {
   size_t limit = size_t{64} << 20;
   size_t used = 0;
+  int16_t failedSite = 0;  // the site of the last fatal allocation error
 };
 extern AllocationBudgetState AllocationBudget;
 
