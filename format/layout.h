@@ -24,6 +24,9 @@ struct LayoutStateRecord {
   uint8_t fillMode = 1;
   uint8_t savedFillMode = 0;
   uint8_t fontFlags = 0;
+  // fontFlags as it was before the line the gathering measured last; a line
+  // given back to the next row, or cut, starts again from it.
+  uint8_t lineStartFlags = 0;
 };
 extern LayoutStateRecord LayoutState;
 

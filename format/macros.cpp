@@ -1,0 +1,66 @@
+// The macro table and the four primitives every reader of recipe lines
+// uses.  Lines are NUL-terminated byte texts; bytes are compared unsigned.
+#include "format/macros.h"
+
+#include <cstring>
+
+#include "collection/collection_file.h"
+
+const char macroTable[23][3] = {
+    "AB", "B ", "I ", "IG", "IH", "IP", "NX", "PD", "PH", "PP", "RE", "RH",
+    "RS", "RZ", "SH", "SK", "SM", "TE", "WR", "KY", "br", "fi", "nf"};
+
+int16_t classifyText(const char* line) {
+  if (line[0] != '.') return Macro::Text;
+  // Exactly the two bytes after the dot; a NUL never matches a table byte,
+  // so a short line stops the comparison before its end.
+  for (int16_t i = 0; i < 23; ++i) {
+    if (line[1] == macroTable[i][0] && line[2] == macroTable[i][1]) {
+      return int16_t(i + 1);
+    }
+  }
+  return Macro::Text;
+}
+
+int16_t classifyLine() { return classifyText(LineBuffer); }
+
+void getField(const char* line, int16_t n, char* out) {
+  const char* p = line;
+  out[0] = '\0';
+  for (int16_t k = 0; k < n; ++k) {
+    char delimiter = ' ';
+    if (*p == '"') {
+      ++p;
+      delimiter = '"';
+    }
+    while (*p != '\0' && *p != delimiter) ++p;
+    if (*p == '\0') return;
+    ++p;
+    while (*p == ' ') ++p;
+  }
+  char end = ' ';
+  if (*p == '"') {
+    ++p;
+    end = '"';
+  }
+  const char* q = p;
+  while (*q != '\0' && *q != end) ++q;
+  std::memcpy(out, p, size_t(q - p));
+  out[q - p] = '\0';
+}
+
+void trimLineEnd(char* text) {
+  size_t n = std::strlen(text);
+  while (n > 0) {
+    unsigned char c = static_cast<unsigned char>(text[n - 1]);
+    if (c != '\t' && c != '\n' && c != '\r' && c != ' ') break;
+    --n;
+  }
+  text[n] = '\0';
+}
+
+void tabsToBlanks(char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text == '\t') *text = ' ';
+  }
+}
