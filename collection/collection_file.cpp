@@ -27,13 +27,21 @@ constexpr int64_t SeekAlignment = 4096;
 }  // namespace
 
 bool LineReader::open(const char* path) {
-  if (isOpen()) close();
   int handle = ::open(path, O_RDONLY | O_CLOEXEC);
   if (handle < 0) return false;
   struct stat info;
   if (::fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(handle);
     return false;
+  }
+  // A file already open is given up only now; the window size and the hook
+  // chosen for the next file stay.
+  if (isOpen()) {
+    size_t capacity = windowCapacity;
+    void (*hook)(const LineReader&) = fillHook;
+    close();
+    windowCapacity = capacity;
+    fillHook = hook;
   }
   fd = handle;
   device = info.st_dev;
@@ -51,9 +59,7 @@ bool LineReader::open(const char* path) {
 void LineReader::close() {
   if (fd >= 0) ::close(fd);
   delete[] window;
-  size_t capacity = windowCapacity;
   *this = LineReader();
-  windowCapacity = capacity;
 }
 
 bool LineReader::fill(int64_t from) {
@@ -61,6 +67,7 @@ bool LineReader::fill(int64_t from) {
   windowLength = 0;
   position = 0;
   if (fd < 0) return false;
+  if (fillHook) fillHook(*this);
   ssize_t got;
   do {
     got = ::pread(fd, window, windowCapacity, from);

@@ -21,17 +21,20 @@ struct LineReader {
   dev_t device = 0;  // identity of the open file, to refuse it as output
   ino_t inode = 0;
   unsigned char* window = nullptr;  // buffered bytes of the file
-  size_t windowCapacity = 0;
+  size_t windowCapacity = 0;  // 0: DefaultWindowCapacity; set before open()
   int64_t windowStart = 0;  // file offset of window[0]
   size_t windowLength = 0;
   size_t position = 0;      // read position inside the window
   bool atEnd = false;
   size_t fileReads = 0;          // reads of the file so far (tests count them)
   int64_t sequentialOffset = 0;  // how far a pipe has been read
+  // Called at each read of the file, before it (tests look at the screen as
+  // it stands when a given part of the file has been used).
+  void (*fillHook)(const LineReader& reader) = nullptr;
 
-  bool open(const char* path);  // read-only; false when it cannot be opened
+  bool open(const char* path);  // read-only; false (and nothing changed) when it cannot be opened
   bool isOpen() const { return fd >= 0; }
-  void close();
+  void close();  // back to a default, closed reader
   // Reads the next line into dest (capacity bytes, at least 2): up to and
   // including its line feed, at most capacity - 1 bytes, NUL-terminated.
   // Returns the number of bytes read (which may count NUL bytes inside the

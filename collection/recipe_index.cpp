@@ -1,0 +1,224 @@
+// The recipe index and the keyword table.  scanCollection reads the
+// collection file once, line by line through LineBuffer: each ".RH" line
+// adds a start mark, each ".KY" line adds its tokens to the keyword table
+// under the recipe last opened.  Every table grows by reallocation to its
+// exact new size through the checked allocator.
+//
+// Keyword rows are looked up through a hash table while the scan runs; rows
+// are still appended in the order first met and sorted once at the end, so
+// the finished table is the one a linear lookup would build.
+#include "collection/recipe_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "app/status_line.h"
+#include "collection/allocator.h"
+#include "collection/collection_file.h"
+#include "format/layout.h"
+
+RecipeIndexState RecipeIndex;
+KeywordTableState KeywordTable;
+
+namespace {
+
+// Keyword text to row number, for the rows of the scan in progress.  The
+// views point at the rows' own text blocks, which never move.
+using KeywordLookup = std::unordered_map<std::string_view, int16_t>;
+
+int16_t findRowLinear(std::string_view text) {
+  for (int16_t row = 0; row < KeywordTable.keywordCount; ++row) {
+    const char* rowText = KeywordTable.keywords[row].text;
+    if (std::strlen(rowText) == text.size() && std::memcmp(rowText, text.data(), text.size()) == 0)
+      return row;
+  }
+  return -1;
+}
+
+void appendRecipe(KeywordEntry& entry, int16_t recipe) {
+  entry.recipes = static_cast<int16_t*>(checkedRealloc(
+      entry.recipes, sizeof(int16_t) * size_t(entry.count + 1), AllocationSite::KeywordRecipes));
+  entry.recipes[entry.count++] = recipe;
+}
+
+// Adds the pair; false when the keyword needs a row that the table cannot
+// have, in which case the token counts as not there.
+bool addKeywordTo(KeywordLookup* lookup, std::string_view text, int16_t recipe) {
+  if (recipe < 0 || recipe >= RecipeIndex.recipeCount) return false;
+  int16_t row;
+  if (lookup) {
+    auto found = lookup->find(text);
+    row = found == lookup->end() ? int16_t(-1) : found->second;
+  } else {
+    row = findRowLinear(text);
+  }
+  if (row >= 0) {
+    KeywordEntry& entry = KeywordTable.keywords[row];
+    // Recipes arrive in ascending order, so a repeat can only be the last.
+    bool present = lookup ? entry.recipes[entry.count - 1] == recipe
+                          : std::find(entry.recipes, entry.recipes + entry.count, recipe) !=
+                                entry.recipes + entry.count;
+    if (!present) {
+      if (entry.count == INT16_MAX) {
+        RecipeIndex.incomplete = true;
+        return false;
+      }
+      appendRecipe(entry, recipe);
+    }
+    return true;
+  }
+  if (KeywordTable.keywordCount == MaxKeywords) {
+    RecipeIndex.incomplete = true;
+    return false;
+  }
+  KeywordTable.keywords = static_cast<KeywordEntry*>(
+      checkedRealloc(KeywordTable.keywords, sizeof(KeywordEntry) * size_t(KeywordTable.keywordCount + 1),
+                     AllocationSite::KeywordRows));
+  // The row is counted before its blocks exist, so that a fatal error in
+  // between leaves nothing that a release would miss.
+  KeywordEntry& entry = KeywordTable.keywords[KeywordTable.keywordCount++];
+  entry = KeywordEntry{nullptr, 0, nullptr};
+  entry.text = static_cast<char*>(checkedAlloc(text.size() + 1, AllocationSite::KeywordText));
+  std::memcpy(entry.text, text.data(), text.size());
+  entry.text[text.size()] = 0;
+  entry.recipes = static_cast<int16_t*>(checkedAlloc(sizeof(int16_t), AllocationSite::KeywordFirstRecipe));
+  entry.recipes[0] = recipe;
+  entry.count = 1;
+  if (lookup) lookup->emplace(std::string_view(entry.text, text.size()), int16_t(KeywordTable.keywordCount - 1));
+  return true;
+}
+
+bool isKeywordBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Adds the tokens of the ".KY" line in LineBuffer (text up to its first NUL,
+// `length` bytes at most) to the recipe; true when at least one was taken.
+bool addKeywordLine(KeywordLookup& lookup, size_t length, int16_t recipe) {
+  char* line = LineBuffer;
+  const void* nul = std::memchr(line, 0, length);
+  size_t end = nul ? size_t(static_cast<const char*>(nul) - line) : length;
+  while (end > 3 && isKeywordBlank(static_cast<unsigned char>(line[end - 1]))) --end;
+  line[end] = 0;
+  bool taken = false;
+  size_t i = 3;
+  while (i < end) {
+    // After the line end is trimmed, tabs are blanks: both separate tokens.
+    while (i < end && (line[i] == ' ' || line[i] == '\t')) line[i++] = ' ';
+    size_t first = i;
+    while (i < end && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > first && addKeywordTo(&lookup, std::string_view(line + first, i - first), recipe))
+      taken = true;
+  }
+  return taken;
+}
+
+void freeStartMarks() {
+  checkedFree(RecipeIndex.start);
+  RecipeIndex.start = nullptr;
+}
+
+void freeKeywordRows() {
+  for (int16_t row = 0; row < KeywordTable.keywordCount; ++row) {
+    checkedFree(KeywordTable.keywords[row].text);
+    checkedFree(KeywordTable.keywords[row].recipes);
+  }
+  checkedFree(KeywordTable.keywords);
+  KeywordTable.keywords = nullptr;
+  KeywordTable.keywordCount = 0;
+}
+
+bool startsWith(const char* line, char a, char b, char c) {
+  return line[0] == a && line[1] == b && line[2] == c;
+}
+
+}  // namespace
+
+void scanCollection() {
+  // Tables left from an earlier scan are not lost.
+  if (RecipeIndex.start) freeStartMarks();
+  if (KeywordTable.keywords) freeKeywordRows();
+  RecipeIndex.recipeCount = 0;
+  RecipeIndex.incomplete = false;
+  RecipeIndex.start = static_cast<int32_t*>(checkedAlloc(sizeof(int32_t), AllocationSite::FirstTables));
+  KeywordTable.keywordCount = 0;
+  KeywordTable.keywords = static_cast<KeywordEntry*>(checkedAlloc(sizeof(KeywordEntry), AllocationSite::FirstTables));
+  bool withoutKeyword = false;
+  KeywordLookup lookup;
+  std::string_view none(NoneKeyword);
+
+  for (;;) {
+    int64_t lineStart = CollectionFile.offset();
+    size_t length = readCollectionLine();
+    if (length == 0) break;
+    if (startsWith(LineBuffer, '.', 'R', 'H')) {
+      // A recipe the counts or the marks cannot hold ends the scan.
+      if (RecipeIndex.recipeCount == MaxRecipes || lineStart + 1 > INT32_MAX) {
+        RecipeIndex.incomplete = true;
+        break;
+      }
+      if (withoutKeyword) addKeywordTo(&lookup, none, int16_t(RecipeIndex.recipeCount - 1));
+      withoutKeyword = true;
+      RecipeIndex.start = static_cast<int32_t*>(checkedRealloc(
+          RecipeIndex.start, sizeof(int32_t) * size_t(RecipeIndex.recipeCount + 1), AllocationSite::StartMarks));
+      RecipeIndex.start[RecipeIndex.recipeCount++] = int32_t(lineStart + 1);
+      if (RecipeIndex.recipeCount % 10 == 0) {
+        showProgressCount(RecipeIndex.recipeCount);
+        showFreeMemory();
+      }
+    }
+    // Keyword lines before the first recipe belong to none and are skipped.
+    if (startsWith(LineBuffer, '.', 'K', 'Y') && RecipeIndex.recipeCount > 0 &&
+        addKeywordLine(lookup, length, int16_t(RecipeIndex.recipeCount - 1)))
+      withoutKeyword = false;
+  }
+  if (withoutKeyword) addKeywordTo(&lookup, none, int16_t(RecipeIndex.recipeCount - 1));
+  showProgressCount(RecipeIndex.recipeCount);
+  RecipeIndex.selectedCount = RecipeIndex.recipeCount;
+  RecipeIndex.currentOrdinal = 1;
+  createDisplayLineTable();
+  std::sort(KeywordTable.keywords, KeywordTable.keywords + KeywordTable.keywordCount,
+            [](const KeywordEntry& a, const KeywordEntry& b) { return compareKeywordEntries(a, b) < 0; });
+}
+
+void addKeyword(const char* text, int16_t recipe) {
+  addKeywordTo(nullptr, std::string_view(text), recipe);
+}
+
+int compareKeywordEntries(const KeywordEntry& a, const KeywordEntry& b) {
+  // strcmp compares the bytes as unsigned char.
+  int order = std::strcmp(a.text, b.text);
+  return (order > 0) - (order < 0);
+}
+
+void setAllSelected(int sign) {
+  for (int16_t i = 0; i < RecipeIndex.recipeCount; ++i)
+    if (int64_t(sign) * RecipeIndex.start[i] < 0) RecipeIndex.start[i] = -RecipeIndex.start[i];
+}
+
+void countSelected() {
+  int16_t selected = 0;
+  for (int16_t i = 0; i < RecipeIndex.recipeCount; ++i)
+    if (RecipeIndex.start[i] > 0) ++selected;
+  RecipeIndex.selectedCount = selected;
+}
+
+void releaseKeywordTable() {
+  freeKeywordRows();
+  showFreeMemory();
+}
+
+void releaseCollection() {
+  freeStartMarks();
+  releaseDisplayLineTable();
+  releaseKeywordTable();
+  CollectionFile.close();
+  showFreeMemory();
+}
+
+void resetRecipeIndex() {
+  freeStartMarks();
+  freeKeywordRows();
+  RecipeIndex = RecipeIndexState();
+  KeywordTable = KeywordTableState();
+}
