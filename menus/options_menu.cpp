@@ -1,0 +1,118 @@
+// The Options menu: units, plain or attributed text, loading another
+// collection, and the way on to the Output Options menu.  The box spans
+// (10,3)-(69,9); its five items stand on rows 4-8 at column 14 and the
+// values end at column 65.
+#include "menus/options_menu.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/screen_attributes.h"
+#include "app/settings.h"
+#include "app/viewer.h"
+#include "collection/collection_file.h"
+#include "console/mouse.h"
+#include "console/video.h"
+#include "menus/menu_box.h"
+#include "output/output_options.h"
+
+namespace {
+constexpr int16_t OptionsX1 = 10;
+constexpr int16_t OptionsY1 = 3;
+constexpr int16_t LabelColumn = OptionsX1 + 4;
+constexpr int16_t ValueColumn = 58;
+
+constexpr MenuBox OptionsBox = {
+    OptionsX1, OptionsY1, 69, 9, "\xB5 Options \xC6", 4, 8, 12, 2, true, true};
+
+constexpr int16_t UnitsRow = 4;
+constexpr int16_t StyleRow = 5;
+constexpr int16_t LoadRow = 6;
+constexpr int16_t OutputRow = 7;
+constexpr int16_t ExitRow = 8;
+
+constexpr const char* Labels[] = {
+    "Imperial/metric_____________________________________",
+    "Ansi/text___________________________________________",
+    "Load recipe file____________________________________",
+    "Output recipe",
+    "Exit from menu",
+};
+
+void showUnits() {
+  scr_put_string(ValueColumn, UnitsRow, Settings.metric ? "__METRIC" : "IMPERIAL",
+                 &menuAttribute, 0);
+}
+
+void showStyle() {
+  scr_put_string(ValueColumn, StyleRow,
+                 Settings.outputStyle ? "____ANSI" : "____TEXT", &menuAttribute,
+                 0);
+}
+}  // namespace
+
+void showLoadFileRow(int16_t x1, int16_t y1) {
+  // The row's field is the item's own 52 cells (x1 + 4 .. x1 + 55): a name
+  // covers as much of the label as it needs and never the pointer column
+  // or the frame; a longer name shows its last 52 characters.
+  constexpr size_t FieldWidth = 52;
+  int16_t row = int16_t(y1 + 3);
+  scr_put_string(int16_t(x1 + 4), row, Labels[2], &menuAttribute, 0);
+  std::string shown = CollectionFileName;
+  if (shown.size() > FieldWidth) shown.erase(0, shown.size() - FieldWidth);
+  // Bytes after a NUL would not be written; the name is shown up to it.
+  shown.resize(std::strlen(shown.c_str()));
+  if (shown.empty()) return;
+  scr_put_string(int16_t(x1 + 56 - int16_t(shown.size())), row, shown.c_str(),
+                 &menuAttribute, 0);
+}
+
+void showOptionsMenu() {
+  openMenuBox(OptionsBox);
+  for (int16_t i = 0; i < 5; ++i) {
+    scr_put_string(LabelColumn, int16_t(UnitsRow + i), Labels[i], &menuAttribute,
+                   0);
+  }
+  showUnits();
+  showStyle();
+  showLoadFileRow(OptionsX1, OptionsY1);
+  int16_t selection = startMenuPointer(OptionsBox);
+
+  bool leave = false;
+  while (!leave) {
+    switch (chooseMenuRow(OptionsBox, selection)) {
+      case UnitsRow:
+        Settings.metric = uint8_t(1 - Settings.metric);
+        showUnits();
+        break;
+      case StyleRow:
+        if (Settings.outputStyle != 0) {
+          Settings.outputStyle = 0;
+        } else {
+          Settings.outputStyle = Settings.colourScreen ? 2 : 1;
+        }
+        showStyle();
+        break;
+      case LoadRow:
+        loadRecipeFile(OptionsX1, OptionsY1, 1);
+        break;
+      case OutputRow:
+        // The Output Options menu has replaced this one on screen; leaving
+        // it goes straight back to the recipe.
+        outputOptionsMenu();
+        leave = true;
+        break;
+      case ExitRow:
+        leave = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (Settings.mouse) {
+    ms_show(0);
+    ms_preset(1);
+  }
+  drawViewport();
+}
