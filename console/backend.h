@@ -28,8 +28,17 @@ class ConsoleBackend {
   virtual void release() = 0;
 };
 
+// The installed back end and when the screen was last shown.
+struct ConsoleLinkState {
+  ConsoleBackend* backend = nullptr;
+  int64_t lastPresentMs = 0;  // steady clock; 0: never shown
+};
+extern ConsoleLinkState ConsoleLink;
+
 // Installs the back end that the console library uses (nullptr: none; the
-// library then works on memory alone and input waits return at once).
+// library then works on memory alone and input waits return at once).  A
+// back end whose adapter differs from the emulated one (colour or
+// monochrome) resets the video hardware to its adapter.
 void console_set_backend(ConsoleBackend* backend);
 ConsoleBackend* console_backend();
 // Shows the screen if at least 50 ms have passed since it was last shown;

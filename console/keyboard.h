@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 using KeyCode = int16_t;
 
@@ -55,6 +56,12 @@ KeyCode kbd_read();
 // 255 when a byte is queued, else 0 after waiting at most about 50 ms for
 // terminal input.  Does not consume anything.
 uint8_t kbd_ready();
+
+// The bytes typed and not yet read.
+struct KeyboardQueueState {
+  std::deque<uint8_t> bytes;
+};
+extern KeyboardQueueState KeyboardQueue;
 
 // Platform side: the back ends queue what the user typed.
 void kbd_push_byte(uint8_t byte);

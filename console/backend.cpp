@@ -1,0 +1,46 @@
+// The link between the console library and its back end.
+#include "console/backend.h"
+
+#include <chrono>
+
+#include "console/video.h"
+
+ConsoleLinkState ConsoleLink;
+
+namespace {
+
+constexpr int64_t TickIntervalMs = 50;
+
+int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+void console_set_backend(ConsoleBackend* backend) {
+  ConsoleLink.backend = backend;
+  ConsoleLink.lastPresentMs = 0;
+  if (!backend) return;
+  uint8_t mode = backend->adapterMode() == 7 ? 7 : 3;
+  uint16_t equipment = mode == 7 ? 0x0030 : 0x0020;
+  if ((VideoHardware.equipment & 0x0030) != equipment) resetVideo(mode);
+}
+
+ConsoleBackend* console_backend() { return ConsoleLink.backend; }
+
+void console_tick() {
+  if (!ConsoleLink.backend) return;
+  if (nowMs() - ConsoleLink.lastPresentMs >= TickIntervalMs) console_present();
+}
+
+void console_present() {
+  if (!ConsoleLink.backend) return;
+  ConsoleLink.backend->present();
+  ConsoleLink.lastPresentMs = nowMs();
+}
+
+void console_release() {
+  if (ConsoleLink.backend) ConsoleLink.backend->release();
+}
