@@ -1,0 +1,74 @@
+// The Settings of the command line, and where the data files are found.
+//
+// A data file is looked up in CSNRPATH when it is set and not empty.  Without
+// it the current directory comes first, then the data folder beside the
+// executable (the build tree), the share folder of an installed program, the
+// build tree's data folder (test programs, which live elsewhere in it), and
+// last the data directory the program was configured to be installed with.
+#include "app/settings.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+SettingsState Settings;
+std::string dataDirectory;
+
+namespace {
+
+bool isFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// The directory of the running executable, empty when it cannot be read.
+std::string executableDirectory() {
+  std::string path(4096, '\0');
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n < 0) return {};
+    if (size_t(n) < path.size()) {
+      path.resize(size_t(n));
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string joinPath(const std::string& directory, const char* name) {
+  std::string path = directory;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + name;
+}
+
+}  // namespace
+
+std::string dataFilePath(const char* name) {
+  if (!dataDirectory.empty()) return joinPath(dataDirectory, name);
+  if (isFile(name)) return name;
+  std::string candidates[4];
+  int count = 0;
+  std::string exeDir = executableDirectory();
+  if (!exeDir.empty()) {
+    candidates[count++] = joinPath(exeDir + "/data", name);
+    candidates[count++] = joinPath(exeDir + "/../share/cuisinor", name);
+  }
+#ifdef CUISINOR_BINARY_DATA
+  candidates[count++] = joinPath(CUISINOR_BINARY_DATA, name);
+#endif
+#ifdef CUISINOR_DATADIR
+  candidates[count++] = joinPath(CUISINOR_DATADIR, name);
+#endif
+  for (int i = 0; i < count; ++i)
+    if (isFile(candidates[i])) return candidates[i];
+  // Nothing found: the name in the installed place, where the error is due.
+  return count > 0 ? candidates[count - 1] : std::string(name);
+}
+
+void resetSettings() {
+  Settings = SettingsState();
+  const char* path = std::getenv("CSNRPATH");
+  dataDirectory = path ? path : "";
+}
