@@ -6,6 +6,14 @@
 
 enum class ActivityTag : uint8_t { None = 0, Wait = 1, Indexing = 2, Sorting = 3, Printing = 4 };
 
+// The tag now on the row; starts as a value that matches no tag, so that
+// the first request always writes.
+inline constexpr uint8_t NoActivityTag = 0xFF;
+struct StatusLineState {
+  uint8_t shownTag = NoActivityTag;
+};
+extern StatusLineState StatusLine;
+
 void setActivityTag(ActivityTag tag);
 void showCounters();
 void showFreeMemory();

@@ -1,0 +1,100 @@
+// The live fields of the status row.  Everything here writes on row 24 of
+// page 0 in the status attribute and touches nothing else of the row:
+// columns 15-21 the free-memory figure, 61-79 the four counters or an
+// activity tag, 61-64 (or 61-65) a running count.
+#include "app/status_line.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "app/screen_attributes.h"
+#include "collection/allocator.h"
+#include "collection/recipe_index.h"
+#include "console/video.h"
+
+StatusLineState StatusLine;
+
+namespace {
+
+constexpr int16_t StatusRow = 24;
+constexpr int16_t MemoryColumn = 15;
+constexpr int16_t CounterColumn = 61;
+
+struct TagText {
+  int16_t column;
+  const char* text;
+};
+
+// Indexed by ActivityTag; the bar is the CP437 byte 0xB3.
+constexpr TagText TagTexts[] = {
+    {61, "                   "},
+    {61, "    \xB3 --- WAIT --- "},
+    {66, " - INDEXING - "},
+    {66, " - SORTING  - "},
+    {66, " - PRINTING - "},
+};
+
+void putStatus(int16_t column, const char* text) {
+  scr_put_string(column, StatusRow, text, &ScreenAttributes.statusAttribute, 0);
+}
+
+// One counter in four cells: above 9999 as thousands with a k.  The
+// counters are 16-bit, so the thousands take at most three cells.
+void formatCounter(char* out, int value) {
+  char text[16];
+  if (value > 9999 || value < -999)
+    std::snprintf(text, sizeof text, "%3dk", value / 1000);
+  else
+    std::snprintf(text, sizeof text, "%4d", value);
+  std::memcpy(out, text, 4);
+}
+
+}  // namespace
+
+void setActivityTag(ActivityTag tag) {
+  uint8_t value = uint8_t(tag);
+  if (value == StatusLine.shownTag || value >= std::size(TagTexts)) return;
+  putStatus(TagTexts[value].column, TagTexts[value].text);
+  StatusLine.shownTag = value;
+}
+
+void showCounters() {
+  setActivityTag(ActivityTag::None);
+  const RecipeIndexState& r = RecipeIndex;
+  const int values[4] = {r.currentOrdinal, r.selectedCount, r.currentRecipe + 1, r.recipeCount};
+  char text[4 * 5 + 1];
+  char* at = text;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) *at++ = '\xB3';
+    formatCounter(at, values[i]);
+    at += 4;
+  }
+  *at = 0;
+  putStatus(CounterColumn, text);
+}
+
+void showFreeMemory() {
+  // Six cells at most: bytes, then KiB with a K, then MiB with an M.
+  size_t bytes = freeMemory();
+  char text[16];
+  if (bytes <= 999999)
+    std::snprintf(text, sizeof text, "\xB3%6zu", bytes);
+  else if (bytes / 1024 <= 99999)
+    std::snprintf(text, sizeof text, "\xB3%5zuK", bytes / 1024);
+  else if (bytes / (1024 * 1024) <= 99999)
+    std::snprintf(text, sizeof text, "\xB3%5zuM", bytes / (1024 * 1024));
+  else
+    std::snprintf(text, sizeof text, "\xB3%5zuG", bytes / (size_t{1024} * 1024 * 1024) % 100000);
+  putStatus(MemoryColumn, text);
+}
+
+void showProgressCount(int32_t n) {
+  char text[16];
+  if (n > 99999) n = 99999;
+  if (n < -999) n = -999;
+  std::snprintf(text, sizeof text, n > 9999 ? "%5d" : "%4d", int(n));
+  putStatus(CounterColumn, text);
+}
+
+void resetStatusLine() { StatusLine = StatusLineState(); }
