@@ -1,0 +1,159 @@
+// The screen mask and the help texts.
+//
+// A mask file is a 10-byte header and a run-length-packed body of at most
+// 8000 bytes that decodes to 4000 bytes: 2000 characters of the 80 x 25
+// cells in row-major order, then their 2000 attributes.  The loader
+// interleaves the two planes into a ScreenImage (character, attribute per
+// cell) and copies it to page 0.
+#include "app/screen_mask.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/process.h"
+#include "app/screen_attributes.h"
+#include "app/settings.h"
+#include "collection/allocator.h"
+#include "console/mouse.h"
+#include "console/video.h"
+#include "menus/menu_box.h"
+
+ScreenAttributesState ScreenAttributes;
+
+namespace {
+
+constexpr size_t HeaderBytes = 10;
+constexpr size_t PackedBytes = 8000;
+constexpr size_t CellCount = 2000;
+constexpr int16_t HelpRows = 23;
+constexpr size_t HelpColumns = 80;
+
+struct FreeDeleter {
+  void operator()(void* block) const { std::free(block); }
+};
+using Buffer = std::unique_ptr<uint8_t[], FreeDeleter>;
+
+// A work buffer of the loader.  It is taken from the same budget as the
+// collection tables (without being charged to it, as it lives only during
+// the load), so that a starved budget is met here as it is met there.
+Buffer workBuffer(size_t size) {
+  if (size > freeMemory()) return nullptr;
+  return Buffer(static_cast<uint8_t*>(std::malloc(size)));
+}
+
+}  // namespace
+
+int loadScreenMask() {
+  scr_get_mode();
+  if (VideoState.mode == 7) Settings.colourScreen = 0;
+  bool colour = Settings.colourScreen != 0;
+  ScreenAttributes.titleAttribute = colour ? 0xE0 : 0x70;
+  ScreenAttributes.statusAttribute = colour ? 0x5E : 0x70;
+  ViewerPointer.cursorMask = colour ? 0x0E0F : 0x0F0F;
+  if (Settings.outputStyle != 0) Settings.outputStyle = colour ? 2 : 1;
+  scr_set_blink(0);
+
+  std::string path = dataFilePath(colour ? "CUISINOR.EGA" : "CUISINOR.HRC");
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    std::fputs("\nError opening screen mask", stdout);
+    endProcess(1);
+  }
+  Buffer packed = workBuffer(PackedBytes);
+  if (!packed) {
+    std::fclose(file);
+    return 1;
+  }
+  // The body is read over the header, from the start of the buffer.
+  readOrDie(packed.get(), HeaderBytes, file);
+  size_t packedLength = readOrDie(packed.get(), PackedBytes, file);
+  std::fclose(file);
+
+  Buffer decoded = workBuffer(ScreenImageBytes);
+  if (!decoded) return 1;
+  // Cells that a short body leaves undecoded stay blank.
+  std::memset(decoded.get(), 0, ScreenImageBytes);
+  unpackRuns(packed.get(), packedLength, decoded.get(), ScreenImageBytes);
+  packed.reset();
+
+  Buffer image = workBuffer(ScreenImageBytes);
+  if (!image) return 1;
+  for (size_t i = 0; i < CellCount; ++i) {
+    image[2 * i] = decoded[i];
+    image[2 * i + 1] = decoded[CellCount + i];
+  }
+  scr_restore_page(0, image.get());
+  return 0;
+}
+
+size_t unpackRuns(const uint8_t* packed, size_t packedLength, uint8_t* destination,
+                  size_t count) {
+  size_t in = 0;
+  size_t out = 0;
+  while (out < count && in < packedLength) {
+    uint8_t control = packed[in++];
+    if (control < 0x80) {
+      // A repeat run: the next byte, control times.
+      if (in >= packedLength) break;
+      uint8_t value = packed[in++];
+      size_t n = std::min<size_t>(control, count - out);
+      std::memset(destination + out, value, n);
+      out += n;
+    } else {
+      // A literal run of 256 - control bytes.
+      size_t n = 256 - size_t(control);
+      n = std::min(n, packedLength - in);
+      n = std::min(n, count - out);
+      std::memcpy(destination + out, packed + in, n);
+      in += 256 - size_t(control);
+      out += n;
+    }
+  }
+  return out;
+}
+
+size_t readOrDie(void* buffer, size_t size, FILE* stream) {
+  size_t got = std::fread(buffer, 1, size, stream);
+  if (std::ferror(stream)) {
+    std::fputs("\nError reading data\n", stdout);
+    endProcess(1);
+  }
+  return got;
+}
+
+void showHelpFile(const char* suffix) {
+  std::string path = dataFilePath((std::string("CUISINOR.H") + suffix).c_str());
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return;
+  if (Settings.mouse) ms_show(0);
+  std::unique_ptr<uint8_t[]> saved(new (std::nothrow) uint8_t[ScreenImageBytes]);
+  if (saved) {
+    scr_save_page(0, saved.get());
+    scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
+    // Whole lines are read so that a long line stays one screen row; each is
+    // cut at column 80, and lines beyond the 23rd are not shown.
+    std::string line;
+    int16_t row = 1;
+    int c = 0;
+    while (row <= HelpRows && c != EOF) {
+      line.clear();
+      while ((c = std::fgetc(file)) != EOF && c != '\n') line += char(c);
+      if (c == EOF && line.empty()) break;
+      line = line.substr(0, std::min(line.find('\0'), HelpColumns));
+      size_t end = line.find_last_not_of(" \t\r\n");
+      line.resize(end == std::string::npos ? 0 : end + 1);
+      scr_put_string(0, row, line.c_str(), &normalAttribute, 0);
+      ++row;
+    }
+  }
+  std::fclose(file);
+  if (saved) {
+    waitKeyOrClick();
+    scr_restore_page(0, saved.get());
+  }
+  if (Settings.mouse) ms_show(1);
+}
