@@ -5,7 +5,9 @@
 #include <cstdint>
 
 struct ViewerState {
-  int16_t firstShownLine = 0;
+  // The display line on row 1; 32 bits, as a recipe may have more display
+  // lines than a 16-bit count holds.
+  int32_t firstShownLine = 0;
   bool exitRequested = false;
 };
 extern ViewerState Viewer;
@@ -30,6 +32,14 @@ void skipForward();
 void skipBack();
 void deselectCurrent();
 void selectAll();
+
+// The out-of-range recipe number that makes FirstRecipe always redraw.
+inline constexpr int16_t NoCurrentRecipe = 9999;
+
+// The command of a key of the viewer, of a left or right click at driver x
+// on row 24; false when the key or place has none.
+bool runViewerKey(int16_t key);
+bool runViewerClick(int16_t x, int16_t button);
 
 // Runs until ExitProgram.
 void runMainLoop();

@@ -1,0 +1,309 @@
+// The recipe viewer.  Rows 1-23 show display lines firstShownLine ..
+// firstShownLine + 22 of the current recipe; row 0 holds its header (written
+// by the layout) and row 24 the status row.  The commands keep the
+// invariant that the current recipe is a selected one while any is
+// selected, and the last recipe of the collection when none is.
+#include "app/viewer.h"
+
+#include <algorithm>
+
+#include "app/screen_attributes.h"
+#include "app/screen_mask.h"
+#include "app/settings.h"
+#include "app/status_line.h"
+#include "collection/recipe_index.h"
+#include "console/keyboard.h"
+#include "console/mouse.h"
+#include "console/video.h"
+#include "format/layout.h"
+#include "format/render.h"
+#include "menus/options_menu.h"
+#include "select/recipe_list.h"
+
+ViewerState Viewer;
+
+namespace {
+
+constexpr uint8_t Escape = 0x1B;
+constexpr int16_t SkipDistance = 10;
+constexpr const char NoSelectionMessage[] = "***** No recipes selected *****";
+
+bool hasCurrentRecipe() {
+  return RecipeIndex.currentRecipe >= 0 && RecipeIndex.currentRecipe < RecipeIndex.recipeCount;
+}
+
+// The current recipe exists and is selected: the viewport shows its lines.
+bool showingRecipe() { return hasCurrentRecipe() && isSelected(RecipeIndex.currentRecipe); }
+
+int32_t displayLines() { return DisplayLineTable.displayLineCount; }
+
+void drawRenderedLine(int32_t line, int16_t row) {
+  renderDisplayLine(line);
+  drawDisplayLine(0, row, RenderedRow.c_str());
+}
+
+void showRecipeListCommand() { showRecipeList(); }
+void showOptionsCommand() { showOptionsMenu(); }
+void showHelpCommand() { showHelpFile("1"); }
+void exitProgram() { Viewer.exitRequested = true; }
+
+using Command = void (*)();
+
+struct KeyBinding {
+  KeyCode key;
+  Command command;
+};
+
+constexpr KeyBinding KeyBindings[] = {
+    {Key::CtrlA, selectAll},         {Key::Enter, showRecipeListCommand},
+    {Key::CtrlO, showOptionsCommand}, {Key::CtrlX, exitProgram},
+    {Key::F1, pageBack},             {Key::F2, lineBack},
+    {Key::F3, lineForward},          {Key::F4, pageForward},
+    {Key::F5, showRecipeListCommand}, {Key::F6, showOptionsCommand},
+    {Key::F7, showHelpCommand},      {Key::F8, exitProgram},
+    {Key::Home, firstRecipe},        {Key::PgUp, pageBack},
+    {Key::Left, lineBack},           {Key::Right, lineForward},
+    {Key::End, lastRecipe},          {Key::PgDn, pageForward},
+    {Key::Del, deselectCurrent},     {Key::CtrlF1, skipBack},
+    {Key::CtrlF2, previousRecipe},   {Key::CtrlF3, nextRecipe},
+    {Key::CtrlF4, skipForward},      {Key::CtrlLeft, previousRecipe},
+    {Key::CtrlRight, nextRecipe},    {Key::CtrlPgDn, skipForward},
+    {Key::CtrlPgUp, skipBack},
+};
+
+// The eight zones of row 24: three columns each, commands for the left and
+// the right button.
+struct MouseZone {
+  int16_t firstColumn;
+  Command left;
+  Command right;
+};
+
+constexpr MouseZone MouseZones[] = {
+    {23, pageBack, skipBack},
+    {27, lineBack, previousRecipe},
+    {31, lineForward, nextRecipe},
+    {35, pageForward, skipForward},
+    {43, showRecipeListCommand, showRecipeListCommand},
+    {47, showOptionsCommand, showOptionsCommand},
+    {51, showHelpCommand, showHelpCommand},
+    {55, exitProgram, exitProgram},
+};
+
+}  // namespace
+
+void showCurrentRecipe() {
+  setActivityTag(ActivityTag::Wait);
+  if (RecipeIndex.currentRecipe >= RecipeIndex.recipeCount) return;
+  layoutRecipe();
+  showFreeMemory();
+  Viewer.firstShownLine = 0;
+  drawViewport();
+}
+
+void drawViewport() {
+  scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
+  if (hasCurrentRecipe() && !isSelected(RecipeIndex.currentRecipe)) {
+    scr_put_string(0, 1, NoSelectionMessage, &normalAttribute, 0);
+  } else if (hasCurrentRecipe()) {
+    for (int16_t i = 0; i < ViewportRows && Viewer.firstShownLine + i < displayLines(); ++i)
+      drawRenderedLine(Viewer.firstShownLine + i, int16_t(i + 1));
+  }
+  showCounters();
+}
+
+void drawDisplayLine(int16_t column, int16_t row, const char* text) {
+  scr_set_cursor(column, row, 0);
+  uint8_t attribute = normalAttribute;
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(text);
+  while (*at && column < ScreenColumns) {
+    if (*at == Escape) {
+      if (!at[1]) break;
+      attribute = at[1];
+      at += 2;
+      continue;
+    }
+    scr_put_char(-1, -1, *at++, &attribute, 0, 1, 1);
+    ++column;
+  }
+}
+
+// Scrolling moves only while a recipe is shown: the table still describes
+// the recipe shown before, which the no-selection message has replaced.
+void pageBack() {
+  if (!showingRecipe() || Viewer.firstShownLine <= 0) return;
+  Viewer.firstShownLine = std::max<int32_t>(Viewer.firstShownLine - ViewportRows, 0);
+  drawViewport();
+}
+
+void pageForward() {
+  if (!showingRecipe() || Viewer.firstShownLine + ViewportRows >= displayLines()) return;
+  Viewer.firstShownLine += ViewportRows;
+  drawViewport();
+}
+
+void lineBack() {
+  if (!showingRecipe() || Viewer.firstShownLine <= 0) return;
+  scr_scroll_window(0, 1, 79, 23, normalAttribute, -1);
+  --Viewer.firstShownLine;
+  drawRenderedLine(Viewer.firstShownLine, 1);
+}
+
+void lineForward() {
+  if (!showingRecipe() || Viewer.firstShownLine + ViewportRows >= displayLines()) return;
+  scr_scroll_window(0, 1, 79, 23, normalAttribute, 1);
+  renderDisplayLine(Viewer.firstShownLine + ViewportRows);
+  ++Viewer.firstShownLine;
+  drawDisplayLine(0, ViewportRows, RenderedRow.c_str());
+}
+
+void firstRecipe() {
+  RecipeIndexState& r = RecipeIndex;
+  if (r.currentRecipe == 0) return;
+  int16_t before = r.currentRecipe;
+  r.currentRecipe = 0;
+  while (r.currentRecipe < r.recipeCount - 1 && !isSelected(r.currentRecipe)) ++r.currentRecipe;
+  r.currentOrdinal = 1;
+  if (r.currentRecipe != before) showCurrentRecipe();
+}
+
+void lastRecipe() {
+  RecipeIndexState& r = RecipeIndex;
+  if (r.recipeCount == 0 || r.currentRecipe == r.recipeCount - 1) return;
+  int16_t before = r.currentRecipe;
+  r.currentRecipe = int16_t(r.recipeCount - 1);
+  while (r.currentRecipe > 0 && !isSelected(r.currentRecipe)) --r.currentRecipe;
+  r.currentOrdinal = r.selectedCount;
+  if (r.currentRecipe != before) showCurrentRecipe();
+}
+
+void nextRecipe() {
+  RecipeIndexState& r = RecipeIndex;
+  if (r.currentRecipe >= r.recipeCount - 1) return;
+  for (int16_t i = int16_t(std::max<int16_t>(r.currentRecipe, -1) + 1); i < r.recipeCount; ++i) {
+    if (isSelected(i)) {
+      r.currentRecipe = i;
+      ++r.currentOrdinal;
+      showCurrentRecipe();
+      return;
+    }
+  }
+}
+
+void previousRecipe() {
+  RecipeIndexState& r = RecipeIndex;
+  if (r.currentRecipe <= 0 || r.currentRecipe >= r.recipeCount) return;
+  for (int16_t i = int16_t(r.currentRecipe - 1); i >= 0; --i) {
+    if (isSelected(i)) {
+      r.currentRecipe = i;
+      --r.currentOrdinal;
+      showCurrentRecipe();
+      return;
+    }
+  }
+}
+
+void skipForward() {
+  RecipeIndexState& r = RecipeIndex;
+  if (r.currentRecipe >= r.recipeCount - 1) return;
+  int16_t target = -1;
+  int16_t passed = 0;
+  for (int16_t i = int16_t(std::max<int16_t>(r.currentRecipe, -1) + 1);
+       i < r.recipeCount && passed < SkipDistance; ++i) {
+    if (isSelected(i)) {
+      ++passed;
+      ++r.currentOrdinal;
+      target = i;
+    }
+  }
+  if (target < 0) return;
+  r.currentRecipe = target;
+  showCurrentRecipe();
+}
+
+void skipBack() {
+  RecipeIndexState& r = RecipeIndex;
+  if (r.currentRecipe <= 0 || r.currentRecipe >= r.recipeCount) return;
+  int16_t target = -1;
+  int16_t passed = 0;
+  for (int16_t i = int16_t(r.currentRecipe - 1); i >= 0 && passed < SkipDistance; --i) {
+    if (isSelected(i)) {
+      ++passed;
+      --r.currentOrdinal;
+      target = i;
+    }
+  }
+  if (target < 0) return;
+  r.currentRecipe = target;
+  showCurrentRecipe();
+}
+
+void deselectCurrent() {
+  RecipeIndexState& r = RecipeIndex;
+  if (r.selectedCount == 0 || !showingRecipe()) return;
+  r.start[r.currentRecipe] = -r.start[r.currentRecipe];
+  --r.selectedCount;
+  --r.currentOrdinal;
+  if (r.currentOrdinal != r.selectedCount) {
+    nextRecipe();
+  } else {
+    r.currentRecipe = NoCurrentRecipe;
+    firstRecipe();
+  }
+}
+
+void selectAll() {
+  RecipeIndexState& r = RecipeIndex;
+  if (r.recipeCount == 0) return;
+  bool wasDeselected = !showingRecipe();
+  setAllSelected(+1);
+  r.selectedCount = r.recipeCount;
+  if (wasDeselected) {
+    r.currentRecipe = 0;
+    r.currentOrdinal = 1;
+    showCurrentRecipe();
+  } else {
+    r.currentOrdinal = int16_t(r.currentRecipe + 1);
+    showCounters();
+  }
+}
+
+bool runViewerKey(int16_t key) {
+  for (const KeyBinding& binding : KeyBindings) {
+    if (binding.key == key) {
+      binding.command();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool runViewerClick(int16_t x, int16_t button) {
+  // Only whole cells count: x is eight times the column.
+  if (x % 8 != 0) return false;
+  int16_t column = int16_t(x / 8);
+  for (const MouseZone& zone : MouseZones) {
+    if (column >= zone.firstColumn && column < zone.firstColumn + 3) {
+      (button == 0 ? zone.left : zone.right)();
+      return true;
+    }
+  }
+  return false;
+}
+
+void runMainLoop() {
+  Viewer.exitRequested = false;
+  while (!Viewer.exitRequested) {
+    if (Settings.mouse) {
+      for (int16_t button = 0; button < 2 && !Viewer.exitRequested; ++button) {
+        int16_t x, y, status, count;
+        ms_press_info(button, &x, &y, &status, &count);
+        if (count) runViewerClick(x, button);
+      }
+      if (Viewer.exitRequested) break;
+    }
+    if (kbd_ready()) runViewerKey(kbd_read());
+  }
+}
+
+void resetViewer() { Viewer = ViewerState(); }
