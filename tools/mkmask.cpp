@@ -168,7 +168,8 @@ std::vector<std::pair<int, std::vector<char32_t>>> pictureRows(
     auto points = decodeUtf8(line.substr(1, line.size() - 2));
     if (!points) throw SourceError{number, "the row is not valid UTF-8"};
     if (points->size() != Columns) {
-      throw SourceError{number, "the row has " + std::to_string(points->size()) +
+      throw SourceError{number, "the row has " +
+                                    std::to_string(points->size()) +
                                     " cells instead of 80"};
     }
     rows.emplace_back(number, std::move(*points));
