@@ -241,18 +241,17 @@ W void outputOptionsMenu() {}
 W void showOutputValues(int16_t, int16_t) {}
 W void startOutput() {}
 W void resetOutputOptions() {}
-W bool outputWrite(OutputStream&, const char*, size_t) { return false; }
-W bool outputWrite(OutputStream&, const std::string&) { return false; }
-W bool outputFailed(const OutputStream&) { return true; }
 W PrinterDescriptionState PrinterDescription;
-W void readPrinterDescription(FILE*) {}
+W bool readPrinterDescription(FILE*) { return true; }
+W int16_t parsePrinterWidth(const char*, int16_t f) { return f; }
 W void resetPrinterDescription() {}
 W void printRecipes(OutputStream&) {}
 W IndexOptionsState IndexOptions;
 W void indexOptionsMenu() {}
 W void showIndexValues(int16_t, int16_t) {}
-W void writeIndex(OutputStream&) {}
+W bool writeIndex(OutputStream&) { return true; }
 W void appendColumn(std::string&, const char*, int, bool) {}
 W int compareRecipes(int16_t, int16_t) { return 0; }
 W void sortKey(int16_t, std::string& key) { key.clear(); }
+W std::string indexLine(int16_t, const char*, const char*) { return {}; }
 W void resetIndexOptions() {}

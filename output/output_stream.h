@@ -4,10 +4,71 @@
 // remembered and ends the run.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
-struct OutputStream;
+enum class OutputTarget : unsigned char {
+  Closed,
+  ReplacedFile,  // a temporary file beside the target, renamed at the end
+  Direct,        // a pipe, FIFO or device, written as it is
+  Command,       // the standard input of the print command
+};
+
+enum class OutputResult : unsigned char {
+  Done,
+  WriteFailed,    // a write, the final flush or the rename failed
+  CommandFailed,  // the print command ended with a non-zero status
+};
+
+struct OutputStream {
+  OutputTarget target = OutputTarget::Closed;
+  int fd = -1;
+  std::string path;           // the file named by the user
+  std::string temporaryPath;  // ReplacedFile: the file being written
+  pid_t child = -1;           // Command: the print command
+  std::vector<char> buffer;
+  size_t used = 0;
+  bool failed = false;
+  int error = 0;  // errno of the failed write
+  // The SIGPIPE disposition to put back when the stream is closed: a
+  // reader that goes away must give a write error, not end the program.
+  bool pipeSignalSaved = false;
+  struct sigaction savedPipeAction = {};
+
+  OutputStream() = default;
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+  // A stream still open is abandoned: a temporary file is removed and the
+  // print command waited for.
+  ~OutputStream();
+};
+
+// The stream of the run in progress, so that an ending of the process in
+// the middle of a run removes its temporary file (the process exit).
+struct OutputRunState {
+  OutputStream* active = nullptr;
+};
+extern OutputRunState OutputRun;
+
+// Bytes collected before each write(2).
+inline constexpr size_t OutputBufferSize = size_t{256} << 10;
+
+// Opens a file for output.  Refuses the open collection file itself, a
+// directory and a path that cannot be created; false then, with nothing
+// created or changed.
+bool openOutputFile(OutputStream& stream, const char* path);
+// Starts the print command (CSNRPRINTER through /bin/sh -c, else lp) with a
+// pipe on its standard input and /dev/null for its output and errors.
+// False when it cannot be started.
+bool openPrintCommand(OutputStream& stream);
+// Finishes the run: flushes, closes and, for a replaced file, renames the
+// temporary file over the target when every write succeeded and `keep` is
+// true, else removes it so that the target is left as it was.  Waits for
+// the print command.
+OutputResult closeOutput(OutputStream& stream, bool keep = true);
 
 // Writes bytes; false once any write has failed.
 bool outputWrite(OutputStream& stream, const char* bytes, size_t length);

@@ -1,4 +1,6 @@
-// The printer description file CUISINOR.PRN.
+// The printer description file CUISINOR.PRN: comment lines (";" first), the
+// printer width, the initialisation text and the eight type-style sequences
+// that fill the printer column of the AttributeTable.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,14 @@ struct PrinterDescriptionState {
 };
 extern PrinterDescriptionState PrinterDescription;
 
+// Lines are read in pieces of at most this many bytes.
+inline constexpr int PrinterLineLimit = 99;
+
 // Reads the open description file: comments, width, init text and the
-// eight sequences into the printer column of the AttributeTable.
-void readPrinterDescription(FILE* file);
+// eight sequences into the printer column of the AttributeTable.  False when
+// storage for a text could not be had (what was read before stays).
+bool readPrinterDescription(FILE* file);
+// The printer width given by a data line: a decimal number at its start
+// (leading blanks, an optional sign); `fallback` when there is none.
+int16_t parsePrinterWidth(const char* line, int16_t fallback);
 void resetPrinterDescription();

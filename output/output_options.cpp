@@ -1,0 +1,191 @@
+// The Output Options menu, box (24,3)-(54,9) with its items at column 28 on
+// rows 4-8 and the two values at column 44, and startOutput, which runs one
+// complete output: printer description, destination, output style, the
+// recipe or index writer, and the viewer's recipe laid out again.
+#include "output/output_options.h"
+
+#include <cstdio>
+
+#include "app/screen_attributes.h"
+#include "app/settings.h"
+#include "app/status_line.h"
+#include "collection/recipe_index.h"
+#include "console/mouse.h"
+#include "console/video.h"
+#include "format/layout.h"
+#include "menus/entry_field.h"
+#include "menus/menu_box.h"
+#include "output/index.h"
+#include "output/output_stream.h"
+#include "output/print_recipes.h"
+#include "output/printer.h"
+
+OutputOptionsState OutputOptions;
+
+namespace {
+constexpr MenuBox OutputBox = {
+    24, 3, 54, 9, "\xB5 Output Options \xC6", 4, 8, 26, 6, true, true};
+
+constexpr int16_t LabelColumn = 28;
+constexpr int16_t ValueColumn = 44;
+constexpr int16_t FunctionRow = 4;
+constexpr int16_t DestinationRow = 5;
+constexpr int16_t IndexRow = 6;
+constexpr int16_t StartRow = 7;
+constexpr int16_t ExitRow = 8;
+
+constexpr const char* Labels[] = {
+    "Function________", "Destination_____", "Index options", "Start output",
+    "Exit from menu",
+};
+
+constexpr const char* FunctionTexts[] = {"PRINTER", "__INDEX", "__TROFF",
+                                         "___TEXT"};
+constexpr const char* DestinationTexts[] = {"PRINTER", "___FILE"};
+
+constexpr int16_t MessageRow = 18;
+
+// Loads CUISINOR.PRN for a PRINTER output; false when the run must end.
+bool loadPrinterFile() {
+  std::string path = dataFilePath("CUISINOR.PRN");
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    pressKeyBox(MessageRow,
+                "Cannot open printer info file - defaulting to TEXT output");
+    return true;
+  }
+  PrinterDescription.printerFileLoaded = true;
+  bool read = readPrinterDescription(file);
+  std::fclose(file);
+  if (!read) {
+    pressKeyBox(MessageRow, "ERROR ALLOCATING MEMORY");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+void showOutputValues(int16_t column, int16_t row) {
+  scr_put_string(column, row,
+                 FunctionTexts[uint8_t(OutputOptions.function) & 3],
+                 &menuAttribute, 0);
+  scr_put_string(column, int16_t(row + 1),
+                 DestinationTexts[uint8_t(OutputOptions.destination) & 1],
+                 &menuAttribute, 0);
+}
+
+void outputOptionsMenu() {
+  openMenuBox(OutputBox);
+  for (int16_t i = 0; i < 5; ++i) {
+    scr_put_string(LabelColumn, int16_t(FunctionRow + i), Labels[i],
+                   &menuAttribute, 0);
+  }
+  showOutputValues(ValueColumn, FunctionRow);
+  int16_t selection = startMenuPointer(OutputBox);
+
+  for (;;) {
+    switch (chooseMenuRow(OutputBox, selection)) {
+      case FunctionRow:
+        OutputOptions.function =
+            OutputFunctionKind((uint8_t(OutputOptions.function) + 1) % 4);
+        showOutputValues(ValueColumn, FunctionRow);
+        break;
+      case DestinationRow:
+        OutputOptions.destination =
+            OutputOptions.destination == OutputDestinationKind::Printer
+                ? OutputDestinationKind::File
+                : OutputDestinationKind::Printer;
+        showOutputValues(ValueColumn, FunctionRow);
+        break;
+      case IndexRow:
+        if (Settings.mouse) {
+          ms_show(0);
+        } else {
+          scr_put_char(OutputBox.pointerColumn, IndexRow, ' ', &menuAttribute,
+                       0, 0, 1);
+        }
+        indexOptionsMenu();
+        selection = startMenuPointer(OutputBox);
+        break;
+      case StartRow:
+        if (Settings.mouse) ms_show(0);
+        if (OutputOptions.destination == OutputDestinationKind::File) {
+          EntryDialog dialog = {22,
+                                14,
+                                "\xB5 Enter output file name \xC6",
+                                menuAttribute,
+                                entryFieldAttribute,
+                                32,
+                                OutputOptions.outputFileName,
+                                true};
+          entryDialog(dialog);
+        }
+        startOutput();
+        showCounters();
+        if (Settings.mouse) ms_show(1);
+        break;
+      case ExitRow:
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+void startOutput() {
+  setActivityTag(ActivityTag::Wait);
+  const OutputFunctionKind function = OutputOptions.function;
+  if (function == OutputFunctionKind::Printer &&
+      !PrinterDescription.printerFileLoaded && !loadPrinterFile()) {
+    return;
+  }
+
+  OutputStream stream;
+  if (OutputOptions.destination == OutputDestinationKind::File) {
+    if (OutputOptions.outputFileName[0] == '\0') return;
+    if (!openOutputFile(stream, OutputOptions.outputFileName)) {
+      pressKeyBox(MessageRow, "Error opening output file");
+      return;
+    }
+  } else if (!openPrintCommand(stream)) {
+    pressKeyBox(MessageRow, "Cannot start print command");
+    return;
+  }
+
+  const uint8_t savedStyle = Settings.outputStyle;
+  const int16_t savedRecipe = RecipeIndex.currentRecipe;
+  if (function == OutputFunctionKind::Printer) {
+    Settings.outputStyle = 3;
+    outputWrite(stream, PrinterDescription.printerInit);
+  } else if (function == OutputFunctionKind::Text) {
+    Settings.outputStyle = 0;
+  }
+
+  bool complete = true;
+  if (function == OutputFunctionKind::Index) {
+    complete = writeIndex(stream);
+  } else {
+    printRecipes(stream);
+  }
+  OutputResult result = closeOutput(stream, complete);
+
+  Settings.outputStyle = savedStyle;
+  RecipeIndex.currentRecipe = savedRecipe;
+  if (function == OutputFunctionKind::Printer ||
+      function == OutputFunctionKind::Text) {
+    if (savedRecipe >= 0 && savedRecipe < RecipeIndex.recipeCount) {
+      layoutRecipe();
+    }
+    showFreeMemory();
+  }
+  if (complete) {
+    if (result == OutputResult::WriteFailed) {
+      pressKeyBox(MessageRow, "Error writing output");
+    } else if (result == OutputResult::CommandFailed) {
+      pressKeyBox(MessageRow, "Print command failed");
+    }
+  }
+  showCounters();
+}
+
+void resetOutputOptions() { OutputOptions = OutputOptionsState(); }
