@@ -154,57 +154,10 @@ W std::string RenderedRow;
 W void renderDisplayLine(int32_t) { RenderedRow.clear(); }
 W void renderSourceLine(std::string&, int32_t, uint32_t) {}
 
-// app
-W SettingsState Settings;
-W std::string dataDirectory;
-W std::string dataFilePath(const char* name) { return name; }
-W void resetSettings() {}
-W ScreenAttributesState ScreenAttributes;
-W void setActivityTag(ActivityTag) {}
-W void showCounters() {}
-W void showFreeMemory() {}
-W void showProgressCount(int32_t) {}
-W void resetStatusLine() {}
-W int loadScreenMask() { return 0; }
-W size_t unpackRuns(const uint8_t*, size_t, uint8_t*, size_t) { return 0; }
-W size_t readOrDie(void* b, size_t s, FILE* f) { return std::fread(b, 1, s, f); }
-W void showHelpFile(const char*) {}
-W ViewerState Viewer;
-W void showCurrentRecipe() {}
-W void drawViewport() {}
-W void drawDisplayLine(int16_t, int16_t, const char*) {}
-W void pageBack() {}
-W void pageForward() {}
-W void lineBack() {}
-W void lineForward() {}
-W void firstRecipe() {}
-W void lastRecipe() {}
-W void nextRecipe() {}
-W void previousRecipe() {}
-W void skipForward() {}
-W void skipBack() {}
-W void deselectCurrent() {}
-W void selectAll() {}
-W void runMainLoop() {}
-W void resetViewer() {}
-W int16_t savedVideoMode = 3;
-W int runProgram(int, char**) { std::puts("cuisinor: not built yet"); return 1; }
-W void printUsage() { std::exit(1); }
-W void restoreScreen() {}
-W void endProcess(int status) { std::exit(status); }
-W void setEndProcessHandler(EndProcessHandler) {}
+// app: every operation is defined in app/.
 
 // menus
-W void openMenuBox(const MenuBox&) {}
-W int16_t startMenuPointer(const MenuBox& b) { return int16_t(b.lastRow * 8); }
-W void moveMenuPointer(const MenuBox&, int16_t&, int16_t) {}
-W int16_t chooseMenuRow(const MenuBox& b, int16_t&) { return b.lastRow; }
-W void pressKeyBox(int16_t, const char*) {}
-W void waitKeyOrClick() {}
-W void entryDialog(EntryDialog d) { d.buffer[0] = 0; }
-W int16_t editField(int16_t, int16_t, char* b, int16_t, const uint8_t*, bool) { b[0] = 0; return 27; }
 W void showOptionsMenu() {}
-W void loadRecipeFile(int16_t, int16_t, int16_t) {}
 
 // select
 W RecipeListState RecipeList;
