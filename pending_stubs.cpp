@@ -43,6 +43,9 @@
 
 #define W __attribute__((weak))
 
+// Globals that own memory (std::string members) get no placeholder: a weak
+// and a strong definition would both be constructed and destroyed.
+
 // console
 W VideoStateRecord VideoState;
 W VideoHardwareRecord VideoHardware;
@@ -104,7 +107,6 @@ W void fatalAllocationError(int16_t) { std::abort(); }
 W void resetAllocationBudget(size_t) {}
 W char LineBuffer[LineBufferSize];
 W LineReader CollectionFile;
-W std::string CollectionFileName;
 W bool LineReader::open(const char*) { return false; }
 W void LineReader::close() {}
 W size_t LineReader::readLine(char* d, size_t) { d[0] = 0; return 0; }
@@ -129,7 +131,6 @@ W int16_t classifyText(const char*) { return 0; }
 W void getField(const char*, int16_t, char* out) { out[0] = 0; }
 W void trimLineEnd(char*) {}
 W void tabsToBlanks(char*) {}
-W AttributeTableState AttributeTable;
 W const std::string& attributeSequence(int kind, int style) { return AttributeTable.cell[kind][style]; }
 W void setPrinterSequence(int, const std::string&) {}
 W void resetAttributeTable() {}
@@ -150,7 +151,6 @@ W void pushBackLine(int32_t, uint32_t&, uint8_t&) {}
 W uint8_t findSplit(int32_t, int32_t) { return 255; }
 W void buildHeaderLine(const char*, char* out) { out[0] = 0; }
 W void padOrCut(char*, int, char) {}
-W std::string RenderedRow;
 W void renderDisplayLine(int32_t) { RenderedRow.clear(); }
 W void renderSourceLine(std::string&, int32_t, uint32_t) {}
 
@@ -194,7 +194,6 @@ W void outputOptionsMenu() {}
 W void showOutputValues(int16_t, int16_t) {}
 W void startOutput() {}
 W void resetOutputOptions() {}
-W PrinterDescriptionState PrinterDescription;
 W bool readPrinterDescription(FILE*) { return true; }
 W int16_t parsePrinterWidth(const char*, int16_t f) { return f; }
 W void resetPrinterDescription() {}
