@@ -11,6 +11,7 @@
 // stream like end of file.
 #include "collection/collection_file.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -24,6 +25,27 @@ std::string CollectionFileName;
 namespace {
 // Seeks outside the window start reading at a multiple of this.
 constexpr int64_t SeekAlignment = 4096;
+
+constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr uint64_t LineFeeds = 0x0A0A0A0A0A0A0A0AULL;
+
+// Eight bytes from p, the first of them in the lowest bits.
+uint64_t loadWord(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// 0x80 in every byte of x that is zero, 0 in the others (exact: no carry
+// crosses from one byte into the next).
+uint64_t zeroBytes(uint64_t x) { return ~(((x & Low7) + Low7) | x | Low7); }
+
+bool hasPrefix(const unsigned char* line, const char* prefix) {
+  return line[0] == static_cast<unsigned char>(prefix[0]) &&
+         line[1] == static_cast<unsigned char>(prefix[1]) &&
+         line[2] == static_cast<unsigned char>(prefix[2]);
+}
 }  // namespace
 
 bool LineReader::open(const char* path) {
@@ -109,6 +131,62 @@ size_t LineReader::readLine(char* dest, size_t capacity) {
   }
   dest[n] = 0;
   return n;
+}
+
+bool LineReader::skipInWindow(size_t piece, const char* a, const char* b) {
+  const unsigned char* w = window;
+  const size_t end = windowLength;
+  // Every place tested below has at least eight bytes and a prefix after it
+  // inside the window; near the end of the window the caller takes over.
+  constexpr size_t Room = 8 + 3;
+  size_t start = position;  // start of the current line
+  auto wanted = [&](size_t at) { return hasPrefix(w + at, a) || hasPrefix(w + at, b); };
+  if (end < start + Room) return false;
+  if (wanted(start)) return true;
+  size_t i = start;
+  while (end - i >= Room) {
+    uint64_t lineFeeds = zeroBytes(loadWord(w + i) ^ LineFeeds);
+    bool cut = false;
+    while (lineFeeds) {
+      size_t next = i + size_t(std::countr_zero(lineFeeds)) / 8 + 1;
+      if (next - start > piece) {
+        cut = true;  // the line ends in a piece of `piece` bytes first
+        break;
+      }
+      start = next;
+      if (wanted(start)) {
+        position = start;
+        return true;
+      }
+      lineFeeds &= lineFeeds - 1;
+    }
+    if (!cut) {
+      i += 8;
+      cut = i - start >= piece;
+    }
+    if (cut) {
+      start += piece;
+      i = start;
+      if (wanted(start)) {
+        position = start;
+        return true;
+      }
+    }
+  }
+  position = start;
+  return false;
+}
+
+size_t LineReader::readLineStartingWith(char* dest, size_t capacity, const char* a, const char* b) {
+  if (capacity < 2) return readLine(dest, capacity);
+  for (;;) {
+    if (skipInWindow(capacity - 1, a, b)) return readLine(dest, capacity);
+    size_t n = readLine(dest, capacity);
+    if (n == 0) return 0;
+    const auto* line = reinterpret_cast<const unsigned char*>(dest);
+    // A NUL ends dest early; the prefixes hold none, so no test reads past it.
+    if (hasPrefix(line, a) || hasPrefix(line, b)) return n;
+  }
 }
 
 int64_t LineReader::offset() const { return windowStart + int64_t(position); }

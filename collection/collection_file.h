@@ -40,12 +40,21 @@ struct LineReader {
   // Returns the number of bytes read (which may count NUL bytes inside the
   // line), 0 at end of file.
   size_t readLine(char* dest, size_t capacity = LineBufferSize);
+  // Reads on to the next line, cut as readLine cuts them, that begins with
+  // the three bytes of a or of b, and reads it into dest as readLine does;
+  // the lines before it are passed over without being copied.  0 at end of
+  // file.
+  size_t readLineStartingWith(char* dest, size_t capacity, const char* a, const char* b);
   int32_t tell() const;  // the byte offset; INT32_MAX beyond it
   int64_t offset() const;  // the byte offset, unclamped
   void seek(int32_t offset);
   // Reads the window anew from file offset `from`; false at end of file or
   // on a read error.
   bool fill(int64_t from);
+  // Moves the position over lines (of at most `piece` bytes) inside the
+  // window to the first that begins with a or b: true when found, false
+  // near the end of the window, with the position at a line start.
+  bool skipInWindow(size_t piece, const char* a, const char* b);
 };
 
 // The open collection and its name as given (shown by the list and printed

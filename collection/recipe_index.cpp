@@ -1,7 +1,8 @@
 // The recipe index and the keyword table.  scanCollection reads the
-// collection file once, line by line through LineBuffer: each ".RH" line
-// adds a start mark, each ".KY" line adds its tokens to the keyword table
-// under the recipe last opened.  Every table grows by reallocation to its
+// collection file once, line by line as the reader cuts them (at most 199
+// bytes): each ".RH" line adds a start mark, each ".KY" line adds its tokens
+// to the keyword table under the recipe last opened.  Only those two kinds
+// of line are copied into LineBuffer.  Every table grows by reallocation to its
 // exact new size through the checked allocator.
 //
 // Keyword rows are looked up through a hash table while the scan runs; rows
@@ -148,9 +149,11 @@ void scanCollection() {
   std::string_view none(NoneKeyword);
 
   for (;;) {
-    int64_t lineStart = CollectionFile.offset();
-    size_t length = readCollectionLine();
+    // Only recipe and keyword lines matter here; the others are passed over
+    // inside the reader's window without being copied into LineBuffer.
+    size_t length = CollectionFile.readLineStartingWith(LineBuffer, LineBufferSize, ".RH", ".KY");
     if (length == 0) break;
+    int64_t lineStart = CollectionFile.offset() - int64_t(length);
     if (startsWith(LineBuffer, '.', 'R', 'H')) {
       // A recipe the counts or the marks cannot hold ends the scan.
       if (RecipeIndex.recipeCount == MaxRecipes || lineStart + 1 > INT32_MAX) {

@@ -72,10 +72,9 @@ TEST_F(FatalAllocation, ReportsTheSiteAndEndsWithStatusOne) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(AllocationBudget.failedSite, c.site);
     std::string message = "FATAL MEMORY ALLOCATION ERROR (" + std::to_string(c.site) + ")";
-    // Once the press-key box is in place it waits for the key with the text up.
-    if (boxWaited) {
-      EXPECT_NE(shown.find(message), std::string::npos) << shown;
-    }
+    // The press-key box waits for the key with the message up.
+    EXPECT_TRUE(boxWaited);
+    EXPECT_NE(shown.find(message), std::string::npos) << shown;
   }
 }
 

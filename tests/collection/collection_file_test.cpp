@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +143,46 @@ TEST_F(ReaderTest, FileTruncatedWhileOpenEndsLikeEndOfFile) {
   EXPECT_EQ(reader.readLine(buffer), 0u);
   reader.seek(500);
   EXPECT_EQ(reader.readLine(buffer), 100u);
+}
+
+// Passing over lines inside the window must find exactly the lines, and
+// pieces of long lines, that reading every line and testing it finds.
+TEST_F(ReaderTest, ReadLineStartingWithMatchesReadingEveryLine) {
+  std::mt19937 random(20251221);
+  const std::vector<std::string> heads = {".RH", ".KY", ".RZ", ".R", ".", "", "x", ".KY\t", " .RH"};
+  for (int round = 0; round < 30; ++round) {
+    std::string text;
+    int lines = 1 + int(random() % 200);
+    for (int l = 0; l < lines; ++l) {
+      std::string line = heads[random() % heads.size()];
+      size_t length = random() % 4 == 0 ? 150 + random() % 500 : random() % 40;
+      while (line.size() < length) {
+        unsigned pick = random() % 50;
+        // Long lines carry prefixes at places where pieces may start.
+        line += pick == 0 ? std::string(".RH") : pick == 1 ? std::string(".KY") : pick == 2 ? std::string(1, '\0') : std::string(1, char('a' + pick % 26));
+      }
+      text += line;
+      if (l + 1 < lines || random() % 2) text += random() % 3 ? "\n" : "\r\n";
+    }
+    std::vector<std::pair<int64_t, std::string>> want, got;
+    for (size_t capacity : {size_t{0}, size_t{7}, size_t{64}, size_t{300}}) {
+      SCOPED_TRACE(capacity);
+      want.clear();
+      got.clear();
+      open(text, capacity);
+      char buffer[LineBufferSize];
+      while (size_t n = reader.readLine(buffer)) {
+        if (std::memcmp(buffer, ".RH", 3) == 0 || std::memcmp(buffer, ".KY", 3) == 0)
+          want.push_back({reader.offset() - int64_t(n), std::string(buffer, n)});
+      }
+      reader.seek(0);
+      while (size_t n = reader.readLineStartingWith(buffer, LineBufferSize, ".RH", ".KY"))
+        got.push_back({reader.offset() - int64_t(n), std::string(buffer, n)});
+      EXPECT_EQ(got, want) << "round " << round;
+      EXPECT_EQ(reader.offset(), int64_t(text.size()));
+      reader.close();
+    }
+  }
 }
 
 TEST_F(ReaderTest, OpenRefusesMissingFilesAndDirectories) {
