@@ -1,8 +1,13 @@
 // The recipe list window, and the conventions the keyword and code pickers
-// share with it (control column, cursor, range indicator).
+// share with it (control column, cursor, range indicator, input loop).
+//
+// Screen rows: 0 header, 1 up arrow, 2-21 twenty list rows, 22 down arrow,
+// 23 buttons, 24 status row.  Column 0 of rows 1-23 is the control column.
 #pragma once
 
 #include <cstdint>
+
+#include "console/keyboard.h"
 
 struct RecipeListState {
   int16_t pageTop = -1;
@@ -20,3 +25,41 @@ void selectAllOrNone(int16_t row);
 void invertSelection();
 void showRangeIndicator(int32_t first, int32_t last);
 void moveListCursor(int16_t fromRow, int16_t toRow);
+void resetRecipeList();
+
+// Rows of the list screens.
+inline constexpr int16_t ListUpRow = 1;
+inline constexpr int16_t ListFirstRow = 2;
+inline constexpr int16_t ListLastRow = 21;
+inline constexpr int16_t ListDownRow = 22;
+inline constexpr int16_t ListButtonRow = 23;
+inline constexpr int16_t ListPageSize = 20;
+
+// The mouse pointer hidden and shown again around screen writes (nothing
+// without a mouse).  Hides nest: every hide needs its show.
+void listHidePointer();
+void listShowPointer();
+// One character in the control column (column 0) in the control attribute.
+void writeControlChar(int16_t row, uint8_t ch);
+// The cursor at the button row: mouse preset 3 with a mouse, else the
+// highlighted cell.
+void startListCursor(int16_t& cursorRow);
+
+// One input of a list screen.  Presses (left, then right) come before keys;
+// the cursor row follows the row of a press, and with a mouse the row of the
+// pointer when a key is read.
+enum class ListInputKind : uint8_t { LeftPress, RightPress, Key };
+struct ListInput {
+  ListInputKind kind;
+  KeyCode key;  // for Key
+};
+ListInput nextListInput(int16_t& cursorRow);
+// Up/F2, Down/F3, Home and End: moves the cursor within rows 1-23 and
+// returns true; any other key returns false.
+bool moveCursorForKey(int16_t& cursorRow, KeyCode key);
+// The page keys (PgUp/F1, PgDn/F4, Ctrl+PgUp/Ctrl+F1, Ctrl+PgDn/Ctrl+F4,
+// Ctrl+Home, Ctrl+End) give the new page top for a list of count rows.
+bool pageTargetForKey(KeyCode key, int16_t pageTop, int16_t count,
+                      int16_t& target);
+// top + delta, held within the 16-bit range (the page clamp does the rest).
+int16_t offsetPageTop(int16_t top, int32_t delta);

@@ -1,0 +1,412 @@
+// The recipe list window: twenty recipes a page, each with its selection
+// mark in the control column, and the input loop that the keyword and code
+// pickers share.  Nothing of the list is cached: every row is read back
+// from the collection file (its .RH line and the line after it) when drawn.
+#include "select/recipe_list.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/screen_attributes.h"
+#include "app/screen_mask.h"
+#include "app/settings.h"
+#include "app/status_line.h"
+#include "app/viewer.h"
+#include "collection/collection_file.h"
+#include "collection/recipe_index.h"
+#include "console/mouse.h"
+#include "console/video.h"
+#include "format/escapes.h"
+#include "format/macros.h"
+#include "select/select_options.h"
+
+RecipeListState RecipeList;
+
+namespace {
+
+constexpr uint8_t MarkSelected = 0x10;
+constexpr uint8_t UpArrow = 0x18;
+constexpr uint8_t DownArrow = 0x19;
+constexpr const char ListButton[] = "\xFB/\xFE";
+constexpr const char RecipesLabel[] = " Recipes:     -";
+constexpr int16_t LabelColumn = 60;
+constexpr int16_t FileNameColumn = 7;
+constexpr int16_t NameWidth = 15;
+constexpr int16_t CodesWidth = 7;
+// The viewer's out-of-range marker: FirstRecipe then always redraws.
+constexpr int16_t NoRecipe = 9999;
+
+bool mouseInUse() { return Settings.mouse != 0; }
+
+void putTitleText(int16_t col, const char* text) {
+  scr_put_string(col, 0, text, &ScreenAttributes.titleAttribute, 0);
+}
+
+// Field n of line, padded with blanks or cut to width.
+void appendFixedField(std::string& out, const char* line, int16_t n,
+                      int16_t width) {
+  char field[LineBufferSize];
+  getField(line, n, field);
+  std::string piece(field);
+  piece.resize(size_t(width), ' ');
+  out += piece;
+}
+
+// Reads the next collection line into LineBuffer without its line end.
+void readTrimmedLine() {
+  readCollectionLine();
+  trimLineEnd(LineBuffer);
+}
+
+void writeRecipeMark(int16_t recipe, int16_t row) {
+  writeControlChar(row, isSelected(recipe) ? MarkSelected : ' ');
+}
+
+// Rewrites the marks of the page, re-highlighting the keyboard cursor after
+// each (a rewritten mark loses the highlight when it is the cursor row).
+void rewritePageMarks(int16_t cursorRow) {
+  int16_t last = int16_t(std::min<int32_t>(
+      RecipeList.pageTop + ListPageSize, RecipeIndex.recipeCount));
+  for (int16_t i = RecipeList.pageTop; i < last; ++i) {
+    listHidePointer();
+    writeRecipeMark(i, int16_t(i - RecipeList.pageTop + ListFirstRow));
+    if (mouseInUse())
+      listShowPointer();
+    else
+      moveListCursor(cursorRow, cursorRow);
+  }
+}
+
+// The header row: the file name in the field between "File:" and the label,
+// cut to its last characters when it is longer.
+void drawListHeader() {
+  scr_scroll_window(0, 0, 79, 0, ScreenAttributes.titleAttribute, 0);
+  putTitleText(1, "File:");
+  size_t room = size_t(LabelColumn - FileNameColumn);
+  const std::string& name = CollectionFileName;
+  std::string shown = name.size() > room ? name.substr(name.size() - room) : name;
+  putTitleText(FileNameColumn, shown.c_str());
+}
+
+// The arrows, the button, the label and the cursor; then the page around
+// the recipe that was current when the list opened.
+void drawListFrameAndPage() {
+  listHidePointer();
+  writeControlChar(ListUpRow, UpArrow);
+  writeControlChar(ListDownRow, DownArrow);
+  scr_put_string(0, ListButtonRow, ListButton, &controlAttribute, 0);
+  putTitleText(LabelColumn, RecipesLabel);
+  listShowPointer();
+  startListCursor(RecipeList.cursorRow);
+  RecipeList.pageTop = -1;
+  showRecipePage(offsetPageTop(RecipeList.savedCurrentRecipe, -10));
+}
+
+void openSelectOptions() {
+  showSelectOptions();
+  drawListFrameAndPage();
+}
+
+// Enter or a left press on the cursor row.
+void listFirstCommand(int16_t row) {
+  int16_t top = RecipeList.pageTop;
+  if (row == ListUpRow) {
+    showRecipePage(offsetPageTop(top, -ListPageSize));
+  } else if (row >= ListFirstRow && row <= ListLastRow) {
+    toggleRecipeAtRow(row);
+    moveListCursor(row, int16_t(row + 1));
+    RecipeList.cursorRow = int16_t(row + 1);
+  } else if (row == ListDownRow) {
+    showRecipePage(offsetPageTop(top, ListPageSize));
+  } else if (row == ListButtonRow) {
+    openSelectOptions();
+  }
+}
+
+// Ctrl+Enter or a right press on the cursor row.
+void listSecondCommand(int16_t row) {
+  int16_t top = RecipeList.pageTop;
+  if (row == ListUpRow)
+    showRecipePage(offsetPageTop(top, -100));
+  else if (row >= ListFirstRow && row <= ListLastRow)
+    selectAllOrNone(row);
+  else if (row == ListDownRow)
+    showRecipePage(offsetPageTop(top, 100));
+  else if (row == ListButtonRow)
+    RecipeList.leave = true;
+}
+
+void listKeyCommand(KeyCode key) {
+  int16_t& row = RecipeList.cursorRow;
+  int16_t target;
+  if (key == Key::Enter) {
+    listFirstCommand(row);
+  } else if (key == Key::CtrlEnter) {
+    listSecondCommand(row);
+  } else if (moveCursorForKey(row, key)) {
+  } else if (pageTargetForKey(key, RecipeList.pageTop,
+                              RecipeIndex.recipeCount, target)) {
+    showRecipePage(target);
+    moveListCursor(row, row);
+  } else if (key == Key::CtrlO || key == Key::F6) {
+    openSelectOptions();
+  } else if (key == Key::CtrlR) {
+    invertSelection();
+  } else if (key == Key::F7) {
+    showHelpFile("4");
+  } else if (key == Key::F8 || key == Key::CtrlX) {
+    RecipeList.leave = true;
+  }
+}
+
+// Back to the viewer: the recipe that was current if it is still selected,
+// else the first selected one.
+void leaveRecipeList() {
+  if (mouseInUse()) {
+    ms_show(0);
+    ms_preset(1);
+  }
+  int16_t saved = RecipeList.savedCurrentRecipe;
+  if (saved >= 0 && saved < RecipeIndex.recipeCount && isSelected(saved)) {
+    RecipeIndex.currentRecipe = saved;
+    int16_t ordinal = 0;
+    for (int16_t i = 0; i <= saved; ++i)
+      if (isSelected(i)) ++ordinal;
+    RecipeIndex.currentOrdinal = ordinal;
+    showCurrentRecipe();
+  } else {
+    RecipeIndex.currentRecipe = NoRecipe;
+    firstRecipe();
+  }
+}
+
+}  // namespace
+
+void listHidePointer() {
+  if (mouseInUse()) ms_show(0);
+}
+
+void listShowPointer() {
+  if (mouseInUse()) ms_show(1);
+}
+
+void writeControlChar(int16_t row, uint8_t ch) {
+  scr_put_char(0, row, ch, &controlAttribute, 0, 0, 1);
+}
+
+void startListCursor(int16_t& cursorRow) {
+  cursorRow = ListButtonRow;
+  if (mouseInUse())
+    ms_preset(3);
+  else
+    moveListCursor(ListButtonRow, ListButtonRow);
+}
+
+ListInput nextListInput(int16_t& cursorRow) {
+  for (;;) {
+    if (mouseInUse()) {
+      for (int16_t button = 0; button < 2; ++button) {
+        int16_t x, y, status, count;
+        if (ms_press_info(button, &x, &y, &status, &count) == 0) continue;
+        int16_t row = int16_t(y / 8);
+        // A press counted before the list took the mouse may lie elsewhere.
+        if (row < ListUpRow || row > ListButtonRow) continue;
+        cursorRow = row;
+        return {button == 0 ? ListInputKind::LeftPress
+                            : ListInputKind::RightPress,
+                0};
+      }
+    }
+    if (kbd_ready()) {
+      if (mouseInUse()) {
+        int16_t x, y, buttons;
+        ms_get_position(&x, &y, &buttons);
+        int16_t row = int16_t(y / 8);
+        if (row >= ListUpRow && row <= ListButtonRow) cursorRow = row;
+      }
+      return {ListInputKind::Key, kbd_read()};
+    }
+  }
+}
+
+bool moveCursorForKey(int16_t& cursorRow, KeyCode key) {
+  int16_t to;
+  if (key == Key::Up || key == Key::F2)
+    to = std::max<int16_t>(ListUpRow, int16_t(cursorRow - 1));
+  else if (key == Key::Down || key == Key::F3)
+    to = std::min<int16_t>(ListButtonRow, int16_t(cursorRow + 1));
+  else if (key == Key::Home)
+    to = ListUpRow;
+  else if (key == Key::End)
+    to = ListButtonRow;
+  else
+    return false;
+  if (to != cursorRow) {
+    moveListCursor(cursorRow, to);
+    cursorRow = to;
+  }
+  return true;
+}
+
+int16_t offsetPageTop(int16_t top, int32_t delta) {
+  int32_t t = int32_t(top) + delta;
+  return int16_t(std::clamp<int32_t>(t, INT16_MIN, INT16_MAX));
+}
+
+bool pageTargetForKey(KeyCode key, int16_t pageTop, int16_t count,
+                      int16_t& target) {
+  switch (key) {
+    case Key::PgUp:
+    case Key::F1: target = offsetPageTop(pageTop, -ListPageSize); return true;
+    case Key::PgDn:
+    case Key::F4: target = offsetPageTop(pageTop, ListPageSize); return true;
+    case Key::CtrlPgUp:
+    case Key::CtrlF1: target = offsetPageTop(pageTop, -100); return true;
+    case Key::CtrlPgDn:
+    case Key::CtrlF4: target = offsetPageTop(pageTop, 100); return true;
+    case Key::CtrlHome: target = 0; return true;
+    case Key::CtrlEnd: target = offsetPageTop(count, -ListPageSize); return true;
+    default: return false;
+  }
+}
+
+void showRangeIndicator(int32_t first, int32_t last) {
+  char text[32];
+  // Numbers past four digits take the blank cells on either side (column
+  // 69, the label's last blank, and column 79).  Four-digit numbers blank
+  // those two cells, so that nothing of a wider indicator is left there.
+  if (first > 9999 || last > 9999)
+    std::snprintf(text, sizeof text, "%5d-%-5d", int(first), int(last));
+  else
+    std::snprintf(text, sizeof text, " %4d-%-4d ", int(first), int(last));
+  listHidePointer();
+  putTitleText(69, text);
+  listShowPointer();
+}
+
+void moveListCursor(int16_t fromRow, int16_t toRow) {
+  if (mouseInUse()) {
+    ms_set_position(0, int16_t(toRow * 8));
+    return;
+  }
+  uint8_t ch, attr;
+  scr_read_cell(0, fromRow, &ch, &attr, 0, 0);
+  scr_put_char(0, fromRow, ch, &controlAttribute, 0, 0, 1);
+  scr_read_cell(0, toRow, &ch, &attr, 0, 0);
+  scr_put_char(0, toRow, ch, &listCursorAttribute, 0, 0, 1);
+}
+
+void showRecipePage(int16_t top) {
+  int32_t n = RecipeIndex.recipeCount;
+  int32_t t = top;
+  if (t + ListPageSize >= n) t = n - ListPageSize;
+  if (t < 0) t = 0;
+  if (t == RecipeList.pageTop) return;
+  listHidePointer();
+  RecipeList.pageTop = int16_t(t);
+  scr_scroll_window(1, ListFirstRow, 79, ListLastRow, normalAttribute, 0);
+  int32_t last = std::min<int32_t>(t + ListPageSize, n);
+  showRangeIndicator(t + 1, last);
+  for (int32_t i = t; i < last; ++i) drawRecipeRow(int16_t(i), int16_t(i - t));
+  listShowPointer();
+}
+
+void drawRecipeRow(int16_t recipe, int16_t slot) {
+  char header[LineBufferSize];
+  CollectionFile.seek(recipeOffset(recipe));
+  readTrimmedLine();
+  std::memcpy(header, LineBuffer, sizeof header);
+  readTrimmedLine();
+
+  std::string text;
+  appendFixedField(text, header, 2, NameWidth);
+  appendFixedField(text, header, 3, CodesWidth);
+  char field[LineBufferSize];
+  getField(LineBuffer, 1, field);
+  text += field;
+  getField(LineBuffer, 2, field);
+  if (field[0] != 0) {
+    std::string subtitle(field);
+    translateEscapes(subtitle, Settings.outputStyle);
+    text += " - ";
+    text += subtitle;
+  }
+
+  int16_t row = int16_t(slot + ListFirstRow);
+  writeRecipeMark(recipe, row);
+  drawDisplayLine(1, row, text.c_str());
+}
+
+void toggleRecipeAtRow(int16_t row) {
+  int32_t i = int32_t(row) + RecipeList.pageTop - ListFirstRow;
+  if (i < 0 || i >= RecipeIndex.recipeCount) return;
+  RecipeIndex.start[i] = -RecipeIndex.start[i];
+  listHidePointer();
+  writeRecipeMark(int16_t(i), row);
+  if (isSelected(int16_t(i)))
+    ++RecipeIndex.selectedCount;
+  else
+    --RecipeIndex.selectedCount;
+  listShowPointer();
+  showCounters();
+}
+
+void selectAllOrNone(int16_t row) {
+  bool anySelected = false;
+  for (int16_t i = 0; i < RecipeIndex.recipeCount && !anySelected; ++i)
+    anySelected = isSelected(i);
+  if (anySelected) {
+    setAllSelected(-1);
+    RecipeIndex.selectedCount = 0;
+  } else {
+    setAllSelected(+1);
+    RecipeIndex.selectedCount = RecipeIndex.recipeCount;
+  }
+  rewritePageMarks(row);
+  showCounters();
+}
+
+void invertSelection() {
+  int16_t selected = 0;
+  for (int16_t i = 0; i < RecipeIndex.recipeCount; ++i) {
+    RecipeIndex.start[i] = -RecipeIndex.start[i];
+    if (isSelected(i)) ++selected;
+  }
+  RecipeIndex.selectedCount = selected;
+  listHidePointer();
+  int16_t last = int16_t(std::min<int32_t>(
+      RecipeList.pageTop + ListPageSize, RecipeIndex.recipeCount));
+  for (int16_t i = RecipeList.pageTop; i < last; ++i)
+    writeRecipeMark(i, int16_t(i - RecipeList.pageTop + ListFirstRow));
+  if (mouseInUse())
+    listShowPointer();
+  else
+    moveListCursor(RecipeList.cursorRow, RecipeList.cursorRow);
+  showCounters();
+}
+
+void showRecipeList() {
+  listHidePointer();
+  scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
+  RecipeList.savedCurrentRecipe = RecipeIndex.currentRecipe;
+  RecipeIndex.currentRecipe = -1;
+  RecipeIndex.currentOrdinal = 0;
+  showCounters();
+  drawListHeader();
+  RecipeList.leave = false;
+  drawListFrameAndPage();
+  while (!RecipeList.leave) {
+    ListInput input = nextListInput(RecipeList.cursorRow);
+    if (input.kind == ListInputKind::LeftPress)
+      listFirstCommand(RecipeList.cursorRow);
+    else if (input.kind == ListInputKind::RightPress)
+      listSecondCommand(RecipeList.cursorRow);
+    else
+      listKeyCommand(input.key);
+  }
+  leaveRecipeList();
+}
+
+void resetRecipeList() { RecipeList = RecipeListState(); }

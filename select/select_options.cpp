@@ -1,0 +1,49 @@
+// The Select Options menu: dispatches to selection by keyword, by recipe
+// code or by text search, and returns as soon as the chosen one is done.
+#include "select/select_options.h"
+
+#include "app/screen_attributes.h"
+#include "app/settings.h"
+#include "console/mouse.h"
+#include "console/video.h"
+#include "menus/menu_box.h"
+#include "select/code_select.h"
+#include "select/keyword_select.h"
+#include "select/text_search.h"
+
+namespace {
+
+constexpr int16_t KeywordsRow = 5;
+constexpr int16_t CodesRow = 6;
+constexpr int16_t SearchRow = 7;
+constexpr int16_t ExitRow = 8;
+
+constexpr MenuBox SelectOptionsBox = {
+    27, 3, 54, 9, "\xB5 Select Options \xC6", KeywordsRow, ExitRow, 29, 4, true};
+
+void putMenuText(int16_t col, int16_t row, const char* text) {
+  scr_put_string(col, row, text, &menuAttribute, 0);
+}
+
+}  // namespace
+
+void showSelectOptions() {
+  openMenuBox(SelectOptionsBox);
+  putMenuText(29, 4, "Select recipes using:");
+  putMenuText(31, KeywordsRow, "-KEYWORDS");
+  putMenuText(31, CodesRow, "-RECIPE CODES");
+  putMenuText(31, SearchRow, "-TEXT SEARCH");
+  putMenuText(31, ExitRow, "-Exit from menu");
+  int16_t selection = startMenuPointer(SelectOptionsBox);
+  for (;;) {
+    switch (chooseMenuRow(SelectOptionsBox, selection)) {
+      case KeywordsRow: selectByKeywords(); return;
+      case CodesRow: selectByCodes(); return;
+      case SearchRow: showSearchOptions(); return;
+      case ExitRow:
+        if (Settings.mouse != 0) ms_show(0);
+        return;
+      default: break;  // a press on no item
+    }
+  }
+}
