@@ -49,23 +49,20 @@ void showStyle() {
                  Settings.outputStyle ? "____ANSI" : "____TEXT", &menuAttribute,
                  0);
 }
-}  // namespace
-
+// The file-name row: the label with its run of underscores, and the name
+// ending at column x1 + 55.  The name's field is the run of 36 underscores
+// (the cells the load dialog rewrites after a reload); a longer name shows
+// its last 36 characters, so the label stays whole.
 void showLoadFileRow(int16_t x1, int16_t y1) {
-  // The row's field is the item's own 52 cells (x1 + 4 .. x1 + 55): a name
-  // covers as much of the label as it needs and never the pointer column
-  // or the frame; a longer name shows its last 52 characters.
-  constexpr size_t FieldWidth = 52;
+  constexpr size_t FieldWidth = 36;
   int16_t row = int16_t(y1 + 3);
   scr_put_string(int16_t(x1 + 4), row, Labels[2], &menuAttribute, 0);
   std::string shown = CollectionFileName;
   if (shown.size() > FieldWidth) shown.erase(0, shown.size() - FieldWidth);
-  // Bytes after a NUL would not be written; the name is shown up to it.
-  shown.resize(std::strlen(shown.c_str()));
-  if (shown.empty()) return;
   scr_put_string(int16_t(x1 + 56 - int16_t(shown.size())), row, shown.c_str(),
                  &menuAttribute, 0);
 }
+}  // namespace
 
 void showOptionsMenu() {
   openMenuBox(OptionsBox);
