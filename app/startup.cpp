@@ -108,8 +108,10 @@ int runProgram(int argc, char** argv) {
   bool triedTerminal;
   ConsoleBackend* backend = setUpConsole(triedTerminal);
 
+  // A monochrome adapter cannot take the colour text mode: it stays in 7,
+  // which the screen-mask loader then reads back as a monochrome screen.
   savedVideoMode = scr_get_mode();
-  scr_set_mode(3);
+  scr_set_mode(savedVideoMode == 7 ? 7 : 3);
 
   const char* fileName = nullptr;
   for (int i = 1; i < argc; ++i) {
