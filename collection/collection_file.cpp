@@ -18,6 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 char LineBuffer[LineBufferSize];
 LineReader CollectionFile;
 std::string CollectionFileName;
@@ -26,26 +30,41 @@ namespace {
 // Seeks outside the window start reading at a multiple of this.
 constexpr int64_t SeekAlignment = 4096;
 
-constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
-constexpr uint64_t LineFeeds = 0x0A0A0A0A0A0A0A0AULL;
-
-// Eight bytes from p, the first of them in the lowest bits.
-uint64_t loadWord(const unsigned char* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-// 0x80 in every byte of x that is zero, 0 in the others (exact: no carry
-// crosses from one byte into the next).
-uint64_t zeroBytes(uint64_t x) { return ~(((x & Low7) + Low7) | x | Low7); }
-
 bool hasPrefix(const unsigned char* line, const char* prefix) {
   return line[0] == static_cast<unsigned char>(prefix[0]) &&
          line[1] == static_cast<unsigned char>(prefix[1]) &&
          line[2] == static_cast<unsigned char>(prefix[2]);
 }
+
+// Candidates for line starts are examined sixteen at a time.  For the
+// block at p, bit k of `starts` says that p[k - 1] is a line feed (so p + k
+// starts a line), and bit k of `maybe` that such a line may begin with
+// prefix a or b (it has their second and third byte; the caller tests the
+// whole prefix).  Reads p[-1] to p[17].
+constexpr size_t Block = 16;
+
+#if defined(__SSE2__)
+void blockMasks(const unsigned char* p, const char* a, const char* b, unsigned& starts, unsigned& maybe) {
+  auto load = [](const unsigned char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+  auto same = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+  __m128i lineFeed = same(load(p - 1), '\n');
+  __m128i second = load(p + 1), third = load(p + 2);
+  __m128i pairs = _mm_or_si128(_mm_and_si128(same(second, a[1]), same(third, a[2])),
+                               _mm_and_si128(same(second, b[1]), same(third, b[2])));
+  starts = unsigned(_mm_movemask_epi8(lineFeed));
+  maybe = unsigned(_mm_movemask_epi8(_mm_and_si128(lineFeed, pairs)));
+}
+#else
+void blockMasks(const unsigned char* p, const char* a, const char* b, unsigned& starts, unsigned& maybe) {
+  starts = maybe = 0;
+  for (size_t k = 0; k < Block; ++k) {
+    if (p[int(k) - 1] != '\n') continue;
+    starts |= 1u << k;
+    if (hasPrefix(p + k, a) || hasPrefix(p + k, b)) maybe |= 1u << k;
+  }
+}
+#endif
+
 }  // namespace
 
 bool LineReader::open(const char* path) {
@@ -136,44 +155,32 @@ size_t LineReader::readLine(char* dest, size_t capacity) {
 bool LineReader::skipInWindow(size_t piece, const char* a, const char* b) {
   const unsigned char* w = window;
   const size_t end = windowLength;
-  // Every place tested below has at least eight bytes and a prefix after it
-  // inside the window; near the end of the window the caller takes over.
-  constexpr size_t Room = 8 + 3;
-  size_t start = position;  // start of the current line
-  auto wanted = [&](size_t at) { return hasPrefix(w + at, a) || hasPrefix(w + at, b); };
-  if (end < start + Room) return false;
-  if (wanted(start)) return true;
-  size_t i = start;
-  while (end - i >= Room) {
-    uint64_t lineFeeds = zeroBytes(loadWord(w + i) ^ LineFeeds);
-    bool cut = false;
-    while (lineFeeds) {
-      size_t next = i + size_t(std::countr_zero(lineFeeds)) / 8 + 1;
-      if (next - start > piece) {
-        cut = true;  // the line ends in a piece of `piece` bytes first
-        break;
-      }
-      start = next;
-      if (wanted(start)) {
-        position = start;
-        return true;
-      }
-      lineFeeds &= lineFeeds - 1;
-    }
-    if (!cut) {
-      i += 8;
-      cut = i - start >= piece;
-    }
-    if (cut) {
-      start += piece;
-      i = start;
-      if (wanted(start)) {
-        position = start;
+  const size_t first = position;  // a line start
+  if (end < first + 3) return false;
+  if (hasPrefix(w + first, a) || hasPrefix(w + first, b)) return true;
+  // A line may reach `piece` bytes, and be cut, only after this many blocks
+  // in a row without a line start; the pieces are then left to readLine.
+  const int longLine = int(piece / Block) - 2;
+  int blocksWithoutStart = 0;
+  // Blocks of candidates from first + 1 on, while a whole block and the
+  // bytes around it lie inside the window.
+  size_t i = first + 1;
+  for (; i + Block + 2 <= end && blocksWithoutStart < longLine; i += Block) {
+    unsigned starts, maybe;
+    blockMasks(w + i, a, b, starts, maybe);
+    for (; maybe; maybe &= maybe - 1) {
+      size_t at = i + size_t(std::countr_zero(maybe));
+      if (hasPrefix(w + at, a) || hasPrefix(w + at, b)) {
+        position = at;
         return true;
       }
     }
+    blocksWithoutStart = starts ? 0 : blocksWithoutStart + 1;
   }
-  position = start;
+  // Back to the last line start passed, none of them wanted.
+  size_t lineStart = i - 1;
+  while (lineStart > first && w[lineStart - 1] != '\n') --lineStart;
+  position = lineStart;
   return false;
 }
 
