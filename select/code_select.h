@@ -11,3 +11,4 @@ extern CodePickerState CodePicker;
 void selectByCodes();
 void toggleCodeAtRow(int16_t row);
 void markAllOrNoCodes();
+void resetCodePicker();

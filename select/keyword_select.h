@@ -14,3 +14,5 @@ void selectByKeywords();
 void showKeywordPage(int16_t top);
 void toggleKeywordAtRow(int16_t row);
 void markAllOrNoKeywords(int16_t cursorRow);
+// Frees the marks if a run was cut short (tests).
+void resetKeywordPicker();

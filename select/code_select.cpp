@@ -1,0 +1,144 @@
+// The recipe code picker: the thirteen lines of the RecipeCodeTable on rows
+// 2-14, each line's first byte its mark, and the selection rebuilt from the
+// codes of every recipe's .RH line.
+#include "select/code_select.h"
+
+#include "app/screen_attributes.h"
+#include "app/screen_mask.h"
+#include "app/settings.h"
+#include "app/status_line.h"
+#include "app/viewer.h"
+#include "collection/collection_file.h"
+#include "collection/recipe_index.h"
+#include "console/video.h"
+#include "format/macros.h"
+#include "select/recipe_codes.h"
+#include "select/recipe_list.h"
+
+CodePickerState CodePicker;
+
+namespace {
+
+constexpr char MarkChar = 0x10;
+constexpr int16_t FirstCodeRow = 2;
+
+bool mouseInUse() { return Settings.mouse != 0; }
+
+bool codeMarked(int j) { return RecipeCodeTable.line[j][0] != ' '; }
+
+void setCodeMark(int j, char mark) {
+  RecipeCodeTable.line[j][0] = mark;
+  listHidePointer();
+  writeControlChar(int16_t(j + FirstCodeRow), uint8_t(mark));
+  listShowPointer();
+}
+
+bool anyCodeMarked() {
+  for (int j = 0; j < RecipeCodeCount; ++j)
+    if (codeMarked(j)) return true;
+  return false;
+}
+
+// Whether recipe r's codes carry one of the marked codes.
+bool recipeMatchesMarkedCodes(int16_t r) {
+  CollectionFile.seek(recipeOffset(r));
+  readCollectionLine();
+  trimLineEnd(LineBuffer);
+  char codes[LineBufferSize];
+  getField(LineBuffer, 3, codes);
+  for (int j = 0; j < RecipeCodeCount; ++j)
+    if (codeMarked(j) && recipeHasCode(codes, j)) return true;
+  return false;
+}
+
+// The selection becomes the recipes with a marked code; with nothing marked
+// it stays as it was.
+void endCodePicker() {
+  listHidePointer();
+  setActivityTag(ActivityTag::Wait);
+  if (anyCodeMarked()) {
+    for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
+      if (r % 10 == 0) showProgressCount(r);
+      int32_t& mark = RecipeIndex.start[r];
+      if (mark > 0) mark = -mark;
+      if (recipeMatchesMarkedCodes(r)) mark = -mark;
+    }
+    countSelected();
+  }
+  showCounters();
+}
+
+// Enter or a left press (first) and Ctrl+Enter or a right press; true when
+// the picker ends.
+bool codeRowCommand(int16_t row, bool first) {
+  if (row >= ListFirstRow && row <= ListLastRow) {
+    if (first) {
+      toggleCodeAtRow(row);
+      moveListCursor(row, int16_t(row + 1));
+      CodePicker.cursorRow = int16_t(row + 1);
+    } else {
+      markAllOrNoCodes();
+    }
+  }
+  return row == ListButtonRow;
+}
+
+bool codeKeyCommand(KeyCode key) {
+  int16_t& row = CodePicker.cursorRow;
+  if (key == Key::Enter) return codeRowCommand(row, true);
+  if (key == Key::CtrlEnter) return codeRowCommand(row, false);
+  if (moveCursorForKey(row, key)) return false;
+  if (key == Key::CtrlHome || key == Key::CtrlEnd)
+    moveListCursor(row, row);
+  else if (key == Key::F7)
+    showHelpFile("4");
+  else if (key == Key::F8 || key == Key::CtrlX)
+    return true;
+  return false;
+}
+
+}  // namespace
+
+void selectByCodes() {
+  listHidePointer();
+  scr_scroll_window(0, 1, 79, 22, normalAttribute, 0);
+  writeControlChar(ListButtonRow, 0xFE);
+  listShowPointer();
+  startListCursor(CodePicker.cursorRow);
+  listHidePointer();
+  scr_put_string(60, 0, "   Codes:", &ScreenAttributes.titleAttribute, 0);
+  showRangeIndicator(1, RecipeCodeCount);
+  for (int j = 0; j < RecipeCodeCount; ++j) {
+    RecipeCodeTable.line[j][0] = ' ';
+    drawDisplayLine(0, int16_t(j + FirstCodeRow), RecipeCodeTable.line[j]);
+  }
+  listShowPointer();
+
+  bool done = false;
+  while (!done) {
+    ListInput input = nextListInput(CodePicker.cursorRow);
+    if (input.kind == ListInputKind::Key)
+      done = codeKeyCommand(input.key);
+    else
+      done = codeRowCommand(CodePicker.cursorRow,
+                            input.kind == ListInputKind::LeftPress);
+  }
+  endCodePicker();
+}
+
+void toggleCodeAtRow(int16_t row) {
+  int j = row - FirstCodeRow;
+  if (j < 0 || j >= RecipeCodeCount) return;
+  setCodeMark(j, codeMarked(j) ? ' ' : MarkChar);
+}
+
+void markAllOrNoCodes() {
+  char mark = anyCodeMarked() ? ' ' : MarkChar;
+  for (int j = 0; j < RecipeCodeCount; ++j) setCodeMark(j, mark);
+  if (!mouseInUse()) moveListCursor(CodePicker.cursorRow, CodePicker.cursorRow);
+}
+
+void resetCodePicker() {
+  CodePicker = CodePickerState();
+  resetRecipeCodeTable();
+}

@@ -1,0 +1,198 @@
+// The keyword picker: the KeywordTable twenty rows a page, one mark per
+// keyword (KeywordMarks, -1 unmarked, +1 marked, alive while the picker is
+// open), and the selection rebuilt from the marked keywords' recipes.
+#include "select/keyword_select.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/screen_attributes.h"
+#include "app/screen_mask.h"
+#include "app/settings.h"
+#include "app/status_line.h"
+#include "app/viewer.h"
+#include "collection/allocator.h"
+#include "collection/recipe_index.h"
+#include "console/video.h"
+#include "select/recipe_list.h"
+
+KeywordPickerState KeywordPicker;
+
+namespace {
+
+constexpr uint8_t MarkChar = 0x10;
+
+bool mouseInUse() { return Settings.mouse != 0; }
+
+int16_t keywordCount() { return KeywordTable.keywordCount; }
+
+int16_t pageEnd() {
+  return int16_t(std::min<int32_t>(KeywordPicker.pageTop + ListPageSize,
+                                   keywordCount()));
+}
+
+void writeKeywordMark(int16_t k) {
+  writeControlChar(int16_t(k - KeywordPicker.pageTop + ListFirstRow),
+                   KeywordPicker.marks[k] > 0 ? MarkChar : ' ');
+}
+
+bool anyKeywordMarked() {
+  for (int16_t k = 0; k < keywordCount(); ++k)
+    if (KeywordPicker.marks[k] > 0) return true;
+  return false;
+}
+
+// The selection becomes the union of the marked keywords' recipes; with
+// nothing marked it stays as it was.
+void endKeywordPicker() {
+  listHidePointer();
+  setActivityTag(ActivityTag::Wait);
+  if (anyKeywordMarked()) {
+    setAllSelected(-1);
+    for (int16_t k = 0; k < keywordCount(); ++k) {
+      if (KeywordPicker.marks[k] < 0) continue;
+      showProgressCount(k);
+      const KeywordEntry& entry = KeywordTable.keywords[k];
+      for (int16_t e = 0; e < entry.count; ++e) {
+        int16_t r = entry.recipes[e];
+        if (r >= 0 && r < RecipeIndex.recipeCount && !isSelected(r))
+          RecipeIndex.start[r] = -RecipeIndex.start[r];
+      }
+    }
+    countSelected();
+  }
+  checkedFree(KeywordPicker.marks);
+  KeywordPicker.marks = nullptr;
+  showCounters();
+}
+
+// Enter or a left press; true when the picker ends.
+bool keywordFirstCommand(int16_t row) {
+  int16_t top = KeywordPicker.pageTop;
+  if (row == ListUpRow) {
+    showKeywordPage(offsetPageTop(top, -ListPageSize));
+  } else if (row >= ListFirstRow && row <= ListLastRow) {
+    toggleKeywordAtRow(row);
+    moveListCursor(row, int16_t(row + 1));
+    KeywordPicker.cursorRow = int16_t(row + 1);
+  } else if (row == ListDownRow) {
+    showKeywordPage(offsetPageTop(top, ListPageSize));
+  } else if (row == ListButtonRow) {
+    return true;
+  }
+  return false;
+}
+
+// Ctrl+Enter or a right press; true when the picker ends.
+bool keywordSecondCommand(int16_t row) {
+  int16_t top = KeywordPicker.pageTop;
+  if (row == ListUpRow)
+    showKeywordPage(offsetPageTop(top, -100));
+  else if (row >= ListFirstRow && row <= ListLastRow)
+    markAllOrNoKeywords(row);
+  else if (row == ListDownRow)
+    showKeywordPage(offsetPageTop(top, 100));
+  else if (row == ListButtonRow)
+    return true;
+  return false;
+}
+
+bool keywordKeyCommand(KeyCode key) {
+  int16_t& row = KeywordPicker.cursorRow;
+  int16_t target;
+  if (key == Key::Enter) return keywordFirstCommand(row);
+  if (key == Key::CtrlEnter) return keywordSecondCommand(row);
+  if (moveCursorForKey(row, key)) return false;
+  if (pageTargetForKey(key, KeywordPicker.pageTop, keywordCount(), target)) {
+    showKeywordPage(target);
+    moveListCursor(row, row);
+  } else if (key == Key::F7) {
+    showHelpFile("4");
+  } else if (key == Key::F8 || key == Key::CtrlX) {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void selectByKeywords() {
+  KeywordPicker.pageTop = -1;
+  listHidePointer();
+  scr_scroll_window(0, 1, 79, 22, normalAttribute, 0);
+  writeControlChar(ListUpRow, 0x18);
+  writeControlChar(ListDownRow, 0x19);
+  writeControlChar(ListButtonRow, 0xFE);
+  // One byte more than needed, so that an empty table still has a block.
+  size_t n = size_t(std::max<int16_t>(keywordCount(), 0));
+  KeywordPicker.marks = static_cast<int8_t*>(
+      checkedAlloc(n + 1, AllocationSite::KeywordMarks));
+  std::fill(KeywordPicker.marks, KeywordPicker.marks + n + 1, int8_t(-1));
+  listShowPointer();
+  startListCursor(KeywordPicker.cursorRow);
+  listHidePointer();
+  scr_put_string(60, 0, "Keywords:", &ScreenAttributes.titleAttribute, 0);
+  listShowPointer();
+  showKeywordPage(0);
+
+  bool done = false;
+  while (!done) {
+    ListInput input = nextListInput(KeywordPicker.cursorRow);
+    if (input.kind == ListInputKind::LeftPress)
+      done = keywordFirstCommand(KeywordPicker.cursorRow);
+    else if (input.kind == ListInputKind::RightPress)
+      done = keywordSecondCommand(KeywordPicker.cursorRow);
+    else
+      done = keywordKeyCommand(input.key);
+  }
+  endKeywordPicker();
+}
+
+void showKeywordPage(int16_t top) {
+  int32_t n = keywordCount();
+  int32_t t = top;
+  if (t + ListPageSize >= n) t = n - ListPageSize;
+  if (t < 0) t = 0;
+  if (t == KeywordPicker.pageTop) return;
+  listHidePointer();
+  KeywordPicker.pageTop = int16_t(t);
+  scr_scroll_window(1, ListFirstRow, 79, ListLastRow, normalAttribute, 0);
+  int16_t last = pageEnd();
+  showRangeIndicator(t + 1, last);
+  for (int16_t k = int16_t(t); k < last; ++k) {
+    const KeywordEntry& entry = KeywordTable.keywords[k];
+    writeKeywordMark(k);
+    std::string text = entry.text;
+    text += " (" + std::to_string(entry.count) + ")";
+    drawDisplayLine(1, int16_t(k - t + ListFirstRow), text.c_str());
+  }
+  listShowPointer();
+}
+
+void toggleKeywordAtRow(int16_t row) {
+  int32_t k = int32_t(row) + KeywordPicker.pageTop - ListFirstRow;
+  if (k < 0 || k >= keywordCount()) return;
+  KeywordPicker.marks[k] = int8_t(-KeywordPicker.marks[k]);
+  listHidePointer();
+  writeKeywordMark(int16_t(k));
+  listShowPointer();
+}
+
+void markAllOrNoKeywords(int16_t cursorRow) {
+  int8_t mark = anyKeywordMarked() ? -1 : +1;
+  std::fill(KeywordPicker.marks, KeywordPicker.marks + keywordCount(), mark);
+  int16_t last = pageEnd();
+  for (int16_t k = KeywordPicker.pageTop; k < last; ++k) {
+    listHidePointer();
+    writeKeywordMark(k);
+    if (mouseInUse())
+      listShowPointer();
+    else
+      moveListCursor(cursorRow, cursorRow);
+  }
+}
+
+void resetKeywordPicker() {
+  checkedFree(KeywordPicker.marks);
+  KeywordPicker = KeywordPickerState();
+}
