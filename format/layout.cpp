@@ -178,6 +178,7 @@ int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
     }
     ++lineCount;
 
+    state.lineStartFlags = state.fontFlags;
     const int16_t code = classifyLine();
     const bool breaks = isBreakMacro(code);
     // A keyword line inside a row ends it as a break macro would; at the
@@ -188,7 +189,6 @@ int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
     }
     if (breaks) state.fillMode = state.savedFillMode;
 
-    state.lineStartFlags = state.fontFlags;
     measureLine(255);
     if (result == -1 && !isSkippedLine(code)) result = code;
 

@@ -1,0 +1,239 @@
+// The two views of the escapes: the measured text and its width, the output
+// text in the text and colour styles, the font state, and the attribute
+// table the output view takes its sequences from.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "collection/collection_file.h"
+#include "format/attributes.h"
+#include "format/escapes.h"
+#include "format/layout.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+class Escapes : public ::testing::Test {
+ protected:
+  void SetUp() override { resetProgramState(); }
+  void TearDown() override { resetProgramState(); }
+};
+
+struct EscapeCase {
+  const char* source;
+  const char* measured;  // the marked line: one byte per column
+  const char* text;      // output in style 0
+  const char* colour;    // output in style 2
+  uint8_t flagsAfter;    // font state after the line, starting from roman
+};
+
+const EscapeCase Cases[] = {
+    {"1\\(12 word", "1\\ word", "1\xAB word", "1\xAB word", 0},
+    {"1\\(34", "1 (34", "1 3/4", "1 3/4", 0},
+    {"\\(34 cup", "\\(3 cup", "3/4 cup", "3/4 cup", 0},
+    {"a\\(34", "a\\(3", "a3/4", "a3/4", 0},
+    {"\\(14 tsp", "\\ tsp", "\xAC tsp", "\xAC tsp", 0},
+    {"a\\(emb", "a\\(eb", "a - b", "a - b", 0},
+    // Blanks are collapsed before the dash is inserted.
+    {"a  \\(em  b", "a \\(e b", "a  -  b", "a  -  b", 0},
+    {"2\\(mu3", "2\\3", "2x3", "2x3", 0},
+    {"350\\(deF", "350\\F", "350\xF8" "F", "350\xF8" "F", 0},
+    {"\\-4", "-4", "-4", "-4", 0},
+    {"abc\\z\\(aae", "abce", "abc\x82", "abc\x82", 0},
+    {"vo\\z\\(gaa", "voa", "vo\x85", "vo\x85", 0},
+    {"K\\*:oln", "Koln", "K\x94ln", "K\x94ln", 0},
+    {"\\fBword\\fR next", "word next", "word next",
+     "\x1B\x0Fword\x1B\x07 next", 0},
+    {"\\fB\\fIx", "x", "x", "\x1B\x0F\x1B\x09x", 6},
+    {"\\fIit\\fP", "it", "it", "\x1B\x09it\x1B\x07", 0},
+    {"\\fBa\\fBb", "ab", "ab", "\x1B\x0F" "a\x1B\x0F" "b", 2},
+    {"\\fXab", "\\fXab", "\\fXab", "\\fXab", 0},
+    {"end\\f", "end\\f", "end\\f", "end\\f", 0},
+    {"\\f\\fB", "\\f\\fB", "\\f\\fB", "\\f\\fB", 0},
+    {"a     b", "a b", "a b", "a b", 0},
+    {"a\tb", "a b", "a b", "a b", 0},
+    {"a \t b", "a b", "a b", "a b", 0},
+    {"''quoted''", "'quoted'", "\"quoted\"", "\"quoted\"", 0},
+    {"``x``", "`x`", "\"x\"", "\"x\"", 0},
+    {"'''", "''", "\"'", "\"'", 0},
+    // A doubled backslash is text; the minus escape after it still counts.
+    {"\\\\-", "\\-", "\\-", "\\-", 0},
+    {"\\(34\\(34", "\\(3 (34", "3/4 3/4", "3/4 3/4", 0},
+    {"1\\(12\\(34", "1\\\\(3", "1\xAB" "3/4", "1\xAB" "3/4", 0},
+    {"\\x unknown", "\\x unknown", "\\x unknown", "\\x unknown", 0},
+    {"\xE9t\xE9", "\xE9t\xE9", "\xE9t\xE9", "\xE9t\xE9", 0},
+};
+
+TEST_F(Escapes, MeasuredFormWidthAndFontState) {
+  for (const EscapeCase& c : Cases) {
+    std::strcpy(LineBuffer, c.source);
+    LayoutState.fontFlags = 0;
+    int16_t bytes = measureLine(255);
+    EXPECT_STREQ(LineBuffer, c.measured) << c.source;
+    EXPECT_EQ(bytes, int16_t(std::strlen(c.source))) << c.source;
+    EXPECT_EQ(LayoutState.fontFlags, c.flagsAfter) << c.source;
+  }
+}
+
+TEST_F(Escapes, OutputFormInTextAndColourStyles) {
+  for (const EscapeCase& c : Cases) {
+    std::string text = c.source;
+    translateEscapes(text, 0);
+    EXPECT_EQ(text, c.text) << c.source;
+    std::string colour = c.source;
+    translateEscapes(colour, 2);
+    EXPECT_EQ(colour, c.colour) << c.source;
+  }
+}
+
+TEST_F(Escapes, BothViewsAgreeOnWidth) {
+  for (const EscapeCase& c : Cases) {
+    std::string text = c.source;
+    translateEscapes(text, 0);
+    EXPECT_EQ(text.size(), std::strlen(c.measured)) << c.source;
+  }
+}
+
+TEST_F(Escapes, FontSequencesInEveryStyle) {
+  const std::string source = "\\fBbold\\fR \\fIit\\fP";
+  const std::string expected[3] = {
+      "bold it",
+      "\x1B\x0F" "bold\x1B\x07 \x1B\x0F" "it\x1B\x07",
+      "\x1B\x0F" "bold\x1B\x07 \x1B\x09" "it\x1B\x07"};
+  for (int style = 0; style < 3; ++style) {
+    std::string text = source;
+    translateEscapes(text, style);
+    EXPECT_EQ(text, expected[style]) << style;
+  }
+  // Style 3 is empty until a printer description is read, then the line
+  // grows by what the printer needs.
+  std::string plain = source;
+  translateEscapes(plain, 3);
+  EXPECT_EQ(plain, "bold it");
+  setPrinterSequence(AttributeKind::Normal, "<normal>");
+  setPrinterSequence(AttributeKind::Bold, "<bold-on-a-long-sequence>");
+  setPrinterSequence(AttributeKind::Italic, "<it>");
+  std::string printed = source;
+  translateEscapes(printed, 3);
+  EXPECT_EQ(printed, "<bold-on-a-long-sequence>bold<normal> <it>it<normal>");
+}
+
+TEST_F(Escapes, PrinterSequencesAreNotScannedAgain) {
+  // A sequence that itself holds "\fB" is inserted as it is.
+  setPrinterSequence(AttributeKind::Bold, "\\fB");
+  std::string text = "\\fBx\\fBy";
+  translateEscapes(text, 3);
+  EXPECT_EQ(text, "\\fBx\\fBy");
+}
+
+TEST_F(Escapes, TranslatedLineMayOutgrowTheLineBuffer) {
+  setPrinterSequence(AttributeKind::Bold, std::string(99, 'B'));
+  std::string source;
+  for (int i = 0; i < 60; ++i) source += "\\fB";
+  std::string text = source;
+  translateEscapes(text, 3);
+  EXPECT_EQ(text, std::string(99 * 60, 'B'));
+}
+
+TEST_F(Escapes, MeasureCountStopsAtTheCountedCharacter) {
+  // The raw bytes holding the first 3 visible characters of
+  // "ab\fBcd ef" are "ab\fBc": the bold escape before c is taken.
+  std::strcpy(LineBuffer, "ab\\fBcd ef");
+  LayoutState.fontFlags = 0;
+  EXPECT_EQ(measureLine(3), 6);
+  EXPECT_EQ(LayoutState.fontFlags, 2);
+  EXPECT_STREQ(LineBuffer, "abcd ef");
+  // With a count of 2 the escape after b is left for later.
+  std::strcpy(LineBuffer, "ab\\fBcd ef");
+  LayoutState.fontFlags = 4;
+  EXPECT_EQ(measureLine(2), 2);
+  EXPECT_EQ(LayoutState.fontFlags, 4);
+  // Collapsed blanks count as one column: "a", the run, "b".
+  std::strcpy(LineBuffer, "a    b");
+  EXPECT_EQ(measureLine(2), 5);
+  // Fewer visible characters than the count: the whole length.
+  std::strcpy(LineBuffer, "\\(12x");
+  EXPECT_EQ(measureLine(10), 5);
+}
+
+TEST_F(Escapes, RomanClearsBoldAndItalic) {
+  std::strcpy(LineBuffer, "a\\fRb");
+  LayoutState.fontFlags = 6;
+  measureLine(255);
+  EXPECT_EQ(LayoutState.fontFlags, 0);
+  std::strcpy(LineBuffer, "\\fIa");
+  LayoutState.fontFlags = 2;
+  measureLine(255);
+  EXPECT_EQ(LayoutState.fontFlags, 6);
+}
+
+TEST_F(Escapes, MarkForMeasureAndDropMarkers) {
+  char text[64] = "a  b\t\tc''d``e";
+  markForMeasure(text);
+  EXPECT_STREQ(text, "a\x01 b\x01 c'\x01" "d`\x01" "e");
+  std::strcpy(LineBuffer, "\x01" "a\x02" "b\x03\x04" "c\x80\xFF");
+  dropMarkers();
+  EXPECT_STREQ(LineBuffer, "abc\x80\xFF");
+}
+
+TEST_F(Escapes, NormaliseForSearch) {
+  std::strcpy(LineBuffer, "one  \\fBtwo\\fR  three\r\n");
+  normaliseForSearch(LineBuffer);
+  EXPECT_STREQ(LineBuffer, "one \\fBtwo\\fR three");
+  std::strcpy(LineBuffer, "it''s\ta ``word``  \\(12 \t\r\n");
+  normaliseForSearch(LineBuffer);
+  EXPECT_STREQ(LineBuffer, "it's a `word` \\(12");
+}
+
+TEST_F(Escapes, MarkerBytesInTheFileAreTakenForMarkers) {
+  std::strcpy(LineBuffer, "a\x03" "b");
+  LayoutState.fontFlags = 0;
+  measureLine(255);
+  EXPECT_STREQ(LineBuffer, "ab");
+  EXPECT_EQ(LayoutState.fontFlags, 2);
+}
+
+struct AttributeCase {
+  int kind;
+  uint8_t monochrome;
+  uint8_t colour;
+};
+
+TEST_F(Escapes, AttributeTableDefaults) {
+  const AttributeCase cases[] = {
+      {AttributeKind::Normal, 0x07, 0x07}, {AttributeKind::Bold, 0x0F, 0x0F},
+      {AttributeKind::Italic, 0x0F, 0x09}, {AttributeKind::Heading, 0x09, 0x0E},
+      {AttributeKind::Title, 0x0F, 0x0C},  {AttributeKind::Spare, 0x0F, 0x0A},
+      {AttributeKind::StepNumber, 0x0F, 0x0B},
+      {AttributeKind::Small, 0x01, 0x06},
+  };
+  for (const AttributeCase& c : cases) {
+    EXPECT_EQ(attributeSequence(c.kind, 0), "") << c.kind;
+    EXPECT_EQ(attributeSequence(c.kind, 1), std::string({'\x1B', char(c.monochrome)}))
+        << c.kind;
+    EXPECT_EQ(attributeSequence(c.kind, 2), std::string({'\x1B', char(c.colour)}))
+        << c.kind;
+    EXPECT_EQ(attributeSequence(c.kind, 3), "") << c.kind;
+  }
+  EXPECT_EQ(attributeSequence(AttributeKind::Heading, 2), "\x1B\x0E");
+  EXPECT_EQ(attributeSequence(AttributeKind::Heading, 1), "\x1B\x09");
+}
+
+TEST_F(Escapes, PrinterColumnIsReplacedAndReset) {
+  for (int kind = 0; kind < 8; ++kind) {
+    setPrinterSequence(kind, std::string(1, char('a' + kind)) + "\x1B[0m");
+  }
+  for (int kind = 0; kind < 8; ++kind) {
+    EXPECT_EQ(attributeSequence(kind, 3),
+              std::string(1, char('a' + kind)) + "\x1B[0m");
+    EXPECT_EQ(attributeSequence(kind, 0), "");
+  }
+  resetAttributeTable();
+  for (int kind = 0; kind < 8; ++kind) {
+    EXPECT_EQ(attributeSequence(kind, 3), "");
+  }
+  EXPECT_EQ(attributeSequence(AttributeKind::Bold, 2), "\x1B\x0F");
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "tests/format/format_support.h"
+
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "collection/collection_file.h"
+#include "collection/recipe_index.h"
+#include "console/video.h"
+#include "format/render.h"
+#include "tests/support/harness.h"
+
+std::string loadCollectionText(const std::string& text) {
+  std::string path = writeFile(temporaryDirectory(), "test.rcp", text);
+  loadCollectionFile(path);
+  return path;
+}
+
+void loadCollectionFile(const std::string& path) {
+  if (CollectionFile.isOpen()) CollectionFile.close();
+  releaseDisplayLineTable();
+  resetRecipeIndex();
+  EXPECT_TRUE(CollectionFile.open(path.c_str())) << path;
+  scanCollection();
+}
+
+std::vector<DisplayLine> layoutRows(int r) {
+  RecipeIndex.currentRecipe = int16_t(r);
+  layoutRecipe();
+  return std::vector<DisplayLine>(
+      DisplayLineTable.rows,
+      DisplayLineTable.rows + DisplayLineTable.displayLineCount);
+}
+
+std::vector<std::string> renderRows(int style, int metric) {
+  Settings.outputStyle = uint8_t(style);
+  Settings.metric = uint8_t(metric);
+  std::vector<std::string> rows;
+  for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
+    renderDisplayLine(i);
+    rows.push_back(RenderedRow);
+  }
+  return rows;
+}
+
+std::vector<std::string> renderRecipe(int r, int style, int metric) {
+  layoutRows(r);
+  return renderRows(style, metric);
+}
+
+std::string headerOnScreen() {
+  std::string text;
+  for (int16_t col = 1; col <= 78; ++col) {
+    uint8_t ch = 0;
+    uint8_t attr = 0;
+    scr_read_cell(col, 0, &ch, &attr, 0, 0);
+    text += char(ch);
+  }
+  return text;
+}
+
+size_t visibleWidth(const std::string& row) {
+  size_t width = 0;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (row[i] == '\x1B') {
+      ++i;
+    } else {
+      ++width;
+    }
+  }
+  return width;
+}
