@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/screen_attributes.h"
+
 SettingsState Settings;
 std::string dataDirectory;
 
@@ -69,6 +71,7 @@ std::string dataFilePath(const char* name) {
 
 void resetSettings() {
   Settings = SettingsState();
+  ScreenAttributes = ScreenAttributesState();
   const char* path = std::getenv("CSNRPATH");
   dataDirectory = path ? path : "";
 }

@@ -24,5 +24,6 @@ extern std::string dataDirectory;
 // is there, else the data directory the program was built or installed with.
 std::string dataFilePath(const char* name);
 
-// Defaults again; dataDirectory from the environment (tests).
+// Defaults again, the screen attributes too; dataDirectory from the
+// environment (tests).
 void resetSettings();

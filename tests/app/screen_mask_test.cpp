@@ -1,1 +1,319 @@
+// The run decoder, the screen-mask loader, the data-file paths and the help
+// viewer.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/screen_attributes.h"
+#include "app/screen_mask.h"
+#include "app/settings.h"
+#include "collection/allocator.h"
+#include "console/mouse.h"
+#include "console/video.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using SB = ScriptedBackend;
+using Bytes = std::vector<uint8_t>;
+
+// --- unpackRuns ---
+
+// Decodes into a buffer of exactly count bytes, so that the address
+// sanitizer sees any write past it; the input is an exact-size copy too.
+Bytes unpack(const Bytes& body, size_t count, size_t* produced = nullptr) {
+  Bytes in(body);
+  Bytes out(count, 0xEE);
+  size_t n = unpackRuns(in.data(), in.size(), out.data(), count);
+  if (produced) *produced = n;
+  return out;
+}
+
+TEST(UnpackRuns, RepeatAndLiteralRuns) {
+  EXPECT_EQ(unpack({0x05, 0x41, 0xFD, 0x42, 0x43, 0x44}, 8), Bytes({'A', 'A', 'A', 'A', 'A', 'B', 'C', 'D'}));
+  EXPECT_EQ(unpack({0x7F, 0x20}, 127), Bytes(127, 0x20));
+  // A repeat of zero writes nothing; 0xFF is a literal of one byte.
+  EXPECT_EQ(unpack({0x00, 0x41, 0xFF, 0x5A, 0x02, 0x30}, 3), Bytes({'Z', '0', '0'}));
+  // 0x80 copies 128 bytes.
+  Bytes body{0x80};
+  for (int i = 0; i < 128; ++i) body.push_back(uint8_t(i));
+  Bytes expected(body.begin() + 1, body.end());
+  EXPECT_EQ(unpack(body, 128), expected);
+}
+
+TEST(UnpackRuns, CorruptBodiesStayInsideTheirBuffers) {
+  struct Case {
+    const char* name;
+    Bytes body;
+    size_t count;
+    size_t produced;
+  } cases[] = {
+      {"empty body", {}, 10, 0},
+      {"repeat without its byte", {0x03, 0x41, 0x05}, 10, 3},
+      {"literal longer than the body", {0x80, 1, 2, 3}, 10, 3},
+      {"repeat beyond the count", {0x7F, 0x20}, 100, 100},
+      {"literal beyond the count", {0x80, 1, 2, 3, 4, 5, 6}, 4, 4},
+      {"runs end early", {0x02, 0x41}, 4000, 2},
+  };
+  for (const Case& c : cases) {
+    size_t produced = 0;
+    Bytes out = unpack(c.body, c.count, &produced);
+    EXPECT_EQ(produced, c.produced) << c.name;
+    // What is not produced is left as it was.
+    for (size_t i = produced; i < c.count; ++i) EXPECT_EQ(out[i], 0xEE) << c.name;
+  }
+}
+
+TEST(UnpackRuns, RandomBodiesNeverOverrun) {
+  std::mt19937 random(1991);
+  for (int round = 0; round < 2000; ++round) {
+    Bytes body(random() % 300);
+    for (auto& b : body) b = uint8_t(random());
+    size_t count = random() % 500;
+    size_t produced = 0;
+    unpack(body, count, &produced);
+    EXPECT_LE(produced, count);
+  }
+}
+
+// --- The loader ---
+
+// A packed body of literal runs of up to 128 bytes.
+Bytes packLiterals(const Bytes& image) {
+  Bytes body;
+  for (size_t at = 0; at < image.size(); at += 128) {
+    size_t n = std::min<size_t>(128, image.size() - at);
+    body.push_back(uint8_t(256 - n));
+    body.insert(body.end(), image.begin() + long(at), image.begin() + long(at + n));
+  }
+  return body;
+}
+
+std::string maskFile(const Bytes& body) {
+  std::string text = "CSNRMASK\x01";
+  text += '\0';
+  text.append(body.begin(), body.end());
+  return text;
+}
+
+class ScreenMaskTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    dir = temporaryDirectory();
+    dataDirectory = dir;
+  }
+  // A mask whose cell i shows character c and attribute a.
+  void writeMask(const char* name, uint8_t c, uint8_t a) {
+    Bytes image(4000);
+    for (size_t i = 0; i < 2000; ++i) {
+      image[i] = uint8_t(c + i % 7);
+      image[2000 + i] = uint8_t(a + i % 3);
+    }
+    writeFile(dir, name, maskFile(packLiterals(image)));
+  }
+  std::string dir;
+};
+
+TEST_F(ScreenMaskTest, ColourMaskFillsPageZeroCellByCell) {
+  writeMask("CUISINOR.EGA", 'A', 0x10);
+  writeMask("CUISINOR.HRC", 'a', 0x70);
+  Settings.outputStyle = 1;
+  EXPECT_EQ(loadScreenMask(), 0);
+  for (int16_t row = 0; row < 25; ++row)
+    for (int16_t col = 0; col < 80; ++col) {
+      int i = row * 80 + col;
+      ASSERT_EQ(SB::charAt(col, row), 'A' + i % 7) << col << "," << row;
+      ASSERT_EQ(SB::attrAt(col, row), 0x10 + i % 3) << col << "," << row;
+    }
+  EXPECT_EQ(Settings.colourScreen, 1);
+  EXPECT_EQ(Settings.outputStyle, 2);
+  EXPECT_EQ(ScreenAttributes.titleAttribute, 0xE0);
+  EXPECT_EQ(ScreenAttributes.statusAttribute, 0x5E);
+  EXPECT_EQ(ViewerPointer.cursorMask, 0x0E0F);
+  EXPECT_EQ(VideoHardware.blink, 0);
+}
+
+TEST_F(ScreenMaskTest, ModeSevenMeansMonochrome) {
+  for (uint8_t style : {0, 1, 2}) {
+    resetVideo(7);
+    resetSettings();
+    dataDirectory = dir;
+    writeMask("CUISINOR.EGA", 'A', 0x10);
+    writeMask("CUISINOR.HRC", 'a', 0x07);
+    Settings.outputStyle = style;
+    EXPECT_EQ(loadScreenMask(), 0);
+    EXPECT_EQ(SB::charAt(0, 0), 'a');
+    EXPECT_EQ(Settings.colourScreen, 0);
+    EXPECT_EQ(Settings.outputStyle, style ? 1 : 0);
+    EXPECT_EQ(ScreenAttributes.titleAttribute, 0x70);
+    EXPECT_EQ(ScreenAttributes.statusAttribute, 0x70);
+    EXPECT_EQ(ViewerPointer.cursorMask, 0x0F0F);
+  }
+}
+
+TEST_F(ScreenMaskTest, AShortBodyIsAccepted) {
+  // Repeat runs only: 2000 characters and 2000 attributes in 64 bytes.
+  Bytes body;
+  for (int i = 0; i < 16; ++i) body.insert(body.end(), {0x7D, 'x'});
+  for (int i = 0; i < 16; ++i) body.insert(body.end(), {0x7D, 0x1F});
+  writeFile(dir, "CUISINOR.EGA", maskFile(body));
+  EXPECT_EQ(loadScreenMask(), 0);
+  EXPECT_EQ(SB::rowRaw(24), std::string(80, 'x'));
+  EXPECT_EQ(SB::attrAt(79, 24), 0x1F);
+}
+
+TEST_F(ScreenMaskTest, TheBuiltMasksDecodeToAFullScreen) {
+  for (uint8_t mode : {3, 7}) {
+    resetVideo(mode);
+    resetSettings();
+    dataDirectory = binaryPath("data");
+    EXPECT_EQ(loadScreenMask(), 0);
+    // Row 24 carries the labels of the mouse zones.
+    EXPECT_NE(SB::cells(23, 24, 35), std::string(35, ' ')) << int(mode);
+  }
+}
+
+TEST_F(ScreenMaskTest, AMissingMaskEndsWithItsMessage) {
+  testing::internal::CaptureStdout();
+  int status = runUntilEnd([] { loadScreenMask(); });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError opening screen mask");
+  EXPECT_EQ(status, 1);
+}
+
+TEST_F(ScreenMaskTest, AReadErrorEndsWithItsMessage) {
+  std::filesystem::create_directory(dir + "/CUISINOR.EGA");
+  testing::internal::CaptureStdout();
+  int status = runUntilEnd([] { loadScreenMask(); });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError reading data\n");
+  EXPECT_EQ(status, 1);
+}
+
+TEST_F(ScreenMaskTest, NoRoomForTheBuffersIsReported) {
+  writeMask("CUISINOR.EGA", 'A', 0x10);
+  for (size_t limit : {size_t{100}, size_t{7999}}) {
+    resetAllocationBudget(limit);
+    EXPECT_EQ(loadScreenMask(), 1);
+  }
+  resetAllocationBudget(8000);
+  EXPECT_EQ(loadScreenMask(), 0);
+}
+
+// --- Data-file paths ---
+
+TEST(DataFilePath, JoinsTheDataDirectory) {
+  resetSettings();
+  struct Case {
+    std::string directory, expected;
+  } cases[] = {
+      {"/opt/csnr", "/opt/csnr/CUISINOR.EGA"},
+      {"/opt/csnr/", "/opt/csnr/CUISINOR.EGA"},
+      {"data", "data/CUISINOR.EGA"},
+      {"/" + std::string(300, 'd'), "/" + std::string(300, 'd') + "/CUISINOR.EGA"},
+  };
+  for (const Case& c : cases) {
+    dataDirectory = c.directory;
+    EXPECT_EQ(dataFilePath("CUISINOR.EGA"), c.expected);
+  }
+  resetSettings();
+}
+
+TEST(DataFilePath, WithoutADirectoryTheCurrentOneComesFirst) {
+  resetSettings();
+  dataDirectory.clear();
+  std::string dir = temporaryDirectory();
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  // Not in the current directory: the build tree's data folder.
+  EXPECT_EQ(std::filesystem::canonical(dataFilePath("CUISINOR.H1")),
+            std::filesystem::canonical(binaryPath("data/CUISINOR.H1")));
+  writeFile(dir, "CUISINOR.H1", "here\n");
+  EXPECT_EQ(dataFilePath("CUISINOR.H1"), "CUISINOR.H1");
+  std::filesystem::current_path(before);
+  resetSettings();
+}
+
+// --- Help ---
+
+class HelpTest : public ScreenMaskTest {
+ protected:
+  // A screen with something in every cell, different attributes included.
+  void fillScreen() {
+    for (int16_t row = 0; row < 25; ++row) {
+      uint8_t attr = uint8_t(0x10 + row);
+      std::string text(80, char('A' + row));
+      scr_put_string(0, row, text.c_str(), &attr, 0);
+    }
+  }
+  Bytes page() {
+    Bytes image(4000);
+    scr_save_page(0, image.data());
+    return image;
+  }
+};
+
+TEST_F(HelpTest, AThreeLineHelpFillsThreeRowsAndIsUndone) {
+  writeFile(dir, "CUISINOR.H1", "first line  \t\r\nsecond\n\tthird\r\n");
+  fillScreen();
+  Bytes before = page();
+  script()
+      .then([] {
+        EXPECT_EQ(SB::row(1), "first line");
+        EXPECT_EQ(SB::rowRaw(1).substr(10), std::string(70, ' '));
+        EXPECT_EQ(SB::row(2), "second");
+        EXPECT_EQ(SB::row(3), "\tthird");
+        for (int16_t row = 4; row <= 23; ++row) EXPECT_EQ(SB::row(row), "") << row;
+        EXPECT_EQ(SB::attrAt(5, 2), normalAttribute);
+        EXPECT_EQ(SB::attrAt(5, 20), normalAttribute);
+        EXPECT_EQ(SB::row(0), std::string(80, 'A'));
+        EXPECT_EQ(SB::row(24), std::string(80, 'Y'));
+      })
+      .key('x');
+  showHelpFile("1");
+  EXPECT_EQ(page(), before);
+  EXPECT_EQ(script().pending(), 0u);
+}
+
+TEST_F(HelpTest, LongHelpShowsTwentyThreeLinesCutAtColumnEighty) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += std::string(300, char('a' + i % 26)) + "\n";
+  writeFile(dir, "CUISINOR.H4", text);
+  fillScreen();
+  Bytes before = page();
+  script()
+      .then([] {
+        for (int16_t row = 1; row <= 23; ++row)
+          EXPECT_EQ(SB::row(row), std::string(80, char('a' + (row - 1) % 26))) << row;
+        EXPECT_EQ(SB::row(24), std::string(80, 'Y'));
+        EXPECT_EQ(SB::row(0), std::string(80, 'A'));
+      })
+      .click(40, 24);
+  showHelpFile("4");
+  EXPECT_EQ(page(), before);
+}
+
+TEST_F(HelpTest, AMissingHelpFileDoesNothing) {
+  fillScreen();
+  Bytes before = page();
+  script().key('x');
+  showHelpFile("3");
+  EXPECT_EQ(page(), before);
+  EXPECT_EQ(script().pending(), 1u);
+}
+
+TEST_F(HelpTest, TheMousePointerIsHiddenWhileHelpIsShown) {
+  writeFile(dir, "CUISINOR.H2", "help\n");
+  Settings.mouse = ms_reset();
+  ms_preset(1);
+  ASSERT_TRUE(ms_pointer_visible());
+  script().then([] { EXPECT_FALSE(ms_pointer_visible()); }).key(Key::Esc);
+  showHelpFile("2");
+  EXPECT_TRUE(ms_pointer_visible());
+}
+
+}  // namespace
