@@ -1,0 +1,832 @@
+// The terminal back end over ncursesw.
+//
+// Output: page 0 of the active video segment is drawn at the top left of the
+// terminal, one cell per screen cell, each byte as its code page 437 glyph
+// and each attribute byte mapped to the terminal's colours (or to the
+// monochrome adapter's renditions in mode 7).  Only cells that differ from
+// what was drawn last are drawn again.  The mouse pointer is an overlay and
+// never touches video memory.
+//
+// Input: keys become DOS keyboard bytes (a character, or 0 and a PC scan
+// code); SGR mouse reports (switched on by ms_reset only) become mouse-driver
+// reports in cells of the 80 x 25 page.
+//
+// Waiting blocks in ppoll on standard input, so an idle program sleeps in
+// the kernel.  The signals that end the program, the suspend signal and the
+// window-size signal only set flags; the flags are acted on by the input
+// wait and before drawing.  The terminal is taken over at the first drawing
+// and given back by release(), on every way out.
+#define NCURSES_WIDECHAR 1
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "app/process.h"
+#include "console/keyboard.h"
+#include "console/mouse.h"
+#include "console/video.h"
+
+// Last: <term.h> names every terminal capability as a macro.
+#include <curses.h>
+#include <term.h>
+#undef bell
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Code page 437
+
+// The glyph of every byte; 0x00 is shown as a blank.
+constexpr wchar_t Cp437Glyphs[256] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8,
+    0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4,
+    0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192,
+    0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
+    0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C,
+    0x002D, 0x002E, 0x002F, 0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035,
+    0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E,
+    0x003F, 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F, 0x0050,
+    0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059,
+    0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F, 0x0060, 0x0061, 0x0062,
+    0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B,
+    0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074,
+    0x0075, 0x0076, 0x0077, 0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D,
+    0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5,
+    0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF,
+    0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED,
+    0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC,
+    0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D,
+    0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C,
+    0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C,
+    0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1,
+    0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398,
+    0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265,
+    0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
+    0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// Outside a UTF-8 locale: the line-drawing character (its ACS letter) where
+// there is one, else the nearest ASCII character.
+constexpr char AcsFallback[257] =
+    "    `  ~                -.+,                                    "
+    "                                                                "
+    "                            }                   aaaxuuukkuxkjjjk"
+    "mvwtqnttmlvwtqnvvwwmmllnnjl0       {             gzy    f~~   0 ";
+constexpr char AsciiFallback[257] =
+    " oo* ** ooo*****><|!PS_|    L-^v !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAAEeEooouuyOUc YPfaiounNao?--%%!<>                "
+    "                            _||-asG SsutFOOd8fen=   ()/~   vn2  ";
+
+// The CP437 byte of a typed character, or -1.  The glyphs of the control
+// bytes are not taken back: they would arrive as control keys.
+int cp437ByteOf(wchar_t wc) {
+  if (wc >= 0x20 && wc < 0x7F) return static_cast<int>(wc);
+  for (int b = 0x80; b < 0x100; ++b)
+    if (Cp437Glyphs[b] == wc) return b;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+struct KeySequence {
+  const char* sequence;
+  KeyCode key;
+};
+
+// Sequences that terminals send for the keys of the PC keyboard; those the
+// terminfo entry does not know are added with define_key.
+constexpr KeySequence KnownSequences[] = {
+    {"\033OP", Key::F1},
+    {"\033OQ", Key::F2},
+    {"\033OR", Key::F3},
+    {"\033OS", Key::F4},
+    {"\033[11~", Key::F1},
+    {"\033[12~", Key::F2},
+    {"\033[13~", Key::F3},
+    {"\033[14~", Key::F4},
+    {"\033[[A", Key::F1},
+    {"\033[[B", Key::F2},
+    {"\033[[C", Key::F3},
+    {"\033[[D", Key::F4},
+    {"\033[[E", Key::F5},
+    {"\033[15~", Key::F5},
+    {"\033[17~", Key::F6},
+    {"\033[18~", Key::F7},
+    {"\033[19~", Key::F8},
+    {"\033[20~", Key::F9},
+    {"\033[21~", Key::F10},
+    {"\033[1;5P", Key::CtrlF1},
+    {"\033[1;5Q", Key::CtrlF2},
+    {"\033[1;5R", Key::CtrlF3},
+    {"\033[1;5S", Key::CtrlF4},
+    {"\033[15;5~", -98},
+    {"\033[17;5~", -99},
+    {"\033[18;5~", -100},
+    {"\033[19;5~", -101},
+    {"\033[20;5~", -102},
+    {"\033[21;5~", -103},
+    {"\033[1;2P", -84},
+    {"\033[1;2Q", -85},
+    {"\033[1;2R", -86},
+    {"\033[1;2S", -87},
+    {"\033[15;2~", -88},
+    {"\033[17;2~", -89},
+    {"\033[18;2~", -90},
+    {"\033[19;2~", -91},
+    {"\033[20;2~", -92},
+    {"\033[21;2~", -93},
+    {"\033OH", Key::Home},
+    {"\033[H", Key::Home},
+    {"\033[1~", Key::Home},
+    {"\033[7~", Key::Home},
+    {"\033OF", Key::End},
+    {"\033[F", Key::End},
+    {"\033[4~", Key::End},
+    {"\033[8~", Key::End},
+    {"\033[2~", Key::Ins},
+    {"\033[3~", Key::Del},
+    {"\033[5~", Key::PgUp},
+    {"\033[6~", Key::PgDn},
+    {"\033OA", Key::Up},
+    {"\033OB", Key::Down},
+    {"\033OC", Key::Right},
+    {"\033OD", Key::Left},
+    {"\033[A", Key::Up},
+    {"\033[B", Key::Down},
+    {"\033[C", Key::Right},
+    {"\033[D", Key::Left},
+    {"\033[1;5D", Key::CtrlLeft},
+    {"\033[1;5C", Key::CtrlRight},
+    {"\033Od", Key::CtrlLeft},
+    {"\033Oc", Key::CtrlRight},
+    {"\033[1;5H", Key::CtrlHome},
+    {"\033[1;5F", Key::CtrlEnd},
+    {"\033[5;5~", Key::CtrlPgUp},
+    {"\033[6;5~", Key::CtrlPgDn},
+    {"\033OM", Key::Enter},
+};
+
+// Extended terminfo names of the modified keys.
+constexpr struct {
+  const char* name;
+  KeyCode key;
+} ExtendedKeyNames[] = {
+    {"kLFT5", Key::CtrlLeft}, {"kRIT5", Key::CtrlRight},
+    {"kEND5", Key::CtrlEnd},  {"kNXT5", Key::CtrlPgDn},
+    {"kHOM5", Key::CtrlHome}, {"kPRV5", Key::CtrlPgUp},
+};
+
+constexpr int FirstPrivateKey = 0x1000;
+
+// ---------------------------------------------------------------------------
+// Signals
+
+volatile sig_atomic_t EndingSignal = 0;
+volatile sig_atomic_t SuspendRequested = 0;
+volatile sig_atomic_t ResizeRequested = 0;
+
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Written by the signal handler when a second ending signal comes while the
+// program is busy: enough to give the terminal back without ncurses.
+struct EmergencyRestore {
+  char text[256] = {};
+  size_t length = 0;
+  struct termios mode {};
+  bool valid = false;
+};
+EmergencyRestore Emergency;
+
+void onEndingSignal(int sig) {
+  if (EndingSignal != 0 && Emergency.valid) {
+    ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
+    (void)ignored;
+    tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
+    _exit(128 + sig);
+  }
+  EndingSignal = sig;
+}
+
+void onSuspendSignal(int) { SuspendRequested = 1; }
+void onResizeSignal(int) { ResizeRequested = 1; }
+
+void setHandler(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait returns with EINTR
+  sigaction(sig, &action, nullptr);
+}
+
+constexpr const char* MouseOn = "\033[?1000h\033[?1003h\033[?1006h";
+constexpr const char* MouseOff = "\033[?1006l\033[?1003l\033[?1000l";
+
+void sendRaw(const char* text) {
+  if (!text) return;
+  std::fflush(stdout);
+  size_t length = std::strlen(text);
+  while (length > 0) {
+    ssize_t n = write(STDOUT_FILENO, text, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+bool validString(const char* s) {
+  return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
+int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// ---------------------------------------------------------------------------
+// The back end
+
+enum class Palette { Sixteen, Eight, Monochrome };
+
+class TerminalBackend : public ConsoleBackend {
+ public:
+  TerminalBackend(uint8_t mode, bool mouse, bool noColour)
+      : adapterMode_(mode), mouseAvailable_(mouse), noColour_(noColour) {}
+
+  uint8_t adapterMode() override { return adapterMode_; }
+  bool mouseAvailable() override { return mouseAvailable_; }
+  void enableMouse() override;
+  void present() override;
+  void waitInput(int timeoutMs) override;
+  void bell() override;
+  void release() override;
+
+ private:
+  void takeOver();
+  void learnKeys();
+  void actOnSignals();
+  void suspend();
+  void resize();
+  void enterModes();
+  void leaveModes();
+  void invalidate();
+  bool drainInput();
+  void decodeKey(int code);
+  void decodeCharacter(wint_t wc);
+  void readMouseReport();
+  void drawNotice();
+  void drawCell(int row, int col, uint8_t ch, uint8_t attr);
+  short pairFor(int fg, int bg);
+  void placeCursor();
+
+  uint8_t adapterMode_;
+  bool mouseAvailable_;
+  bool noColour_;
+  bool taken_ = false;
+  bool released_ = false;
+  bool mouseWanted_ = false;
+  bool utf8_ = true;
+  Palette palette_ = Palette::Monochrome;
+  bool pairReady_[256] = {};
+  std::map<int, KeyCode> keyOfCode_;
+  int mouseCode_ = 0;
+  // What the terminal shows: cell value (attribute * 256 + character) per
+  // cell, -1 where unknown.
+  int shown_[ScreenRows][ScreenColumns];
+  int shownMode_ = -1;
+  int shownBlink_ = -1;
+  bool noticeShown_ = false;
+  int cursorVisible_ = -1;  // as last given to curs_set
+  int cursorShape_ = -1;    // DECSCUSR value last sent
+  const char* setShape_ = nullptr;
+  const char* resetShape_ = nullptr;
+  struct sigaction previous_[4] = {};
+  struct sigaction previousSuspend_ {
+  }, previousResize_{};
+};
+
+TerminalBackend* TheTerminal = nullptr;
+
+void releaseAtExit() {
+  if (TheTerminal) TheTerminal->release();
+}
+
+void TerminalBackend::takeOver() {
+  if (taken_ || released_) return;
+  // Only the character type follows the environment: numbers and collation
+  // of the rest of the program stay in the C locale.
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  tcgetattr(STDIN_FILENO, &Emergency.mode);
+  // Installed before ncurses starts, so that it keeps its own handlers out.
+  for (int i = 0; i < 4; ++i) {
+    sigaction(EndingSignals[i], nullptr, &previous_[i]);
+    setHandler(EndingSignals[i], onEndingSignal);
+  }
+  sigaction(SIGTSTP, nullptr, &previousSuspend_);
+  sigaction(SIGWINCH, nullptr, &previousResize_);
+  setHandler(SIGTSTP, onSuspendSignal);
+  setHandler(SIGWINCH, onResizeSignal);
+
+  if (!newterm(nullptr, stdout, stdin)) {
+    std::fprintf(stderr, "Cannot start the terminal (TERM=%s).\n",
+                 std::getenv("TERM") ? std::getenv("TERM") : "");
+    released_ = true;
+    endProcess(1);
+  }
+  taken_ = true;
+  TheTerminal = this;
+  static bool registered = false;
+  if (!registered) {
+    std::atexit(releaseAtExit);
+    registered = true;
+  }
+
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  set_escdelay(25);
+  leaveok(stdscr, FALSE);
+
+  int colours = has_colors() ? COLORS : 0;
+  if (noColour_ || colours < 8) {
+    palette_ = Palette::Monochrome;
+  } else {
+    start_color();
+    palette_ = (COLORS >= 16 && COLOR_PAIRS >= 256) ? Palette::Sixteen
+               : COLOR_PAIRS >= 64                  ? Palette::Eight
+                                                    : Palette::Monochrome;
+  }
+
+  const char* ss = tigetstr(const_cast<char*>("Ss"));
+  const char* se = tigetstr(const_cast<char*>("Se"));
+  setShape_ = validString(ss) ? ss : nullptr;
+  resetShape_ = validString(se) ? se : nullptr;
+
+  // What to write if the program cannot give the terminal back itself.
+  std::string restore = MouseOff;
+  const char* rmcup = tigetstr(const_cast<char*>("rmcup"));
+  if (validString(rmcup)) restore += rmcup;
+  restore += "\033[?25h\r\n";
+  if (restore.size() < sizeof Emergency.text) {
+    std::memcpy(Emergency.text, restore.data(), restore.size());
+    Emergency.length = restore.size();
+    Emergency.valid = true;
+  }
+
+  learnKeys();
+  erase();
+  invalidate();
+  if (mouseWanted_) sendRaw(MouseOn);
+}
+
+void TerminalBackend::learnKeys() {
+  for (int n = 1; n <= 10; ++n) {
+    keyOfCode_[KEY_F(n)] = static_cast<KeyCode>(-(58 + n));
+    keyOfCode_[KEY_F(12 + n)] = static_cast<KeyCode>(-(83 + n));  // Shift
+    keyOfCode_[KEY_F(24 + n)] = static_cast<KeyCode>(-(93 + n));  // Ctrl
+  }
+  const std::pair<int, KeyCode> standard[] = {
+      {KEY_HOME, Key::Home},   {KEY_UP, Key::Up},
+      {KEY_PPAGE, Key::PgUp},  {KEY_LEFT, Key::Left},
+      {KEY_RIGHT, Key::Right}, {KEY_END, Key::End},
+      {KEY_DOWN, Key::Down},   {KEY_NPAGE, Key::PgDn},
+      {KEY_IC, Key::Ins},      {KEY_DC, Key::Del},
+      {KEY_A1, Key::Home},     {KEY_A3, Key::PgUp},
+      {KEY_C1, Key::End},      {KEY_C3, Key::PgDn},
+      {KEY_BTAB, -15},         {KEY_BACKSPACE, Key::Backspace},
+      {KEY_ENTER, Key::Enter},
+  };
+  for (const auto& [code, key] : standard) keyOfCode_[code] = key;
+  for (const auto& e : ExtendedKeyNames) {
+    const char* s = tigetstr(const_cast<char*>(e.name));
+    if (!validString(s)) continue;
+    int code = key_defined(s);
+    if (code > 0) keyOfCode_.emplace(code, e.key);
+  }
+  int next = FirstPrivateKey;
+  for (const KeySequence& k : KnownSequences) {
+    int code = key_defined(k.sequence);
+    if (code == 0) {
+      code = next++;
+      define_key(k.sequence, code);
+    }
+    if (code > 0) keyOfCode_.emplace(code, k.key);
+  }
+  mouseCode_ = next++;
+  define_key("\033[<", mouseCode_);
+}
+
+void TerminalBackend::enterModes() {
+  if (mouseWanted_) sendRaw(MouseOn);
+  cursorShape_ = -1;
+  cursorVisible_ = -1;
+}
+
+void TerminalBackend::leaveModes() {
+  if (mouseWanted_) sendRaw(MouseOff);
+  if (cursorShape_ >= 0) {
+    if (resetShape_)
+      sendRaw(resetShape_);
+    else if (setShape_)
+      sendRaw(tiparm(setShape_, 0));
+  }
+  curs_set(1);
+}
+
+void TerminalBackend::enableMouse() {
+  if (mouseWanted_) return;
+  mouseWanted_ = true;
+  if (taken_) sendRaw(MouseOn);
+}
+
+void TerminalBackend::invalidate() {
+  for (auto& row : shown_)
+    for (int& cell : row) cell = -1;
+}
+
+void TerminalBackend::release() {
+  if (!taken_) {
+    released_ = true;
+    return;
+  }
+  leaveModes();
+  endwin();
+  for (int i = 0; i < 4; ++i)
+    sigaction(EndingSignals[i], &previous_[i], nullptr);
+  sigaction(SIGTSTP, &previousSuspend_, nullptr);
+  sigaction(SIGWINCH, &previousResize_, nullptr);
+  Emergency.valid = false;
+  taken_ = false;
+  released_ = true;
+}
+
+void TerminalBackend::bell() {
+  if (taken_) beep();
+}
+
+// The flags set by the signal handlers: end, suspend, or follow the window.
+void TerminalBackend::actOnSignals() {
+  if (EndingSignal != 0) {
+    int sig = EndingSignal;
+    release();
+    endProcess(128 + sig);
+  }
+  if (SuspendRequested) {
+    SuspendRequested = 0;
+    suspend();
+  }
+  if (ResizeRequested) {
+    ResizeRequested = 0;
+    resize();
+  }
+}
+
+void TerminalBackend::suspend() {
+  if (!taken_) return;
+  leaveModes();
+  endwin();
+  std::signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  // Continued.
+  setHandler(SIGTSTP, onSuspendSignal);
+  refresh();
+  clearok(curscr, TRUE);
+  enterModes();
+  resize();
+}
+
+void TerminalBackend::resize() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      size.ws_col > 0)
+    resize_term(size.ws_row, size.ws_col);
+  erase();
+  clearok(curscr, TRUE);
+  invalidate();
+  noticeShown_ = false;
+  present();
+}
+
+void TerminalBackend::drawNotice() {
+  erase();
+  static const char notice[] =
+      "Please make the window at least 80 columns by 25 rows.";
+  mvaddnstr(0, 0, notice, COLS);
+  curs_set(0);
+  cursorVisible_ = 0;
+  refresh();
+  noticeShown_ = true;
+  invalidate();
+}
+
+short TerminalBackend::pairFor(int fg, int bg) {
+  static constexpr short AnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  int index = palette_ == Palette::Sixteen ? bg * 16 + fg : bg * 8 + fg;
+  if (index <= 0 || index >= 256 || index >= COLOR_PAIRS) return 0;
+  if (!pairReady_[index]) {
+    auto colour = [&](int pc) {
+      return static_cast<short>(AnsiOfPc[pc & 7] + (pc & 8 ? 8 : 0));
+    };
+    init_pair(static_cast<short>(index), colour(fg), colour(bg));
+    pairReady_[index] = true;
+  }
+  return static_cast<short>(index);
+}
+
+void TerminalBackend::drawCell(int row, int col, uint8_t ch, uint8_t attr) {
+  attr_t rendition = A_NORMAL;
+  short pair = 0;
+  bool blank = ch == 0x00 || ch == 0x20;
+  bool blinking = VideoHardware.blink != 0;
+  if (VideoHardware.biosMode == 7 || palette_ == Palette::Monochrome) {
+    // The monochrome adapter: 0x07 normal, 0x0F bright, light backgrounds
+    // reversed, foreground 1 underlined, black on black invisible.
+    int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
+    if (fg == 0 && bg == 0) {
+      blank = true;
+    } else if (bg != 0) {
+      rendition |= A_REVERSE;
+    } else if (fg == 1) {
+      rendition |= A_UNDERLINE;
+    }
+    if (attr & 0x08) rendition |= A_BOLD;
+    if ((attr & 0x80) && blinking) rendition |= A_BLINK;
+  } else {
+    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    if (attr & 0x80) {
+      if (blinking)
+        rendition |= A_BLINK;
+      else
+        bg |= 0x08;
+    }
+    if (palette_ == Palette::Eight) {
+      if (fg & 0x08) rendition |= A_BOLD;
+      fg &= 0x07;
+      bg &= 0x07;
+    }
+    if (fg == 0 && bg == 0) {
+      // Pair 0 is the terminal's default: black on black is a blank.
+      blank = true;
+      fg = 7;
+    }
+    pair = pairFor(fg, bg);
+  }
+  if (utf8_) {
+    wchar_t text[2] = {blank ? L' ' : Cp437Glyphs[ch], L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, rendition, pair, nullptr);
+    mvadd_wch(row, col, &cell);
+  } else {
+    chtype c = blank ? ' '
+               : AcsFallback[ch] != ' '
+                   ? NCURSES_ACS(AcsFallback[ch])
+                   : static_cast<chtype>(
+                         static_cast<unsigned char>(AsciiFallback[ch]));
+    mvaddch(row, col, c | rendition | COLOR_PAIR(pair));
+  }
+}
+
+void TerminalBackend::placeCursor() {
+  uint8_t start = VideoHardware.cursorStart, end = VideoHardware.cursorEnd;
+  bool visible = (start & 0x30) == 0 && start <= end;
+  if (visible != (cursorVisible_ == 1)) {
+    curs_set(visible ? 1 : 0);
+    cursorVisible_ = visible ? 1 : 0;
+  }
+  if (visible && setShape_) {
+    // More than half the cell high is a block, else an underline.
+    int shape = (end - start + 1) * 2 > end + 1 ? 2 : 4;
+    if (shape != cursorShape_) {
+      sendRaw(tiparm(setShape_, shape));
+      cursorShape_ = shape;
+    }
+  }
+  move(VideoHardware.cursorRow[0], VideoHardware.cursorCol[0]);
+}
+
+void TerminalBackend::present() {
+  actOnSignals();
+  if (released_) return;
+  if (!taken_) takeOver();
+  if (LINES < ScreenRows || COLS < ScreenColumns) {
+    if (!noticeShown_) drawNotice();
+    return;
+  }
+  if (noticeShown_) {
+    erase();
+    noticeShown_ = false;
+  }
+  if (shownMode_ != VideoHardware.biosMode ||
+      shownBlink_ != VideoHardware.blink) {
+    invalidate();
+    shownMode_ = VideoHardware.biosMode;
+    shownBlink_ = VideoHardware.blink;
+  }
+  const uint8_t* page = activeSegment();
+  int pointerRow = -1, pointerCol = -1;
+  if (ms_pointer_visible()) {
+    pointerCol = std::clamp(MouseDriver.x / 8, 0, ScreenColumns - 1);
+    pointerRow = std::clamp(MouseDriver.y / 8, 0, ScreenRows - 1);
+  }
+  for (int row = 0; row < ScreenRows; ++row) {
+    for (int col = 0; col < ScreenColumns; ++col) {
+      const uint8_t* cell = page + row * ScreenColumns * 2 + col * 2;
+      int value = cell[1] << 8 | cell[0];
+      if (row == pointerRow && col == pointerCol)
+        value = (value & MouseDriver.screenMask) ^ MouseDriver.cursorMask;
+      if (shown_[row][col] == value) continue;
+      drawCell(row, col, static_cast<uint8_t>(value & 0xFF),
+               static_cast<uint8_t>(value >> 8));
+      shown_[row][col] = value;
+    }
+  }
+  placeCursor();
+  refresh();
+}
+
+void TerminalBackend::decodeCharacter(wint_t wc) {
+  switch (wc) {
+    case 3:  // Ctrl+C ends the program as Ctrl+Break does
+      release();
+      endProcess(130);
+    case 26:  // Ctrl+Z
+      suspend();
+      return;
+    case 0:  // Ctrl+@ is an extended key on the PC
+      kbd_push_key(-3);
+      return;
+    case 127:
+    case 8:
+      kbd_push_byte(8);
+      return;
+    default:
+      break;
+  }
+  if (wc < 0x80) {
+    kbd_push_byte(static_cast<uint8_t>(wc));
+    return;
+  }
+  int b = cp437ByteOf(static_cast<wchar_t>(wc));
+  if (b > 0) kbd_push_byte(static_cast<uint8_t>(b));
+}
+
+void TerminalBackend::decodeKey(int code) {
+  if (code == mouseCode_) {
+    readMouseReport();
+    return;
+  }
+  if (code == KEY_RESIZE) {
+    resize();
+    return;
+  }
+  auto found = keyOfCode_.find(code);
+  if (found != keyOfCode_.end()) kbd_push_key(found->second);
+}
+
+// The rest of an SGR report "\033[<b;x;yM" (press or motion) or "...m"
+// (release), whose first three bytes were the defined key.
+void TerminalBackend::readMouseReport() {
+  int field[3] = {0, 0, 0};
+  int index = 0;
+  wint_t final = 0;
+  // The report arrives in one write; a short wait covers a split read.
+  timeout(50);
+  for (int n = 0; n < 24 && final == 0; ++n) {
+    wint_t wc;
+    if (get_wch(&wc) != OK) break;
+    if (wc >= '0' && wc <= '9' && field[index] < 10000)
+      field[index] = field[index] * 10 + static_cast<int>(wc - '0');
+    else if (wc == ';' && index < 2)
+      ++index;
+    else if ((wc == 'M' || wc == 'm') && index == 2)
+      final = wc;
+    else
+      break;
+  }
+  timeout(0);
+  if (final == 0) return;
+  int b = field[0];
+  if (b & 64) return;  // the wheel
+  int col = field[1] - 1, row = field[2] - 1;
+  bool onPage = col >= 0 && col < ScreenColumns && row >= 0 && row < ScreenRows;
+  col = std::clamp(col, 0, ScreenColumns - 1);
+  row = std::clamp(row, 0, ScreenRows - 1);
+  if (b & 32) {
+    if (onPage) ms_report(col, row, -1, false);
+    return;
+  }
+  int button = (b & 3) == 0 ? 0 : (b & 3) == 2 ? 1 : -1;
+  // A release outside the page still lets the button go.
+  if (button >= 0 && (onPage || final == 'm'))
+    ms_report(col, row, button, final == 'M');
+}
+
+// Reads everything the terminal has sent; whether anything came.
+bool TerminalBackend::drainInput() {
+  bool any = false;
+  timeout(0);
+  for (;;) {
+    wint_t wc;
+    int r = get_wch(&wc);
+    if (r == ERR) break;
+    any = true;
+    if (r == KEY_CODE_YES)
+      decodeKey(static_cast<int>(wc));
+    else
+      decodeCharacter(wc);
+  }
+  return any;
+}
+
+void TerminalBackend::waitInput(int timeoutMs) {
+  if (released_) return;
+  if (!taken_) present();
+  int64_t deadline = nowMs() + (timeoutMs < 0 ? 0 : timeoutMs);
+  sigset_t watched, previous;
+  sigemptyset(&watched);
+  for (int sig : EndingSignals) sigaddset(&watched, sig);
+  sigaddset(&watched, SIGTSTP);
+  sigaddset(&watched, SIGWINCH);
+  int unreadable = 0;
+  for (;;) {
+    actOnSignals();
+    if (drainInput()) return;
+    int64_t left = timeoutMs < 0 ? -1 : deadline - nowMs();
+    if (timeoutMs >= 0 && left <= 0) return;
+    // The flags are looked at with the signals held, and ppoll lets them in
+    // again only while it sleeps: none can slip in between.
+    sigprocmask(SIG_BLOCK, &watched, &previous);
+    if (EndingSignal || SuspendRequested || ResizeRequested) {
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+      continue;
+    }
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    struct timespec wait {};
+    if (left >= 0) {
+      wait.tv_sec = left / 1000;
+      wait.tv_nsec = (left % 1000) * 1000000;
+    }
+    int ready = ppoll(&input, 1, left >= 0 ? &wait : nullptr, &previous);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (ready <= 0) continue;
+    // Input that is ready but cannot be read, again and again, means the
+    // terminal has gone: end as after a hangup rather than spin.
+    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) ++unreadable;
+    if (drainInput()) return;
+    if (++unreadable >= 10) EndingSignal = SIGHUP;
+  }
+}
+
+}  // namespace
+
+ConsoleBackend* createTerminalBackend() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr,
+                 "This program needs a terminal: standard input and output "
+                 "must be one.\n");
+    return nullptr;
+  }
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "Unknown terminal type \"%s\".\n", term ? term : "");
+    return nullptr;
+  }
+  const char* noColourVariable = std::getenv("NO_COLOR");
+  bool noColour = noColourVariable && *noColourVariable;
+  int colours = tigetnum(const_cast<char*>("colors"));
+  int pairs = tigetnum(const_cast<char*>("pairs"));
+  bool monochrome = noColour || colours < 8 || pairs < 64;
+  bool mouse = validString(tigetstr(const_cast<char*>("kmous")));
+  del_curterm(cur_term);
+  static TerminalBackend backend(monochrome ? 7 : 3, mouse, noColour);
+  return &backend;
+}
