@@ -1,0 +1,229 @@
+// Text search: the Search Options menu, the search text dialog and the one
+// pass over the collection file that selects the recipes whose lines (all,
+// the header lines or the ingredient lines) contain the search text.
+//
+// A line is tested in its normalised form (single blanks, no tabs, one
+// apostrophe or grave accent for two, marker bytes dropped) with its ASCII
+// letters made capitals.  Normalising every line would cost most of the
+// pass, so a line is first screened on its raw bytes: normalising only
+// removes bytes (blanks, apostrophes, grave accents, bytes 0x01-0x04) and
+// turns tabs into blanks, so a line whose raw bytes cannot hold the search
+// text cannot hold it once normalised either.
+#include "select/text_search.h"
+
+#include <cstring>
+
+#include "app/screen_attributes.h"
+#include "app/settings.h"
+#include "app/status_line.h"
+#include "collection/collection_file.h"
+#include "collection/recipe_index.h"
+#include "console/mouse.h"
+#include "console/video.h"
+#include "format/escapes.h"
+#include "menus/entry_field.h"
+#include "menus/menu_box.h"
+
+TextSearchState TextSearch;
+
+namespace {
+
+constexpr int16_t MethodRow = 4;
+constexpr int16_t StartRow = 5;
+constexpr int16_t ExitRow = 6;
+constexpr int16_t ValueColumn = 44;
+constexpr int16_t SearchTextWidth = 32;
+
+constexpr MenuBox SearchOptionsBox = {
+    22, 3, 58, 7, "\xB5 Search Options \xC6", MethodRow, ExitRow, 24, 5, true};
+
+constexpr const char* MethodTexts[3] = {"_____HEADER", "INGREDIENTS",
+                                        "_______FULL"};
+
+bool mouseInUse() { return Settings.mouse != 0; }
+
+bool beginsWith(const char* line, const char* macro) {
+  return std::strncmp(line, macro, 3) == 0;
+}
+
+unsigned char capital(unsigned char b) {
+  return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
+}
+
+// The part of the search text used to screen raw lines: its longest run of
+// characters that normalising never removes or merges (anything but the
+// blank, the apostrophe and the grave accent).
+struct ScreenPiece {
+  const unsigned char* text = nullptr;
+  size_t length = 0;
+  unsigned char first[2] = {0, 0};  // the first character in both cases
+};
+
+ScreenPiece screenPieceOf(const char* searchText) {
+  ScreenPiece best;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(searchText);
+  size_t i = 0;
+  while (s[i] != 0) {
+    while (s[i] == ' ' || s[i] == '\'' || s[i] == '`') ++i;
+    size_t start = i;
+    while (s[i] != 0 && s[i] != ' ' && s[i] != '\'' && s[i] != '`') ++i;
+    if (i - start > best.length) {
+      best.text = s + start;
+      best.length = i - start;
+    }
+  }
+  if (best.length > 0) {
+    unsigned char c = best.text[0];
+    best.first[0] = c;
+    best.first[1] = c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+  }
+  return best;
+}
+
+// Whether the piece occurs at p (at least piece.length bytes readable),
+// letters compared without regard to case.
+bool pieceAt(const unsigned char* p, const ScreenPiece& piece) {
+  for (size_t k = 1; k < piece.length; ++k)
+    if (capital(p[k]) != piece.text[k]) return false;
+  return true;
+}
+
+// False only when the line (length bytes as read) surely does not hold the
+// search text once normalised.
+bool mayHoldText(const char* line, size_t length, const ScreenPiece& piece) {
+  if (piece.length == 0) return true;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(line);
+  if (length < piece.length) return false;
+  const unsigned char* end = bytes + length - piece.length + 1;
+  for (int c = 0; c < (piece.first[0] == piece.first[1] ? 1 : 2); ++c) {
+    const unsigned char* p = bytes;
+    while (p < end) {
+      p = static_cast<const unsigned char*>(
+          std::memchr(p, piece.first[c], size_t(end - p)));
+      if (p == nullptr) break;
+      if (pieceAt(p, piece)) return true;
+      ++p;
+    }
+  }
+  // Dropping marker bytes joins what stood around them; such a line is
+  // judged on its normalised form.  (A NUL ends the text: nothing after it
+  // counts, so nothing after it is looked at.)
+  for (size_t i = 0; i < length && bytes[i] != 0; ++i)
+    if (bytes[i] <= 0x04) return true;
+  return false;
+}
+
+// Whether the line in LineBuffer holds the search text: normalised in
+// place, capitalised, then a plain substring test.
+bool lineHoldsText(const char* searchText) {
+  normaliseForSearch(LineBuffer);
+  for (char* p = LineBuffer; *p != 0; ++p)
+    *p = static_cast<char>(capital(static_cast<unsigned char>(*p)));
+  return std::strstr(LineBuffer, searchText) != nullptr;
+}
+
+bool lineIsTested(const char* line) {
+  switch (TextSearch.method) {
+    case SearchMethodKind::Header:
+      return beginsWith(line, ".RH") || beginsWith(line, ".RZ");
+    case SearchMethodKind::Ingredients:
+      return beginsWith(line, ".IG");
+    case SearchMethodKind::Full:
+      return true;
+  }
+  return false;
+}
+
+void putMenuText(int16_t col, int16_t row, const char* text) {
+  scr_put_string(col, row, text, &menuAttribute, 0);
+}
+
+void hideMenuPointer() {
+  if (mouseInUse()) ms_show(0);
+}
+
+void showMenuPointer() {
+  if (mouseInUse()) ms_show(1);
+}
+
+void askAndSearch() {
+  hideMenuPointer();
+  EntryDialog dialog{22, 14, "\xB5 Enter search text \xC6", menuAttribute,
+                     entryFieldAttribute, SearchTextWidth, TextSearch.searchText,
+                     false};
+  entryDialog(dialog);
+  if (TextSearch.searchText[0] != 0) runTextSearch();
+}
+
+}  // namespace
+
+void showSearchMethod(int16_t column, int16_t row) {
+  int method = static_cast<int>(TextSearch.method);
+  if (method < 0 || method > 2) method = 0;
+  putMenuText(column, row, MethodTexts[method]);
+}
+
+void showSearchOptions() {
+  openMenuBox(SearchOptionsBox);
+  putMenuText(26, MethodRow, "Search method_____");
+  showSearchMethod(ValueColumn, MethodRow);
+  putMenuText(26, StartRow, "Start search");
+  putMenuText(26, ExitRow, "Exit from menu");
+  int16_t selection = startMenuPointer(SearchOptionsBox);
+  for (;;) {
+    switch (chooseMenuRow(SearchOptionsBox, selection)) {
+      case MethodRow:
+        TextSearch.method = static_cast<SearchMethodKind>(
+            (static_cast<int>(TextSearch.method) + 1) % 3);
+        hideMenuPointer();
+        showSearchMethod(ValueColumn, MethodRow);
+        showMenuPointer();
+        break;
+      case StartRow:
+        askAndSearch();
+        return;
+      case ExitRow:
+        hideMenuPointer();
+        return;
+      default: break;  // a press on no item
+    }
+  }
+}
+
+void runTextSearch() {
+  setActivityTag(ActivityTag::Wait);
+  setAllSelected(-1);
+  const int16_t count = RecipeIndex.recipeCount;
+  const char* searchText = TextSearch.searchText;
+  const ScreenPiece piece = screenPieceOf(searchText);
+  const bool header = TextSearch.method == SearchMethodKind::Header;
+
+  if (count > 0) CollectionFile.seek(recipeOffset(0));
+  int16_t r = -1;
+  bool skip = false;
+  size_t length;
+  while (count > 0 && (length = readCollectionLine()) != 0) {
+    bool recipeHeader = beginsWith(LineBuffer, ".RH");
+    if (recipeHeader && ++r == count) break;
+    // Lines in front of the first recipe header belong to no recipe.
+    if (r >= 0 && lineIsTested(LineBuffer)) {
+      bool titleLine = header && beginsWith(LineBuffer, ".RZ");
+      if (mayHoldText(LineBuffer, length, piece) && lineHoldsText(searchText)) {
+        if (!isSelected(r)) RecipeIndex.start[r] = -RecipeIndex.start[r];
+        skip = true;
+      } else if (titleLine) {
+        skip = true;
+      }
+    }
+    if (skip) {
+      if (r == count - 1) break;
+      CollectionFile.seek(recipeOffset(int16_t(r + 1)));
+      skip = false;
+    }
+    if (recipeHeader && r % 10 == 0) showProgressCount(r);
+  }
+  countSelected();
+  showCounters();
+}
+
+void resetTextSearch() { TextSearch = TextSearchState(); }
