@@ -1,0 +1,191 @@
+// The Output Options and Index Options menus, and what one output run
+// leaves behind: the current recipe, its layout and the output style.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/screen_attributes.h"
+#include "app/settings.h"
+#include "collection/recipe_index.h"
+#include "console/keyboard.h"
+#include "console/scripted.h"
+#include "format/layout.h"
+#include "output/index.h"
+#include "output/output_options.h"
+#include "output/printer.h"
+#include "tests/output/output_support.h"
+
+namespace {
+
+using S = ScriptedBackend;
+
+bool directoryEmpty(const std::string& dir) {
+  return std::filesystem::is_empty(dir);
+}
+
+class OutputMenu : public OutputTest {};
+
+TEST_F(OutputMenu, FunctionCyclesBackToPrinterAndDestinationToggles) {
+  Settings.mouse = 0;
+  script()
+      .then([] {
+        EXPECT_EQ(S::cells(30, 3, 18), "\xB5 Output Options \xC6");
+        EXPECT_EQ(S::cells(28, 4, 23), "Function________PRINTER");
+        EXPECT_EQ(S::cells(28, 5, 23), "Destination_____PRINTER");
+        EXPECT_EQ(S::cells(28, 6, 13), "Index options");
+        EXPECT_EQ(S::cells(28, 7, 12), "Start output");
+        EXPECT_EQ(S::cells(28, 8, 14), "Exit from menu");
+        EXPECT_EQ(S::charAt(26, 8), 0x10);
+      })
+      .keys({Key::Up, Key::Up, Key::Up, Key::Up, Key::Enter})
+      .then([] { EXPECT_EQ(S::cells(44, 4, 7), "__INDEX"); })
+      .key(Key::Enter)
+      .then([] { EXPECT_EQ(S::cells(44, 4, 7), "__TROFF"); })
+      .key(Key::Enter)
+      .then([] { EXPECT_EQ(S::cells(44, 4, 7), "___TEXT"); })
+      .key(Key::Enter)
+      .then([] {
+        EXPECT_EQ(S::cells(44, 4, 7), "PRINTER");
+        EXPECT_EQ(OutputOptions.function, OutputFunctionKind::Printer);
+      })
+      .keys({Key::Down, Key::Enter})
+      .then([] {
+        EXPECT_EQ(S::cells(44, 5, 7), "___FILE");
+        EXPECT_EQ(OutputOptions.destination, OutputDestinationKind::File);
+      })
+      .key(Key::Enter)
+      .then([] { EXPECT_EQ(S::cells(44, 5, 7), "PRINTER"); })
+      .keys({Key::Down, Key::Down, Key::Down, Key::Enter});
+  outputOptionsMenu();
+}
+
+TEST_F(OutputMenu, IndexOptionsOpenOverTheMenuAndEraseTheirBox) {
+  Settings.mouse = 0;
+  script()
+      .keys({Key::Up, Key::Up, Key::Enter})
+      .then([] {
+        EXPECT_EQ(S::cells(30, 3, 18), "\xB5 Output Options \xC6")
+            << "the Output Options menu stays";
+        EXPECT_EQ(S::cells(31, 11, 17), "\xB5 Index Options \xC6");
+        EXPECT_EQ(S::cells(28, 12, 23), "Group By____NO GROUPING");
+        EXPECT_EQ(S::cells(28, 13, 23), "Order by____NO ORDERING");
+        EXPECT_EQ(S::cells(28, 14, 14), "Exit from menu");
+        EXPECT_EQ(S::charAt(26, 6), ' ') << "the Output pointer is blanked";
+        EXPECT_EQ(S::charAt(26, 14), 0x10);
+      })
+      .keys({Key::Up, Key::Up, Key::Enter})
+      .then([] { EXPECT_EQ(S::cells(40, 12, 11), "____KEYWORD"); })
+      .key(Key::Enter)
+      .then([] { EXPECT_EQ(S::cells(40, 12, 11), "_______CODE"); })
+      .keys({Key::Down, Key::Enter})
+      .then([] { EXPECT_EQ(S::cells(40, 13, 11), "______TITLE"); })
+      .key(Key::Enter)
+      .then([] { EXPECT_EQ(S::cells(40, 13, 11), "__UNIX NAME"); })
+      .keys({Key::Down, Key::Enter})
+      .then([] {
+        for (int16_t row = 11; row <= 15; ++row) {
+          EXPECT_EQ(S::cells(24, row, 31), std::string(31, ' ')) << row;
+          EXPECT_EQ(S::attrAt(24, row), normalAttribute) << row;
+        }
+        EXPECT_EQ(S::charAt(26, 8), 0x10) << "pointer back on the exit row";
+      })
+      .key(Key::Enter);
+  outputOptionsMenu();
+  EXPECT_EQ(IndexOptions.groupBy, 2);
+  EXPECT_EQ(IndexOptions.orderBy, 2);
+}
+
+TEST_F(OutputMenu, IndexOptionsWithTheMouse) {
+  script()
+      .click(26, 6)
+      .then([] { EXPECT_EQ(S::cells(31, 11, 17), "\xB5 Index Options \xC6"); })
+      .click(26, 12)
+      .click(26, 14)
+      .then([] { EXPECT_EQ(S::cells(31, 11, 17), std::string(17, ' ')); })
+      .click(26, 8);
+  outputOptionsMenu();
+  EXPECT_EQ(IndexOptions.groupBy, 1);
+}
+
+TEST_F(OutputMenu, EmptyFileNameWritesNothingAndShowsNoMessage) {
+  OutputOptions.destination = OutputDestinationKind::File;
+  OutputOptions.function = OutputFunctionKind::Text;
+  script()
+      .keys({Key::Up, Key::Enter})
+      .then([] { EXPECT_NE(S::row(14).find("\xB5 Enter output file name \xC6"), std::string::npos); })
+      .key(Key::Enter)  // the field is empty
+      .then([&] {
+        EXPECT_TRUE(directoryEmpty(dir));
+        EXPECT_EQ(S::row(19), "");
+      })
+      .keys({Key::Down, Key::Enter});
+  outputOptionsMenu();
+  EXPECT_TRUE(directoryEmpty(dir));
+}
+
+TEST_F(OutputMenu, StartOutputWritesTheTypedFileAndStaysOnItsRow) {
+  OutputOptions.destination = OutputDestinationKind::File;
+  OutputOptions.function = OutputFunctionKind::Troff;
+  script()
+      .keys({Key::Up, Key::Enter})
+      .text("Recipes.txt")
+      .key(Key::Enter)
+      .then([] { EXPECT_EQ(S::cells(66, 24, 14).find("WAIT"), std::string::npos); })
+      .key(Key::Enter)  // still on Start output: the dialog again
+      .then([] { EXPECT_EQ(S::cells(24, 15, 11), "Recipes.txt"); })
+      .key(Key::Esc)
+      .keys({Key::Down, Key::Enter});
+  outputOptionsMenu();
+  std::string written = readFile(dir + "/Recipes.txt");
+  EXPECT_EQ(written.compare(0, 36, "CUISINOR v2.33     Input: OUTPUT.RCP"), 0);
+  EXPECT_EQ(OutputOptions.outputFileName[0], '\0') << "Esc empties the name";
+}
+
+TEST_F(OutputMenu, RunRestoresTheRecipeItsLayoutAndTheStyle) {
+  RecipeIndex.currentRecipe = 3;
+  layoutRecipe();
+  std::vector<DisplayLine> before(DisplayLineTable.rows,
+                                  DisplayLineTable.rows + DisplayLineTable.displayLineCount);
+  runToFile(OutputFunctionKind::Text, "all.txt");
+  EXPECT_EQ(RecipeIndex.currentRecipe, 3);
+  EXPECT_EQ(Settings.outputStyle, 2);
+  ASSERT_EQ(DisplayLineTable.displayLineCount, int32_t(before.size()));
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(DisplayLineTable.rows[i].fileOffset, before[i].fileOffset) << i;
+  }
+  EXPECT_EQ(S::cells(1, 0, 10), "greensalad");
+}
+
+TEST_F(OutputMenu, NothingSelectedWritesOnlyThePrinterInit) {
+  writePrinterFile(TestPrinterFile);
+  deselect({0, 1, 2, 3, 4, 5, 6, 7});
+  EXPECT_EQ(runToFile(OutputFunctionKind::Printer, "none.txt"), "<INIT>");
+  EXPECT_EQ(runToFile(OutputFunctionKind::Text, "none.txt"), "");
+}
+
+// CUISINOR.PRN missing: the message, then plain output; the file is looked
+// for again at the next PRINTER output.
+TEST_F(OutputMenu, MissingPrinterFileDefaultsToTextAndIsTriedAgain) {
+  std::string text = runToFile(OutputFunctionKind::Text, "text.txt");
+  script()
+      .then([] {
+        EXPECT_NE(S::row(19).find("Cannot open printer info file - defaulting to TEXT output"),
+                  std::string::npos);
+      })
+      .key(Key::Enter);
+  EXPECT_EQ(runToFile(OutputFunctionKind::Printer, "printer.txt"), text);
+  EXPECT_FALSE(PrinterDescription.printerFileLoaded);
+
+  writePrinterFile(TestPrinterFile);
+  // No message this time: the script is empty, a message would end the test.
+  std::string printed = runToFile(OutputFunctionKind::Printer, "printer.txt");
+  EXPECT_EQ(printed.compare(0, 6, "<INIT>"), 0);
+  EXPECT_TRUE(PrinterDescription.printerFileLoaded);
+
+  // Loaded once per run: a changed file is not read again.
+  writePrinterFile("80\n[changed]\n");
+  EXPECT_EQ(runToFile(OutputFunctionKind::Printer, "printer.txt"), printed);
+}
+
+}  // namespace
