@@ -1,1 +1,113 @@
+// The real collection: every recipe lays out and renders in every style,
+// and in the text style no row is wider than 80 columns unless it has no
+// blank to be cut at, or is one macro line that the layout never cuts (a
+// title, a heading, an ingredient, an in-line amount shown whole).
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "collection/collection_file.h"
+#include "collection/recipe_index.h"
+#include "format/macros.h"
+#include "tests/format/format_support.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+class Corpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetProgramState();
+    path = corpusCollection();
+    if (path.empty()) GTEST_SKIP() << "the corpus is not here";
+    loadCollectionFile(path);
+  }
+  void TearDown() override { resetProgramState(); }
+  std::string path;
+};
+
+// The visible columns of a text-style row, without the blank a cut leaves
+// at its end (it may stand in column 80, past the screen).
+size_t usedColumns(const std::string& row) {
+  size_t n = row.size();
+  while (n > 0 && row[n - 1] == ' ') --n;
+  return n;
+}
+
+// A row that may be wider than 80: nothing before column 80 to cut at
+// after its indent, that is one word (with the text that follows it).
+bool hasNoCutBefore81(const std::string& row, int indent) {
+  for (size_t i = size_t(indent > 0 ? indent : 0); i < row.size() && i <= 80;
+       ++i) {
+    if (row[i] == ' ') return false;
+  }
+  return true;
+}
+
+// The macro code of a row that is a single source line, else -1.
+int16_t singleLineMacro(const DisplayLine& row) {
+  if (row.lineCount != 1) return -1;
+  CollectionFile.seek(row.fileOffset);
+  readCollectionLine();
+  trimLineEnd(LineBuffer);
+  return classifyText(LineBuffer);
+}
+
+TEST_F(Corpus, EveryRecipeFitsEightyColumnsInTheTextStyle) {
+  ASSERT_GT(RecipeIndex.recipeCount, 500);
+  int wide = 0;
+  int unbreakable = 0;
+  int wholeMacroLines = 0;
+  for (int r = 0; r < RecipeIndex.recipeCount; ++r) {
+    std::vector<DisplayLine> table = layoutRows(r);
+    ASSERT_GT(table.size(), 0u) << "recipe " << r;
+    for (int metric = 0; metric <= 1; ++metric) {
+      std::vector<std::string> rows = renderRows(0, metric);
+      for (size_t i = 0; i < rows.size(); ++i) {
+        if (usedColumns(rows[i]) <= 80) continue;
+        ++wide;
+        if (hasNoCutBefore81(rows[i], table[i].indent)) {
+          ++unbreakable;
+        } else if (singleLineMacro(table[i]) > 0) {
+          ++wholeMacroLines;
+        } else {
+          ADD_FAILURE() << "recipe " << r << " row " << i << " metric "
+                        << metric << " (" << rows[i].size() << "): \""
+                        << rows[i] << '"';
+        }
+      }
+    }
+  }
+  RecordProperty("wideRows", wide);
+  RecordProperty("unbreakableRows", unbreakable);
+  RecordProperty("wholeMacroLineRows", wholeMacroLines);
+  std::printf("rows over 80 columns: %d (unbreakable %d, macro lines %d)\n",
+              wide, unbreakable, wholeMacroLines);
+}
+
+TEST_F(Corpus, EveryStyleShowsTheSameCharacters) {
+  for (int r = 0; r < RecipeIndex.recipeCount; ++r) {
+    layoutRows(r);
+    std::vector<std::string> text = renderRows(0, 0);
+    for (int style = 1; style <= 3; ++style) {
+      std::vector<std::string> rows = renderRows(style, 0);
+      ASSERT_EQ(rows.size(), text.size());
+      for (size_t i = 0; i < rows.size(); ++i) {
+        std::string visible;
+        for (size_t k = 0; k < rows[i].size(); ++k) {
+          if (style != 3 && rows[i][k] == '\x1B') {
+            ++k;
+          } else {
+            visible += rows[i][k];
+          }
+        }
+        EXPECT_EQ(visible, text[i])
+            << "recipe " << r << " row " << i << " style " << style;
+      }
+    }
+  }
+}
+
+}  // namespace
