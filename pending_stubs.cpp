@@ -97,33 +97,6 @@ W void console_present() {}
 W void console_release() {}
 W ConsoleBackend* createTerminalBackend() { return nullptr; }
 
-// collection
-W AllocationBudgetState AllocationBudget;
-W void* checkedAlloc(size_t size, int16_t) { return std::malloc(size ? size : 1); }
-W void* checkedRealloc(void* b, size_t size, int16_t) { return std::realloc(b, size ? size : 1); }
-W void checkedFree(void* b) { std::free(b); }
-W size_t freeMemory() { return 0; }
-W void fatalAllocationError(int16_t) { std::abort(); }
-W void resetAllocationBudget(size_t) {}
-W char LineBuffer[LineBufferSize];
-W LineReader CollectionFile;
-W bool LineReader::open(const char*) { return false; }
-W void LineReader::close() {}
-W size_t LineReader::readLine(char* d, size_t) { d[0] = 0; return 0; }
-W int32_t LineReader::tell() const { return 0; }
-W void LineReader::seek(int32_t) {}
-W size_t readCollectionLine() { LineBuffer[0] = 0; return 0; }
-W RecipeIndexState RecipeIndex;
-W KeywordTableState KeywordTable;
-W void scanCollection() {}
-W void addKeyword(const char*, int16_t) {}
-W int compareKeywordEntries(const KeywordEntry&, const KeywordEntry&) { return 0; }
-W void setAllSelected(int) {}
-W void countSelected() {}
-W void releaseKeywordTable() {}
-W void releaseCollection() {}
-W void resetRecipeIndex() {}
-
 // format
 W extern const char macroTable[23][3] = {};
 W int16_t classifyLine() { return 0; }
