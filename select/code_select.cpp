@@ -51,22 +51,6 @@ bool recipeMatchesMarkedCodes(int16_t r) {
   return false;
 }
 
-// The selection becomes the recipes with a marked code; with nothing marked
-// it stays as it was.
-void endCodePicker() {
-  listHidePointer();
-  setActivityTag(ActivityTag::Wait);
-  if (anyCodeMarked()) {
-    for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-      if (r % 10 == 0) showProgressCount(r);
-      int32_t& mark = RecipeIndex.start[r];
-      if (mark > 0) mark = -mark;
-      if (recipeMatchesMarkedCodes(r)) mark = -mark;
-    }
-    countSelected();
-  }
-  showCounters();
-}
 
 // Enter or a left press (first) and Ctrl+Enter or a right press; true when
 // the picker ends.
@@ -123,7 +107,22 @@ void selectByCodes() {
       done = codeRowCommand(CodePicker.cursorRow,
                             input.kind == ListInputKind::LeftPress);
   }
-  endCodePicker();
+  listHidePointer();
+  selectByMarkedCodes();
+}
+
+void selectByMarkedCodes() {
+  setActivityTag(ActivityTag::Wait);
+  if (anyCodeMarked()) {
+    for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
+      if (r % 10 == 0) showProgressCount(r);
+      int32_t& mark = RecipeIndex.start[r];
+      if (mark > 0) mark = -mark;
+      if (recipeMatchesMarkedCodes(r)) mark = -mark;
+    }
+    countSelected();
+  }
+  showCounters();
 }
 
 void toggleCodeAtRow(int16_t row) {

@@ -11,4 +11,8 @@ extern CodePickerState CodePicker;
 void selectByCodes();
 void toggleCodeAtRow(int16_t row);
 void markAllOrNoCodes();
+// The ending pass: the selection becomes the recipes that carry a marked
+// code (WAIT tag, progress, recount, counters); with nothing marked it
+// stays as it was.
+void selectByMarkedCodes();
 void resetCodePicker();

@@ -95,6 +95,7 @@ bool mayHoldText(const char* line, size_t length, const ScreenPiece& piece) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(line);
   if (length < piece.length) return false;
   const unsigned char* end = bytes + length - piece.length + 1;
+  bool firstSeen = false;
   for (int c = 0; c < (piece.first[0] == piece.first[1] ? 1 : 2); ++c) {
     const unsigned char* p = bytes;
     while (p < end) {
@@ -102,9 +103,13 @@ bool mayHoldText(const char* line, size_t length, const ScreenPiece& piece) {
           std::memchr(p, piece.first[c], size_t(end - p)));
       if (p == nullptr) break;
       if (pieceAt(p, piece)) return true;
+      firstSeen = true;
       ++p;
     }
   }
+  // Normalising adds no byte: without the piece's first character the line
+  // cannot hold it.
+  if (!firstSeen) return false;
   // Dropping marker bytes joins what stood around them; such a line is
   // judged on its normalised form.  (A NUL ends the text: nothing after it
   // counts, so nothing after it is looked at.)
