@@ -375,14 +375,12 @@ void TerminalBackend::takeOver() {
   set_escdelay(25);
   leaveok(stdscr, FALSE);
 
-  int colours = has_colors() ? COLORS : 0;
-  if (noColour_ || colours < 8) {
-    palette_ = Palette::Monochrome;
-  } else {
-    start_color();
-    palette_ = (COLORS >= 16 && COLOR_PAIRS >= 256) ? Palette::Sixteen
-               : COLOR_PAIRS >= 64                  ? Palette::Eight
-                                                    : Palette::Monochrome;
+  palette_ = Palette::Monochrome;
+  if (!noColour_ && has_colors() && start_color() == OK) {
+    if (COLORS >= 16 && COLOR_PAIRS >= 256)
+      palette_ = Palette::Sixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+      palette_ = Palette::Eight;
   }
 
   const char* ss = tigetstr(const_cast<char*>("Ss"));
@@ -408,6 +406,8 @@ void TerminalBackend::takeOver() {
 }
 
 void TerminalBackend::learnKeys() {
+  keyOfCode_[KEY_F(11)] = -133;
+  keyOfCode_[KEY_F(12)] = -134;
   for (int n = 1; n <= 10; ++n) {
     keyOfCode_[KEY_F(n)] = static_cast<KeyCode>(-(58 + n));
     keyOfCode_[KEY_F(12 + n)] = static_cast<KeyCode>(-(83 + n));  // Shift
