@@ -62,12 +62,17 @@ void OutputTest::deselect(std::initializer_list<int> recipes) {
 
 std::string OutputTest::runToFile(OutputFunctionKind function,
                                   const std::string& name) {
+  startToFile(function, name);
+  return readFile(dir + "/" + name);
+}
+
+void OutputTest::startToFile(OutputFunctionKind function,
+                             const std::string& name) {
   OutputOptions.function = function;
   OutputOptions.destination = OutputDestinationKind::File;
   std::snprintf(OutputOptions.outputFileName,
                 sizeof OutputOptions.outputFileName, "%s", name.c_str());
   startOutput();
-  return readFile(dir + "/" + name);
 }
 
 void OutputTest::writePrinterFile(const std::string& text) {

@@ -26,6 +26,8 @@ class OutputTest : public ScreenTest {
   // One run of startOutput to the file `name` in the working directory;
   // returns what the file holds afterwards.
   std::string runToFile(OutputFunctionKind function, const std::string& name);
+  // The same run without reading the file afterwards (devices, FIFOs).
+  void startToFile(OutputFunctionKind function, const std::string& name);
   // Writes CUISINOR.PRN into the working directory.
   void writePrinterFile(const std::string& text);
   std::string dir;
