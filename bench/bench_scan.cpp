@@ -33,7 +33,8 @@ Fixture Bench;
 bool prepare() {
   std::ifstream in(CUISINOR_CORPUS, std::ios::binary);
   if (!in) return false;
-  std::string corpus((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string corpus((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
   char pattern[] = "/tmp/cuisinor-bench-XXXXXX";
   if (!::mkdtemp(pattern)) return false;
   Bench.dir = pattern;
@@ -66,14 +67,18 @@ void BM_ScanCollection(benchmark::State& state) {
     scanCollection();
     benchmark::DoNotOptimize(RecipeIndex.recipeCount);
     state.PauseTiming();
-    if (RecipeIndex.recipeCount != Bench.grepCount) state.SkipWithError("recipe count differs from grep");
+    if (RecipeIndex.recipeCount != Bench.grepCount)
+      state.SkipWithError("recipe count differs from grep");
     releaseCollection();
     resetRecipeIndex();
     state.ResumeTiming();
   }
   state.counters["recipes"] = Bench.grepCount;
 }
-BENCHMARK(BM_ScanCollection)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ScanCollection)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 void BM_GrepCount(benchmark::State& state) {
   if (Bench.file.empty()) {
@@ -82,7 +87,10 @@ void BM_GrepCount(benchmark::State& state) {
   }
   for (auto _ : state) benchmark::DoNotOptimize(grepRecipes());
 }
-BENCHMARK(BM_GrepCount)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_GrepCount)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 // One scan of the copies, in milliseconds.
 double timeScan() {
@@ -110,9 +118,11 @@ void printRatio() {
     scan = std::min(scan, timeScan());
     grep = std::min(grep, timeGrep());
   }
-  std::printf("best of 15 alternating runs: scan %.1f ms, grep -c %.1f ms, scan / grep -c = %.2f "
-              "(%d recipes, %d copies of the corpus)\n",
-              scan, grep, scan / grep, Bench.grepCount, Copies);
+  std::printf(
+      "best of 15 alternating runs: scan %.1f ms, grep -c %.1f ms, scan / grep "
+      "-c = %.2f "
+      "(%d recipes, %d copies of the corpus)\n",
+      scan, grep, scan / grep, Bench.grepCount, Copies);
 }
 
 }  // namespace

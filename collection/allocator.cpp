@@ -3,11 +3,11 @@
 // the bytes after the header.  Blocks are charged at their requested size.
 #include "collection/allocator.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstddef>
-#include <cstdint>
 
 #include "app/process.h"
 #include "app/startup.h"
@@ -21,7 +21,9 @@ struct alignas(std::max_align_t) BlockHeader {
   size_t size;
 };
 
-BlockHeader* headerOf(void* block) { return static_cast<BlockHeader*>(block) - 1; }
+BlockHeader* headerOf(void* block) {
+  return static_cast<BlockHeader*>(block) - 1;
+}
 
 // Whether growing the charge by `more` bytes stays within the limit.
 bool fits(size_t more) {
@@ -32,7 +34,8 @@ bool fits(size_t more) {
 void charge(size_t size) { AllocationBudget.used += size; }
 
 void discharge(size_t size) {
-  AllocationBudget.used -= size < AllocationBudget.used ? size : AllocationBudget.used;
+  AllocationBudget.used -=
+      size < AllocationBudget.used ? size : AllocationBudget.used;
 }
 
 constexpr size_t MaxBlock = SIZE_MAX - sizeof(BlockHeader);
@@ -41,7 +44,8 @@ constexpr size_t MaxBlock = SIZE_MAX - sizeof(BlockHeader);
 
 void* checkedAlloc(size_t size, int16_t site) {
   if (size > MaxBlock || !fits(size)) fatalAllocationError(site);
-  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
+  auto* header =
+      static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
   if (!header) fatalAllocationError(site);
   header->size = size;
   charge(size);
@@ -52,8 +56,10 @@ void* checkedRealloc(void* block, size_t size, int16_t site) {
   if (!block) return checkedAlloc(size, site);
   BlockHeader* header = headerOf(block);
   size_t old = header->size;
-  if (size > MaxBlock || (size > old && !fits(size - old))) fatalAllocationError(site);
-  auto* grown = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + size));
+  if (size > MaxBlock || (size > old && !fits(size - old)))
+    fatalAllocationError(site);
+  auto* grown = static_cast<BlockHeader*>(
+      std::realloc(header, sizeof(BlockHeader) + size));
   // On failure the old block is still valid and still charged.
   if (!grown) fatalAllocationError(site);
   grown->size = size;
@@ -77,7 +83,8 @@ size_t freeMemory() {
 void fatalAllocationError(int16_t site) {
   AllocationBudget.failedSite = site;
   char message[48];
-  std::snprintf(message, sizeof message, "FATAL MEMORY ALLOCATION ERROR (%d)", site);
+  std::snprintf(message, sizeof message, "FATAL MEMORY ALLOCATION ERROR (%d)",
+                site);
   pressKeyBox(18, message);
   restoreScreen();
   endProcess(1);

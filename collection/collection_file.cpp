@@ -11,12 +11,13 @@
 // stream like end of file.
 #include "collection/collection_file.h"
 
-#include <bit>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -44,18 +45,25 @@ bool hasPrefix(const unsigned char* line, const char* prefix) {
 constexpr size_t Block = 16;
 
 #if defined(__SSE2__)
-void blockMasks(const unsigned char* p, const char* a, const char* b, unsigned& starts, unsigned& maybe) {
-  auto load = [](const unsigned char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
-  auto same = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+void blockMasks(const unsigned char* p, const char* a, const char* b,
+                unsigned& starts, unsigned& maybe) {
+  auto load = [](const unsigned char* q) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  };
+  auto same = [](__m128i x, char c) {
+    return _mm_cmpeq_epi8(x, _mm_set1_epi8(c));
+  };
   __m128i lineFeed = same(load(p - 1), '\n');
   __m128i second = load(p + 1), third = load(p + 2);
-  __m128i pairs = _mm_or_si128(_mm_and_si128(same(second, a[1]), same(third, a[2])),
-                               _mm_and_si128(same(second, b[1]), same(third, b[2])));
+  __m128i pairs =
+      _mm_or_si128(_mm_and_si128(same(second, a[1]), same(third, a[2])),
+                   _mm_and_si128(same(second, b[1]), same(third, b[2])));
   starts = unsigned(_mm_movemask_epi8(lineFeed));
   maybe = unsigned(_mm_movemask_epi8(_mm_and_si128(lineFeed, pairs)));
 }
 #else
-void blockMasks(const unsigned char* p, const char* a, const char* b, unsigned& starts, unsigned& maybe) {
+void blockMasks(const unsigned char* p, const char* a, const char* b,
+                unsigned& starts, unsigned& maybe) {
   starts = maybe = 0;
   for (size_t k = 0; k < Block; ++k) {
     if (p[int(k) - 1] != '\n') continue;
@@ -135,14 +143,14 @@ size_t LineReader::readLine(char* dest, size_t capacity) {
   size_t room = capacity - 1;
   size_t n = 0;
   while (n < room) {
-    if (position >= windowLength &&
-        !fill(windowStart + int64_t(windowLength)))
+    if (position >= windowLength && !fill(windowStart + int64_t(windowLength)))
       break;
     const unsigned char* from = window + position;
     size_t take = windowLength - position;
     if (take > room - n) take = room - n;
     const void* lineFeed = std::memchr(from, '\n', take);
-    if (lineFeed) take = size_t(static_cast<const unsigned char*>(lineFeed) - from) + 1;
+    if (lineFeed)
+      take = size_t(static_cast<const unsigned char*>(lineFeed) - from) + 1;
     std::memcpy(dest + n, from, take);
     n += take;
     position += take;
@@ -184,7 +192,8 @@ bool LineReader::skipInWindow(size_t piece, const char* a, const char* b) {
   return false;
 }
 
-size_t LineReader::readLineStartingWith(char* dest, size_t capacity, const char* a, const char* b) {
+size_t LineReader::readLineStartingWith(char* dest, size_t capacity,
+                                        const char* a, const char* b) {
   if (capacity < 2) return readLine(dest, capacity);
   for (;;) {
     if (skipInWindow(capacity - 1, a, b)) return readLine(dest, capacity);

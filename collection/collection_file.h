@@ -5,10 +5,11 @@
 // and a file truncated while open end like end of file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 
 inline constexpr size_t LineBufferSize = 200;
 // Bytes read from the file at a time.
@@ -16,15 +17,17 @@ inline constexpr size_t DefaultWindowCapacity = size_t{64} << 10;
 // The shared line buffer: every line read lands here, NUL-terminated.
 extern char LineBuffer[LineBufferSize];
 
+// Plain data without a destructor: assigning one reader to another hands
+// the open file over, and the one assigned from is then dropped, not closed.
 struct LineReader {
   int fd = -1;
   dev_t device = 0;  // identity of the open file, to refuse it as output
   ino_t inode = 0;
   unsigned char* window = nullptr;  // buffered bytes of the file
   size_t windowCapacity = 0;  // 0: DefaultWindowCapacity; set before open()
-  int64_t windowStart = 0;  // file offset of window[0]
+  int64_t windowStart = 0;    // file offset of window[0]
   size_t windowLength = 0;
-  size_t position = 0;      // read position inside the window
+  size_t position = 0;  // read position inside the window
   bool atEnd = false;
   size_t fileReads = 0;          // reads of the file so far (tests count them)
   int64_t sequentialOffset = 0;  // how far a pipe has been read
@@ -32,7 +35,8 @@ struct LineReader {
   // it stands when a given part of the file has been used).
   void (*fillHook)(const LineReader& reader) = nullptr;
 
-  bool open(const char* path);  // read-only; false (and nothing changed) when it cannot be opened
+  bool open(const char* path);  // read-only; false (and nothing changed) when
+                                // it cannot be opened
   bool isOpen() const { return fd >= 0; }
   void close();  // back to a default, closed reader
   // Reads the next line into dest (capacity bytes, at least 2): up to and
@@ -44,8 +48,9 @@ struct LineReader {
   // the three bytes of a or of b, and reads it into dest as readLine does;
   // the lines before it are passed over without being copied.  0 at end of
   // file.
-  size_t readLineStartingWith(char* dest, size_t capacity, const char* a, const char* b);
-  int32_t tell() const;  // the byte offset; INT32_MAX beyond it
+  size_t readLineStartingWith(char* dest, size_t capacity, const char* a,
+                              const char* b);
+  int32_t tell() const;    // the byte offset; INT32_MAX beyond it
   int64_t offset() const;  // the byte offset, unclamped
   void seek(int32_t offset);
   // Reads the window anew from file offset `from`; false at end of file or

@@ -32,21 +32,24 @@ using KeywordLookup = std::unordered_map<std::string_view, int16_t>;
 int16_t findRowLinear(std::string_view text) {
   for (int16_t row = 0; row < KeywordTable.keywordCount; ++row) {
     const char* rowText = KeywordTable.keywords[row].text;
-    if (std::strlen(rowText) == text.size() && std::memcmp(rowText, text.data(), text.size()) == 0)
+    if (std::strlen(rowText) == text.size() &&
+        std::memcmp(rowText, text.data(), text.size()) == 0)
       return row;
   }
   return -1;
 }
 
 void appendRecipe(KeywordEntry& entry, int16_t recipe) {
-  entry.recipes = static_cast<int16_t*>(checkedRealloc(
-      entry.recipes, sizeof(int16_t) * size_t(entry.count + 1), AllocationSite::KeywordRecipes));
+  entry.recipes = static_cast<int16_t*>(
+      checkedRealloc(entry.recipes, sizeof(int16_t) * size_t(entry.count + 1),
+                     AllocationSite::KeywordRecipes));
   entry.recipes[entry.count++] = recipe;
 }
 
 // Adds the pair; false when the keyword needs a row that the table cannot
 // have, in which case the token counts as not there.
-bool addKeywordTo(KeywordLookup* lookup, std::string_view text, int16_t recipe) {
+bool addKeywordTo(KeywordLookup* lookup, std::string_view text,
+                  int16_t recipe) {
   if (recipe < 0 || recipe >= RecipeIndex.recipeCount) return false;
   int16_t row;
   if (lookup) {
@@ -58,9 +61,10 @@ bool addKeywordTo(KeywordLookup* lookup, std::string_view text, int16_t recipe) 
   if (row >= 0) {
     KeywordEntry& entry = KeywordTable.keywords[row];
     // Recipes arrive in ascending order, so a repeat can only be the last.
-    bool present = lookup ? entry.recipes[entry.count - 1] == recipe
-                          : std::find(entry.recipes, entry.recipes + entry.count, recipe) !=
-                                entry.recipes + entry.count;
+    bool present = lookup
+                       ? entry.recipes[entry.count - 1] == recipe
+                       : std::find(entry.recipes, entry.recipes + entry.count,
+                                   recipe) != entry.recipes + entry.count;
     if (!present) {
       if (entry.count == INT16_MAX) {
         RecipeIndex.incomplete = true;
@@ -74,24 +78,31 @@ bool addKeywordTo(KeywordLookup* lookup, std::string_view text, int16_t recipe) 
     RecipeIndex.incomplete = true;
     return false;
   }
-  KeywordTable.keywords = static_cast<KeywordEntry*>(
-      checkedRealloc(KeywordTable.keywords, sizeof(KeywordEntry) * size_t(KeywordTable.keywordCount + 1),
-                     AllocationSite::KeywordRows));
+  KeywordTable.keywords = static_cast<KeywordEntry*>(checkedRealloc(
+      KeywordTable.keywords,
+      sizeof(KeywordEntry) * size_t(KeywordTable.keywordCount + 1),
+      AllocationSite::KeywordRows));
   // The row is counted before its blocks exist, so that a fatal error in
   // between leaves nothing that a release would miss.
   KeywordEntry& entry = KeywordTable.keywords[KeywordTable.keywordCount++];
   entry = KeywordEntry{nullptr, 0, nullptr};
-  entry.text = static_cast<char*>(checkedAlloc(text.size() + 1, AllocationSite::KeywordText));
+  entry.text = static_cast<char*>(
+      checkedAlloc(text.size() + 1, AllocationSite::KeywordText));
   std::memcpy(entry.text, text.data(), text.size());
   entry.text[text.size()] = 0;
-  entry.recipes = static_cast<int16_t*>(checkedAlloc(sizeof(int16_t), AllocationSite::KeywordFirstRecipe));
+  entry.recipes = static_cast<int16_t*>(
+      checkedAlloc(sizeof(int16_t), AllocationSite::KeywordFirstRecipe));
   entry.recipes[0] = recipe;
   entry.count = 1;
-  if (lookup) lookup->emplace(std::string_view(entry.text, text.size()), int16_t(KeywordTable.keywordCount - 1));
+  if (lookup)
+    lookup->emplace(std::string_view(entry.text, text.size()),
+                    int16_t(KeywordTable.keywordCount - 1));
   return true;
 }
 
-bool isKeywordBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isKeywordBlank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Adds the tokens of the ".KY" line in LineBuffer (text up to its first NUL,
 // `length` bytes at most) to the recipe; true when at least one was taken.
@@ -99,7 +110,8 @@ bool addKeywordLine(KeywordLookup& lookup, size_t length, int16_t recipe) {
   char* line = LineBuffer;
   const void* nul = std::memchr(line, 0, length);
   size_t end = nul ? size_t(static_cast<const char*>(nul) - line) : length;
-  while (end > 3 && isKeywordBlank(static_cast<unsigned char>(line[end - 1]))) --end;
+  while (end > 3 && isKeywordBlank(static_cast<unsigned char>(line[end - 1])))
+    --end;
   line[end] = 0;
   bool taken = false;
   size_t i = 3;
@@ -108,7 +120,9 @@ bool addKeywordLine(KeywordLookup& lookup, size_t length, int16_t recipe) {
     while (i < end && (line[i] == ' ' || line[i] == '\t')) line[i++] = ' ';
     size_t first = i;
     while (i < end && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > first && addKeywordTo(&lookup, std::string_view(line + first, i - first), recipe))
+    if (i > first &&
+        addKeywordTo(&lookup, std::string_view(line + first, i - first),
+                     recipe))
       taken = true;
   }
   return taken;
@@ -141,9 +155,11 @@ void scanCollection() {
   if (KeywordTable.keywords) freeKeywordRows();
   RecipeIndex.recipeCount = 0;
   RecipeIndex.incomplete = false;
-  RecipeIndex.start = static_cast<int32_t*>(checkedAlloc(sizeof(int32_t), AllocationSite::FirstTables));
+  RecipeIndex.start = static_cast<int32_t*>(
+      checkedAlloc(sizeof(int32_t), AllocationSite::FirstTables));
   KeywordTable.keywordCount = 0;
-  KeywordTable.keywords = static_cast<KeywordEntry*>(checkedAlloc(sizeof(KeywordEntry), AllocationSite::FirstTables));
+  KeywordTable.keywords = static_cast<KeywordEntry*>(
+      checkedAlloc(sizeof(KeywordEntry), AllocationSite::FirstTables));
   bool withoutKeyword = false;
   KeywordLookup lookup;
   std::string_view none(NoneKeyword);
@@ -151,7 +167,8 @@ void scanCollection() {
   for (;;) {
     // Only recipe and keyword lines matter here; the others are passed over
     // inside the reader's window without being copied into LineBuffer.
-    size_t length = CollectionFile.readLineStartingWith(LineBuffer, LineBufferSize, ".RH", ".KY");
+    size_t length = CollectionFile.readLineStartingWith(
+        LineBuffer, LineBufferSize, ".RH", ".KY");
     if (length == 0) break;
     int64_t lineStart = CollectionFile.offset() - int64_t(length);
     if (startsWith(LineBuffer, '.', 'R', 'H')) {
@@ -160,10 +177,13 @@ void scanCollection() {
         RecipeIndex.incomplete = true;
         break;
       }
-      if (withoutKeyword) addKeywordTo(&lookup, none, int16_t(RecipeIndex.recipeCount - 1));
+      if (withoutKeyword)
+        addKeywordTo(&lookup, none, int16_t(RecipeIndex.recipeCount - 1));
       withoutKeyword = true;
-      RecipeIndex.start = static_cast<int32_t*>(checkedRealloc(
-          RecipeIndex.start, sizeof(int32_t) * size_t(RecipeIndex.recipeCount + 1), AllocationSite::StartMarks));
+      RecipeIndex.start = static_cast<int32_t*>(
+          checkedRealloc(RecipeIndex.start,
+                         sizeof(int32_t) * size_t(RecipeIndex.recipeCount + 1),
+                         AllocationSite::StartMarks));
       RecipeIndex.start[RecipeIndex.recipeCount++] = int32_t(lineStart + 1);
       if (RecipeIndex.recipeCount % 10 == 0) {
         showProgressCount(RecipeIndex.recipeCount);
@@ -175,13 +195,17 @@ void scanCollection() {
         addKeywordLine(lookup, length, int16_t(RecipeIndex.recipeCount - 1)))
       withoutKeyword = false;
   }
-  if (withoutKeyword) addKeywordTo(&lookup, none, int16_t(RecipeIndex.recipeCount - 1));
+  if (withoutKeyword)
+    addKeywordTo(&lookup, none, int16_t(RecipeIndex.recipeCount - 1));
   showProgressCount(RecipeIndex.recipeCount);
   RecipeIndex.selectedCount = RecipeIndex.recipeCount;
   RecipeIndex.currentOrdinal = 1;
   createDisplayLineTable();
-  std::sort(KeywordTable.keywords, KeywordTable.keywords + KeywordTable.keywordCount,
-            [](const KeywordEntry& a, const KeywordEntry& b) { return compareKeywordEntries(a, b) < 0; });
+  std::sort(KeywordTable.keywords,
+            KeywordTable.keywords + KeywordTable.keywordCount,
+            [](const KeywordEntry& a, const KeywordEntry& b) {
+              return compareKeywordEntries(a, b) < 0;
+            });
 }
 
 void addKeyword(const char* text, int16_t recipe) {
@@ -196,7 +220,8 @@ int compareKeywordEntries(const KeywordEntry& a, const KeywordEntry& b) {
 
 void setAllSelected(int sign) {
   for (int16_t i = 0; i < RecipeIndex.recipeCount; ++i)
-    if (int64_t(sign) * RecipeIndex.start[i] < 0) RecipeIndex.start[i] = -RecipeIndex.start[i];
+    if (int64_t(sign) * RecipeIndex.start[i] < 0)
+      RecipeIndex.start[i] = -RecipeIndex.start[i];
 }
 
 void countSelected() {

@@ -1,11 +1,12 @@
 // Checked allocation: the budget follows every block, and a block that would
 // pass it, at any site, ends the program with the numbered message.
+#include "collection/allocator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "collection/allocator.h"
 #include "console/scripted.h"
 #include "tests/support/harness.h"
 
@@ -22,7 +23,8 @@ TEST(Allocator, BudgetFollowsAllocationGrowthAndRelease) {
   a = static_cast<char*>(checkedRealloc(a, 3, AllocationSite::StartMarks));
   EXPECT_EQ(std::string(a, 3), "rec");
   EXPECT_EQ(freeMemory(), 997u);
-  void* b = checkedRealloc(nullptr, 997, AllocationSite::KeywordText);  // exactly the rest
+  void* b = checkedRealloc(nullptr, 997,
+                           AllocationSite::KeywordText);  // exactly the rest
   EXPECT_EQ(freeMemory(), 0u);
   checkedFree(a);
   checkedFree(b);
@@ -55,7 +57,8 @@ TEST_F(FatalAllocation, ReportsTheSiteAndEndsWithStatusOne) {
            throw;
          }
        }},
-      {"size that no heap holds", 7, [](int16_t s) { checkedAlloc(SIZE_MAX - 4, s); }},
+      {"size that no heap holds", 7,
+       [](int16_t s) { checkedAlloc(SIZE_MAX - 4, s); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,13 +68,15 @@ TEST_F(FatalAllocation, ReportsTheSiteAndEndsWithStatusOne) {
     script()
         .then([&] {
           boxWaited = true;
-          for (int16_t r = 18; r <= 20; ++r) shown += ScriptedBackend::row(r) + "\n";
+          for (int16_t r = 18; r <= 20; ++r)
+            shown += ScriptedBackend::row(r) + "\n";
         })
         .key(Key::Enter);
     int status = runUntilEnd([&] { c.run(c.site); });
     EXPECT_EQ(status, 1);
     EXPECT_EQ(AllocationBudget.failedSite, c.site);
-    std::string message = "FATAL MEMORY ALLOCATION ERROR (" + std::to_string(c.site) + ")";
+    std::string message =
+        "FATAL MEMORY ALLOCATION ERROR (" + std::to_string(c.site) + ")";
     // The press-key box waits for the key with the message up.
     EXPECT_TRUE(boxWaited);
     EXPECT_NE(shown.find(message), std::string::npos) << shown;

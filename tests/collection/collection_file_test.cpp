@@ -1,15 +1,16 @@
 // The collection reader: line pieces, exact offsets, seeks served from the
 // window, and end of file for a file that shrinks while it is open.
+#include "collection/collection_file.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <random>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
-#include "collection/collection_file.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -33,7 +34,8 @@ class ReaderTest : public ::testing::Test {
   std::vector<Piece> readAll() {
     std::vector<Piece> pieces;
     char buffer[LineBufferSize];
-    while (size_t n = reader.readLine(buffer)) pieces.push_back({n, reader.tell()});
+    while (size_t n = reader.readLine(buffer))
+      pieces.push_back({n, reader.tell()});
     return pieces;
   }
   LineReader reader;
@@ -110,7 +112,8 @@ TEST_F(ReaderTest, SeekInsideTheWindowDoesNotReadAgain) {
 
 TEST_F(ReaderTest, SeekOutsideTheWindowReadsFromThere) {
   std::string text;
-  for (int i = 0; i < 2000; ++i) text += "row " + std::to_string(10000 + i) + "\n";  // 10 bytes each
+  for (int i = 0; i < 2000; ++i)
+    text += "row " + std::to_string(10000 + i) + "\n";  // 10 bytes each
   open(text, 1024);
   char buffer[LineBufferSize];
   for (int32_t row : {1500, 3, 1999, 700, 701, 0}) {
@@ -149,7 +152,8 @@ TEST_F(ReaderTest, FileTruncatedWhileOpenEndsLikeEndOfFile) {
 // pieces of long lines, that reading every line and testing it finds.
 TEST_F(ReaderTest, ReadLineStartingWithMatchesReadingEveryLine) {
   std::mt19937 random(20251221);
-  const std::vector<std::string> heads = {".RH", ".KY", ".RZ", ".R", ".", "", "x", ".KY\t", " .RH"};
+  const std::vector<std::string> heads = {".RH", ".KY", ".RZ",   ".R",  ".",
+                                          "",    "x",   ".KY\t", " .RH"};
   for (int round = 0; round < 30; ++round) {
     std::string text;
     int lines = 1 + int(random() % 200);
@@ -159,7 +163,10 @@ TEST_F(ReaderTest, ReadLineStartingWithMatchesReadingEveryLine) {
       while (line.size() < length) {
         unsigned pick = random() % 50;
         // Long lines carry prefixes at places where pieces may start.
-        line += pick == 0 ? std::string(".RH") : pick == 1 ? std::string(".KY") : pick == 2 ? std::string(1, '\0') : std::string(1, char('a' + pick % 26));
+        line += pick == 0   ? std::string(".RH")
+                : pick == 1 ? std::string(".KY")
+                : pick == 2 ? std::string(1, '\0')
+                            : std::string(1, char('a' + pick % 26));
       }
       text += line;
       if (l + 1 < lines || random() % 2) text += random() % 3 ? "\n" : "\r\n";
@@ -172,11 +179,14 @@ TEST_F(ReaderTest, ReadLineStartingWithMatchesReadingEveryLine) {
       open(text, capacity);
       char buffer[LineBufferSize];
       while (size_t n = reader.readLine(buffer)) {
-        if (std::memcmp(buffer, ".RH", 3) == 0 || std::memcmp(buffer, ".KY", 3) == 0)
-          want.push_back({reader.offset() - int64_t(n), std::string(buffer, n)});
+        if (std::memcmp(buffer, ".RH", 3) == 0 ||
+            std::memcmp(buffer, ".KY", 3) == 0)
+          want.push_back(
+              {reader.offset() - int64_t(n), std::string(buffer, n)});
       }
       reader.seek(0);
-      while (size_t n = reader.readLineStartingWith(buffer, LineBufferSize, ".RH", ".KY"))
+      while (size_t n = reader.readLineStartingWith(buffer, LineBufferSize,
+                                                    ".RH", ".KY"))
         got.push_back({reader.offset() - int64_t(n), std::string(buffer, n)});
       EXPECT_EQ(got, want) << "round " << round;
       EXPECT_EQ(reader.offset(), int64_t(text.size()));
@@ -202,7 +212,8 @@ TEST_F(ReaderTest, OpenRecordsTheFileIdentity) {
 }
 
 TEST(CollectionLine, ReadsTheCollectionFileIntoLineBuffer) {
-  std::string path = writeFile(temporaryDirectory(), "c.rcp", ".RH a\r\n.KY b\r\n");
+  std::string path =
+      writeFile(temporaryDirectory(), "c.rcp", ".RH a\r\n.KY b\r\n");
   ASSERT_TRUE(CollectionFile.open(path.c_str()));
   EXPECT_EQ(readCollectionLine(), 7u);
   EXPECT_EQ(std::string(LineBuffer), ".RH a\r\n");

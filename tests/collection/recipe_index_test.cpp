@@ -1,20 +1,21 @@
 // The scan of a collection: start marks, keyword rows, counters, progress on
 // the status row, the selection passes, the limits of the 16-bit counts and
 // the allocation sites named when memory runs out.
+#include "collection/recipe_index.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
-#include "collection/recipe_index.h"
 #include "console/scripted.h"
 #include "format/layout.h"
 #include "tests/support/harness.h"
@@ -29,13 +30,15 @@ Rows keywordRows() {
   for (int16_t i = 0; i < KeywordTable.keywordCount; ++i) {
     const KeywordEntry& e = KeywordTable.keywords[i];
     EXPECT_EQ(e.count > 0, true);
-    rows.push_back({e.text, std::vector<int16_t>(e.recipes, e.recipes + e.count)});
+    rows.push_back(
+        {e.text, std::vector<int16_t>(e.recipes, e.recipes + e.count)});
   }
   return rows;
 }
 
 std::vector<int32_t> marks() {
-  return std::vector<int32_t>(RecipeIndex.start, RecipeIndex.start + RecipeIndex.recipeCount);
+  return std::vector<int32_t>(RecipeIndex.start,
+                              RecipeIndex.start + RecipeIndex.recipeCount);
 }
 
 class ScanTest : public ScreenTest {
@@ -59,7 +62,10 @@ struct ScanCase {
 };
 
 const std::vector<ScanCase> scanCases = {
-    {"first line opens a recipe at mark 1", ".RH a\n.KY x\n", {1}, {{"x", {0}}}},
+    {"first line opens a recipe at mark 1",
+     ".RH a\n.KY x\n",
+     {1},
+     {{"x", {0}}}},
     {"no recipe line at all", "text\n.KY a b\n", {}, {}},
     {"keyword lines before the first recipe belong to none",
      "intro\n.KY early\n.RH a\n.KY late\n",
@@ -73,13 +79,22 @@ const std::vector<ScanCase> scanCases = {
      ".RH a\n.KY k k\n.KY k\n.RH b\n.KY k\n",
      {1, 21},
      {{"k", {0, 1}}}},
-    {"case is kept: Soup and soup are two rows", ".RH\n.KY soup Soup\n", {1}, {{"Soup", {0}}, {"soup", {0}}}},
+    {"case is kept: Soup and soup are two rows",
+     ".RH\n.KY soup Soup\n",
+     {1},
+     {{"Soup", {0}}, {"soup", {0}}}},
     {"None and the no-keyword row are two rows, the latter last",
      ".RH\n.KY None\n.RH\n",
      {1, 14},
      {{"None", {0}}, {None, {1}}}},
-    {"blanks and tabs between tokens", ".RH\n.KY bread  cake\t pie\n", {1}, {{"bread", {0}}, {"cake", {0}}, {"pie", {0}}}},
-    {"no blank needed after the macro", ".RH\n.KYfoo\tbar\n", {1}, {{"bar", {0}}, {"foo", {0}}}},
+    {"blanks and tabs between tokens",
+     ".RH\n.KY bread  cake\t pie\n",
+     {1},
+     {{"bread", {0}}, {"cake", {0}}, {"pie", {0}}}},
+    {"no blank needed after the macro",
+     ".RH\n.KYfoo\tbar\n",
+     {1},
+     {{"bar", {0}}, {"foo", {0}}}},
     {"line ends trimmed, a carriage return inside a token kept",
      ".RH\r\n.KY x y \t\r\n.KY a\rb\r\n",
      {1},
@@ -89,15 +104,24 @@ const std::vector<ScanCase> scanCases = {
      {17},
      {{"yes", {0}}}},
     {"unsigned byte order, prefix first",
-     ".RH\n.KY \xE9t\xE9 zz ab abc \xFE" "A AB\n",
+     ".RH\n.KY \xE9t\xE9 zz ab abc \xFE"
+     "A AB\n",
      {1},
-     {{"AB", {0}}, {"ab", {0}}, {"abc", {0}}, {"zz", {0}}, {"\xE9t\xE9", {0}}, {"\xFE" "A", {0}}}},
+     {{"AB", {0}},
+      {"ab", {0}},
+      {"abc", {0}},
+      {"zz", {0}},
+      {"\xE9t\xE9", {0}},
+      {"\xFE"
+       "A",
+       {0}}}},
     {"a NUL ends the text of a keyword line; the mark ignores it",
      std::string(".RH\0x\n.KY a\0b c\n.RH\n", 20),
      {1, 17},
      {{"a", {0}}, {None, {1}}}},
     {"a recipe line of 199 bytes or more keeps its first byte's offset",
-     ".RH " + std::string(300, 'x') + "\n.RH b\n.KY " + std::string(195, 'q') + ".RH\n",
+     ".RH " + std::string(300, 'x') + "\n.RH b\n.KY " + std::string(195, 'q') +
+         ".RH\n",
      {1, 306, 511},
      {{std::string(195, 'q'), {1}}, {None, {0, 2}}}},
 };
@@ -130,7 +154,9 @@ TEST_F(ScanTest, ScansFromThePresentPosition) {
 // Each recipe is one 32-byte window of the file, so the hook sees the status
 // row as it stands after every recipe.
 std::vector<std::string> progressSeen;
-void recordProgress(const LineReader&) { progressSeen.push_back(ScriptedBackend::cells(61, 24, 4)); }
+void recordProgress(const LineReader&) {
+  progressSeen.push_back(ScriptedBackend::cells(61, 24, 4));
+}
 
 TEST_F(ScanTest, ProgressCountEveryTenRecipesAndTheTotal) {
   std::string recipe = ".RH r\n.KY k\nthe body of it\n";
@@ -146,7 +172,8 @@ TEST_F(ScanTest, ProgressCountEveryTenRecipesAndTheTotal) {
   for (size_t done = 0; done < progressSeen.size(); ++done) {
     char want[8];
     std::snprintf(want, sizeof want, "%4d", int(done / 10 * 10));
-    EXPECT_EQ(progressSeen[done], done < 10 ? "    " : want) << done << " recipes";
+    EXPECT_EQ(progressSeen[done], done < 10 ? "    " : want)
+        << done << " recipes";
   }
   EXPECT_EQ(ScriptedBackend::cells(61, 24, 4), "  25");
   EXPECT_EQ(RecipeIndex.recipeCount, 25);
@@ -159,8 +186,10 @@ TEST_F(ScanTest, SelectAllAndNoneKeepMagnitudes) {
   countSelected();
   EXPECT_EQ(RecipeIndex.selectedCount, 3);
   setAllSelected(-1);
-  for (size_t i = 0; i < original.size(); ++i) EXPECT_EQ(RecipeIndex.start[i], -original[i]);
-  EXPECT_EQ(RecipeIndex.selectedCount, 3);  // setAllSelected leaves the count alone
+  for (size_t i = 0; i < original.size(); ++i)
+    EXPECT_EQ(RecipeIndex.start[i], -original[i]);
+  EXPECT_EQ(RecipeIndex.selectedCount,
+            3);  // setAllSelected leaves the count alone
   countSelected();
   EXPECT_EQ(RecipeIndex.selectedCount, 0);
   RecipeIndex.start[1] = -RecipeIndex.start[1];
@@ -210,7 +239,8 @@ TEST_F(ScanTest, StopsAtThe32768thRecipe) {
   EXPECT_EQ(RecipeIndex.start[32766], 11 + 32766 * 4 + 9 + 1);
   Rows rows = keywordRows();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], (std::pair<std::string, std::vector<int16_t>>{"five", {5}}));
+  EXPECT_EQ(rows[0],
+            (std::pair<std::string, std::vector<int16_t>>{"five", {5}}));
   EXPECT_EQ(rows[1].first, None);
   ASSERT_EQ(rows[1].second.size(), 32766u);
   EXPECT_EQ(rows[1].second.front(), 0);
@@ -225,7 +255,8 @@ TEST_F(ScanTest, KeywordsBeyondTheLastRowAreIgnored) {
   std::string text = ".RH\n";
   for (int i = 0; i < MaxKeywords; i += 16) {
     text += ".KY";
-    for (int j = i; j < i + 16 && j < MaxKeywords; ++j) text += " k" + std::to_string(j);
+    for (int j = i; j < i + 16 && j < MaxKeywords; ++j)
+      text += " k" + std::to_string(j);
     text += "\n";
   }
   text += ".RH\n.KY extra\n.RH\n.KY k77\n";
@@ -240,9 +271,11 @@ TEST_F(ScanTest, KeywordsBeyondTheLastRowAreIgnored) {
     if (i > 0) {
       EXPECT_LT(std::strcmp(KeywordTable.keywords[i - 1].text, e.text), 0);
     }
-    std::vector<int16_t> want = std::string(e.text) == "k77" ? std::vector<int16_t>{0, 2}
-                                                              : std::vector<int16_t>{0};
-    EXPECT_EQ(std::vector<int16_t>(e.recipes, e.recipes + e.count), want) << e.text;
+    std::vector<int16_t> want = std::string(e.text) == "k77"
+                                    ? std::vector<int16_t>{0, 2}
+                                    : std::vector<int16_t>{0};
+    EXPECT_EQ(std::vector<int16_t>(e.recipes, e.recipes + e.count), want)
+        << e.text;
   }
   EXPECT_EQ(texts.count("extra"), 0u);
   EXPECT_EQ(texts.count(None), 0u);
@@ -282,9 +315,11 @@ TEST_F(ScanTest, RunningOutOfMemoryNamesTheSite) {
     sites.insert(AllocationBudget.failedSite);
     ASSERT_LT(budget, 10000u);
   }
-  EXPECT_EQ(keywordRows(), (Rows{{"soup", {0, 1}}, {"stew", {1}}, {None, {2, 3}}}));
+  EXPECT_EQ(keywordRows(),
+            (Rows{{"soup", {0, 1}}, {"stew", {1}}, {None, {2, 3}}}));
   std::set<int16_t> want = {2, 3, 7, 8, 9, 10};
-  if (DisplayLineTable.rows) want.insert(6);  // once the layout's table is built
+  if (DisplayLineTable.rows)
+    want.insert(6);  // once the layout's table is built
   EXPECT_EQ(sites, want);
 }
 
