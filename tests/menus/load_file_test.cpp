@@ -1,1 +1,138 @@
+// The load dialog in its two modes.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/screen_attributes.h"
+#include "app/settings.h"
+#include "app/viewer.h"
+#include "collection/collection_file.h"
+#include "collection/recipe_index.h"
+#include "console/keyboard.h"
+#include "console/video.h"
+#include "format/layout.h"
+#include "menus/options_menu.h"
+#include "tests/app/recipe_fixture.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using SB = ScriptedBackend;
+
+// Names are typed relative to a temporary current directory, so they fit
+// the 32-cell field.
+class LoadFileTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Settings.mouse = 0;
+    before = std::filesystem::current_path();
+    std::string dir = temporaryDirectory();
+    std::filesystem::current_path(dir);
+    writeFile(dir, "old.rcp", recipeSource({3, 3, 3}));
+    writeFile(dir, "New.rcp", recipeSource({5, 5}));
+  }
+  void TearDown() override {
+    std::filesystem::current_path(before);
+    ScreenTest::TearDown();
+  }
+  // The old collection loaded and its third recipe shown.
+  void loadOld() {
+    ASSERT_TRUE(CollectionFile.open("old.rcp"));
+    CollectionFileName = "old.rcp";
+    scanCollection();
+    firstRecipe();
+    lastRecipe();
+  }
+  void dialogShowsField(const std::string& text) {
+    EXPECT_NE(SB::row(14).find("\xB5 Enter recipe file name \xC6"), std::string::npos);
+    EXPECT_EQ(SB::cells(24, 15, 32), text + std::string(32 - text.size(), ' '));
+  }
+  std::filesystem::path before;
+};
+
+TEST_F(LoadFileTest, FirstLoadOpensWithoutScanning) {
+  script().then([this] { dialogShowsField(""); }).text("New.rcp").key(Key::Enter);
+  loadRecipeFile(10, 3, 0);
+  EXPECT_EQ(CollectionFileName, "New.rcp");
+  EXPECT_TRUE(CollectionFile.isOpen());
+  EXPECT_EQ(RecipeIndex.recipeCount, 0);
+  EXPECT_EQ(SB::row(15), "");
+}
+
+TEST_F(LoadFileTest, AWrongNameAsksAgainWithTheNameKept) {
+  script()
+      .text("nope.rcp")
+      .key(Key::Enter)
+      .then([] {
+        EXPECT_EQ(SB::cells(27, 19, 25), "Error opening input file!");
+        EXPECT_EQ(SB::attrAt(27, 19), alertAttribute);
+      })
+      .key(Key::Enter)
+      .then([this] {
+        dialogShowsField("nope.rcp");
+        EXPECT_EQ(SB::row(19), "");
+      })
+      .keys({Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace,
+             Key::Backspace, Key::Backspace, Key::Backspace})
+      .text("New.rcp")
+      .key(Key::Enter);
+  loadRecipeFile(10, 3, 0);
+  EXPECT_EQ(CollectionFileName, "New.rcp");
+  EXPECT_EQ(script().pending(), 0u);
+}
+
+TEST_F(LoadFileTest, EscAtStartUpLeavesTheNameEmptyAndTheStatusRowAlone) {
+  scr_put_string(61, 24, "status", &normalAttribute, 0);
+  script().key(Key::Esc);
+  loadRecipeFile(10, 3, 0);
+  EXPECT_TRUE(CollectionFileName.empty());
+  EXPECT_FALSE(CollectionFile.isOpen());
+  EXPECT_EQ(SB::cells(61, 24, 6), "status");
+}
+
+TEST_F(LoadFileTest, AFailedReloadKeepsTheLoadedCollection) {
+  loadOld();
+  script().text("nope.rcp").key(Key::Enter).key(Key::Enter).key(Key::Esc);
+  loadRecipeFile(10, 3, 1);
+  EXPECT_EQ(CollectionFileName, "old.rcp");
+  EXPECT_TRUE(CollectionFile.isOpen());
+  EXPECT_EQ(RecipeIndex.recipeCount, 3);
+  EXPECT_EQ(RecipeIndex.currentRecipe, 2);
+  // The collection still reads: the viewer shows its recipes.
+  firstRecipe();
+  EXPECT_EQ(SB::row(1), "line 0.0");
+  EXPECT_EQ(SB::cells(61, 24, 19), "   1\xB3   3\xB3   1\xB3   3");
+}
+
+TEST_F(LoadFileTest, AReloadScansTheNewFileAndRewritesTheNameRow) {
+  loadOld();
+  scr_put_string(14, 6, ("Load recipe file" + std::string(36, '_')).c_str(), &menuAttribute, 0);
+  scr_put_string(59, 6, "old.rcp", &menuAttribute, 0);
+  Viewer.firstShownLine = 2;
+  script().text("New.rcp").key(Key::Enter);
+  loadRecipeFile(10, 3, 1);
+  EXPECT_EQ(CollectionFileName, "New.rcp");
+  EXPECT_EQ(RecipeIndex.recipeCount, 2);
+  EXPECT_EQ(RecipeIndex.currentRecipe, 0);
+  EXPECT_EQ(Viewer.firstShownLine, 0);
+  EXPECT_EQ(DisplayLineTable.displayLineCount, 5);
+  EXPECT_NE(SB::row(0).find("Recipe 0"), std::string::npos);
+  EXPECT_EQ(SB::cells(14, 6, 52), "Load recipe file" + std::string(29, '_') + "New.rcp");
+  EXPECT_EQ(SB::attrAt(65, 6), menuAttribute);
+  EXPECT_EQ(SB::cells(61, 24, 19), "   1\xB3   2\xB3   1\xB3   2");
+}
+
+TEST_F(LoadFileTest, AFullFieldNameEndsAtTheLastCellOfTheRow) {
+  loadOld();
+  std::string name(32, 'n');
+  writeFile(".", name, recipeSource({1}));
+  script().text(name).key(Key::Enter);
+  loadRecipeFile(10, 3, 1);
+  EXPECT_EQ(SB::cells(30, 6, 36), std::string(4, '_') + name);
+  EXPECT_EQ(SB::charAt(29, 6), ' ');
+  EXPECT_EQ(SB::charAt(66, 6), ' ');
+}
+
+}  // namespace
