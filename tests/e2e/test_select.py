@@ -5,19 +5,18 @@ recipe code D, the text search under each method, and paging through the
 selected recipes in the viewer afterwards.  Expected counts come from small
 independent readings of the collection file, not from the program.
 
-Usage: test_select.py <cuisinor program> <data directory> [<collection>]
+    python3 test_select.py <build dir> <source dir>
+
 Exits 77 (skipped) when the collection or tmux is absent.
 """
 
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
-SKIP = 77
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmuxlib  # noqa: E402
+
 TIMEOUT = 10.0
 BAR = "\u2502"  # the status row's separator, CP437 0xB3
 
@@ -110,67 +109,49 @@ def search_matches(recipe, method, word):
 # ---------------------------------------------------------------- terminal
 
 class Screen:
-    def __init__(self, program, data, collection):
-        self.dir = tempfile.mkdtemp(prefix="cuisinor-e2e-select-")
-        self.socket = os.path.join(self.dir, "tmux.sock")
-        command = "env CSNRPATH=%s TERM=xterm-256color %s %s" % (
-            data, program, collection)
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y",
-                  "25", command)
+    """The program in a private tmux server, seen as 25 rows of text."""
 
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-S", self.socket] + list(args),
-                              check=True, capture_output=True,
-                              text=True).stdout
+    def __init__(self, build, collection):
+        self.t = tmuxlib.Tmux(build)
+        self.t.start([self.t.program("cuisinor"), collection],
+                     env={"CSNRPATH": self.t.program("data")})
 
     def rows(self):
-        text = self.tmux("capture-pane", "-p", "-J")
-        return (text.split("\n") + [""] * 25)[:25]
+        return (self.t.capture() + [""] * 25)[:25]
 
     def row(self, r):
         return self.rows()[r]
 
     def wait(self, what, predicate):
-        deadline = time.monotonic() + TIMEOUT
-        while True:
-            rows = self.rows()
-            if predicate(rows):
-                return rows
-            if time.monotonic() > deadline:
-                raise AssertionError("timed out waiting for %s; screen:\n%s"
-                                     % (what, "\n".join(rows)))
-            time.sleep(0.02)
+        try:
+            return self.t.wait_for(predicate, timeout=TIMEOUT)
+        except tmuxlib.Timeout as e:
+            raise AssertionError("waiting for %s: %s" % (what, e))
 
     def wait_row(self, r, pattern):
         return self.wait("row %d ~ %r" % (r, pattern),
-                         lambda rows: re.search(pattern, rows[r]))
+                         lambda rows: len(rows) > r and re.search(pattern, rows[r]))
 
     def keys(self, *names):
-        for name in names:
-            self.tmux("send-keys", name)
+        self.t.send_keys(*names)
 
-    def click(self, col, row, button=0):
-        """An SGR press and release at a cell (0-based)."""
-        at = "%d;%d;%d" % (button, col + 1, row + 1)
-        self.tmux("send-keys", "-l", "\x1b[<%sM\x1b[<%sm" % (at, at))
+    def text(self, typed):
+        self.t.send_text(typed)
 
-    def wait_ended(self):
-        """Until the program has ended and its session with it."""
-        deadline = time.monotonic() + TIMEOUT
-        while subprocess.run(["tmux", "-S", self.socket, "has-session"],
-                             capture_output=True).returncode == 0:
-            if time.monotonic() > deadline:
-                raise AssertionError("the program did not end")
-            time.sleep(0.02)
+    def click(self, col, row):
+        self.t.click(col, row)
+
+    def ended_well(self):
+        return self.t.exit_status(timeout=TIMEOUT) == 0 and self.t.terminal_given_back()
 
     def close(self):
-        subprocess.run(["tmux", "-S", self.socket, "kill-server"],
-                       capture_output=True)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        self.t.close()
 
 
 def counters(rows):
     """The four status counters, or None while a tag is showing."""
+    if len(rows) < 25:
+        return None
     m = re.search(r"(\d+)\s*%s\s*(\d+)\s*%s\s*(\d+)\s*%s\s*(\d+)\s*$"
                   % (BAR, BAR, BAR), rows[24])
     return tuple(int(g) for g in m.groups()) if m else None
@@ -193,19 +174,19 @@ def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    program, data = sys.argv[1], sys.argv[2]
-    collection = sys.argv[3] if len(sys.argv) > 3 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)),
-        "../../../shared/corpus/collection.rcp")
-    if not os.path.exists(collection) or shutil.which("tmux") is None:
-        print("skipped: no collection or no tmux")
-        return SKIP
+    build, source = sys.argv[1], sys.argv[2]
+    tmuxlib.skip_unless_tmux()
+    collection = os.path.normpath(os.path.join(
+        os.path.abspath(source), "..", "shared", "corpus", "collection.rcp"))
+    if not os.path.exists(collection):
+        print("no corpus at %s: skipped" % collection)
+        return tmuxlib.SKIP
 
     recipes = recipes_of(collection_lines(collection))
     total = len(recipes)
     names = [field(r[0], 2).decode("latin-1") for r in recipes]
 
-    screen = Screen(program, data, collection)
+    screen = Screen(build, collection)
     try:
         wait_counters(screen, "the viewer", lambda c: c == (1, total, 1, total))
 
@@ -248,6 +229,7 @@ def main():
         method_shown = {"HEADER": "_____HEADER", "INGREDIENTS": "INGREDIENTS",
                         "FULL": "_______FULL"}
         first = True
+        found = []
         for method in ("HEADER", "INGREDIENTS", "FULL"):
             expected = [i for i, r in enumerate(recipes)
                         if search_matches(r, method, "CHOCOLATE")]
@@ -262,12 +244,13 @@ def main():
             screen.keys("Down", "Enter")
             screen.wait_row(14, r"Enter search text")
             if first:
-                screen.tmux("send-keys", "-l", "chocolate")
+                screen.text("chocolate")
                 first = False
             screen.wait_row(15, r"CHOCOLATE")
             screen.keys("Enter")
             screen.wait_row(0, r"Recipes:")
             selected_count(screen, len(expected))
+            found.append((method, len(expected)))
 
         # Back in the viewer: page through the selected recipes.
         screen.keys("F8")
@@ -281,10 +264,11 @@ def main():
                                           expected[ordinal - 1] + 1, total))
             screen.wait_row(0, r"^ %s\s" % re.escape(names[expected[ordinal - 1]]))
         screen.keys("F8")
-        screen.wait_ended()
+        assert screen.ended_well(), "exit status or terminal state"
     finally:
         screen.close()
-    print("ok: list, code D (%d), searches (last %d)" % (dessert, len(expected)))
+    print("ok: %d recipes; code D selects %d; CHOCOLATE under %s" % (
+        total, dessert, ", ".join("%s %d" % m for m in found)))
     return 0
 
 
