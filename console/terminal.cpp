@@ -316,6 +316,7 @@ class TerminalBackend : public ConsoleBackend {
   // What the terminal shows: cell value (attribute * 256 + character) per
   // cell, -1 where unknown.
   int shown_[ScreenRows][ScreenColumns];
+  int shownCursor_ = -1;  // row, column and shape of the cursor shown
   int shownMode_ = -1;
   int shownBlink_ = -1;
   bool noticeShown_ = false;
@@ -470,6 +471,7 @@ void TerminalBackend::enableMouse() {
 void TerminalBackend::invalidate() {
   for (auto& row : shown_)
     for (int& cell : row) cell = -1;
+  shownCursor_ = -1;
 }
 
 void TerminalBackend::release() {
@@ -651,6 +653,7 @@ void TerminalBackend::present() {
     shownBlink_ = VideoHardware.blink;
   }
   const uint8_t* page = activeSegment();
+  bool changed = false;
   int pointerRow = -1, pointerCol = -1;
   if (ms_pointer_visible()) {
     pointerCol = std::clamp(MouseDriver.x / 8, 0, ScreenColumns - 1);
@@ -666,8 +669,15 @@ void TerminalBackend::present() {
       drawCell(row, col, static_cast<uint8_t>(value & 0xFF),
                static_cast<uint8_t>(value >> 8));
       shown_[row][col] = value;
+      changed = true;
     }
   }
+  // An unchanged screen costs no call into ncurses: idle polling stays cheap.
+  int cursor = VideoHardware.cursorRow[0] << 24 |
+               VideoHardware.cursorCol[0] << 16 |
+               VideoHardware.cursorStart << 8 | VideoHardware.cursorEnd;
+  if (!changed && cursor == shownCursor_) return;
+  shownCursor_ = cursor;
   placeCursor();
   refresh();
 }
@@ -796,7 +806,8 @@ void TerminalBackend::waitInput(int timeoutMs) {
     }
     int ready = ppoll(&input, 1, left >= 0 ? &wait : nullptr, &previous);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
-    if (ready <= 0) continue;
+    if (ready == 0) return;   // the time is up
+    if (ready < 0) continue;  // a signal: its flag is seen above
     // Input that is ready but cannot be read, again and again, means the
     // terminal has gone: end as after a hangup rather than spin.
     if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) ++unreadable;
