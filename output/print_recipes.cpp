@@ -4,11 +4,20 @@
 // copies the recipe's source lines exactly as read, from its .RH line up to
 // the next .RH line or the end of the file.  Every line written ends in CR LF
 // except the copied source lines, which keep their own ends.
+//
+// The next .RH line read that way is where the scan found the next recipe
+// (both cut lines into the same pieces from a recipe's start on), so TROFF
+// copies the bytes up to the next start mark in large blocks; the line by
+// line copy remains for what the index cannot vouch for (the file changed
+// since the scan, the last recipe of an incomplete scan, a pipe).
 #include "output/print_recipes.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "app/settings.h"
 #include "app/status_line.h"
@@ -30,9 +39,51 @@ void writeInputLine(OutputStream& stream) {
   outputWrite(stream, "\r\n\r\n\r\n", 6);
 }
 
-void copySource(OutputStream& stream, int16_t r) {
-  outputWrite(stream, VersionText, sizeof VersionText - 1);
-  writeInputLine(stream);
+// Blocks of the collection file read for the TROFF copy.
+struct SourceWindow {
+  std::vector<char> bytes;
+  int64_t start = 0;
+  size_t length = 0;
+};
+
+// Makes the window hold the byte at `offset`; false at the end of the file
+// or when the file cannot be read at an offset.
+bool windowAt(SourceWindow& window, int64_t offset) {
+  if (offset >= window.start && offset < window.start + int64_t(window.length))
+    return true;
+  if (window.bytes.empty()) window.bytes.resize(size_t{256} << 10);
+  ssize_t got;
+  do {
+    got = ::pread(CollectionFile.fd, window.bytes.data(), window.bytes.size(), offset);
+  } while (got < 0 && errno == EINTR);
+  window.start = offset;
+  window.length = got > 0 ? size_t(got) : 0;
+  return got > 0;
+}
+
+// Whether the bytes at `offset` begin with ".RH".
+bool recipeStartsAt(SourceWindow& window, int64_t offset) {
+  char head[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!windowAt(window, offset + i)) return false;
+    head[i] = window.bytes[size_t(offset + i - window.start)];
+  }
+  return startsRecipe(head);
+}
+
+// Copies the bytes from `from` up to `to` (-1: the end of the file).
+void copyBytes(OutputStream& stream, SourceWindow& window, int64_t from, int64_t to) {
+  while ((to < 0 || from < to) && windowAt(window, from)) {
+    int64_t end = window.start + int64_t(window.length);
+    if (to >= 0 && end > to) end = to;
+    const char* at = window.bytes.data() + (from - window.start);
+    if (!outputWrite(stream, at, size_t(end - from))) return;
+    from = end;
+  }
+}
+
+// The recipe's source as the line by line reading gives it.
+void copySourceLines(OutputStream& stream, int16_t r) {
   CollectionFile.seek(recipeOffset(r));
   int headers = 0;
   size_t length;
@@ -42,6 +93,21 @@ void copySource(OutputStream& stream, int16_t r) {
     if (startsRecipe(LineBuffer) && ++headers >= 2) break;
     if (headers == 1 && !outputWrite(stream, LineBuffer, length)) break;
   }
+}
+
+void copySource(OutputStream& stream, SourceWindow& window, int16_t r) {
+  outputWrite(stream, VersionText, sizeof VersionText - 1);
+  writeInputLine(stream);
+  const int64_t from = recipeOffset(r);
+  const bool last = r + 1 >= RecipeIndex.recipeCount;
+  if (last && !RecipeIndex.incomplete) {
+    if (recipeStartsAt(window, from)) return copyBytes(stream, window, from, -1);
+  } else if (!last) {
+    const int64_t to = recipeOffset(int16_t(r + 1));
+    if (to > from && recipeStartsAt(window, from) && recipeStartsAt(window, to))
+      return copyBytes(stream, window, from, to);
+  }
+  copySourceLines(stream, r);
 }
 
 void writePage(OutputStream& stream, int16_t r, int32_t page) {
@@ -73,12 +139,13 @@ void writePage(OutputStream& stream, int16_t r, int32_t page) {
 
 void printRecipes(OutputStream& stream) {
   const bool troff = OutputOptions.function == OutputFunctionKind::Troff;
+  SourceWindow window;
   int32_t page = 0;
   for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
     RecipeIndex.currentRecipe = r;
     if (isSelected(r)) {
       if (troff) {
-        copySource(stream, r);
+        copySource(stream, window, r);
       } else {
         writePage(stream, r, ++page);
       }

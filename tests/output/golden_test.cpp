@@ -131,6 +131,36 @@ TEST_F(GoldenOutput, TroffCopiesTheSourceExactly) {
   expectGolden("troff.txt", out);
 }
 
+// A piece of a long line that begins with ".RH" starts a recipe for the
+// scan, and ends the copy of the recipe before it.
+TEST_F(GoldenOutput, TroffStopsAtARecipeThatStartsInsideALongLine) {
+  std::string first = ".RH A one M\n.RZ \"ONE\" \"\"\n" + std::string(199, 'x');
+  std::string second = ".RH A two M \"in the same line\"\nlast line\n";
+  writeFile(dir, "pieces.rcp", first + second);
+  loadCollection(dir + "/pieces.rcp", "P");
+  ASSERT_EQ(RecipeIndex.recipeCount, 2);
+  std::string banner = "CUISINOR v2.33     Input: P\r\n\r\n\r\n";
+  EXPECT_EQ(runToFile(OutputFunctionKind::Troff, "t.txt"), banner + first + banner + second);
+}
+
+// A file changed since the scan is copied as reading it line by line gives
+// it: here recipe 3 has lost its .RH line, so recipe 2 runs on to recipe 4,
+// and a copy from recipe 3's old start begins only at the next .RH line.
+TEST_F(GoldenOutput, TroffOfAFileChangedSinceTheScanFollowsItsLines) {
+  std::string source = readFile(outputFixturePath());
+  writeFile(dir, "changed.rcp", source);
+  loadCollection(dir + "/changed.rcp", "C");
+  std::vector<std::string> recipes = sourceRecipes();
+  size_t at = source.find(recipes[3]);
+  source.replace(at, 3, ".XX");
+  writeFile(dir, "changed.rcp", source);  // same size, rewritten in place
+  deselect({0, 1, 4, 5, 6, 7});
+  std::string banner = "CUISINOR v2.33     Input: C\r\n\r\n\r\n";
+  std::string changed3 = ".XX" + recipes[3].substr(3);
+  EXPECT_EQ(runToFile(OutputFunctionKind::Troff, "t.txt"),
+            banner + recipes[2] + changed3 + banner + recipes[4]);
+}
+
 struct IndexCase {
   uint8_t groupBy;
   uint8_t orderBy;
