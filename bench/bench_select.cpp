@@ -36,7 +36,8 @@ Fixture Bench;
 bool prepare() {
   std::ifstream in(CUISINOR_CORPUS, std::ios::binary);
   if (!in) return false;
-  std::string corpus((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string corpus((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
   char pattern[] = "/tmp/cuisinor-bench-XXXXXX";
   if (!::mkdtemp(pattern)) return false;
   Bench.dir = pattern;
@@ -64,7 +65,8 @@ const std::string GrepHeaders = "-c '^\\.RH'";
 
 void fullSearch() {
   TextSearch.method = SearchMethodKind::Full;
-  std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText, "%s", SearchWord);
+  std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText, "%s",
+                SearchWord);
   runTextSearch();
 }
 
@@ -87,20 +89,34 @@ void runOrSkip(benchmark::State& state, const std::function<void()>& run) {
 }
 
 void BM_FullSearch(benchmark::State& state) { runOrSkip(state, fullSearch); }
-BENCHMARK(BM_FullSearch)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_FullSearch)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 void BM_GrepWord(benchmark::State& state) {
   runOrSkip(state, [] { benchmark::DoNotOptimize(grepCount(GrepWord)); });
 }
-BENCHMARK(BM_GrepWord)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_GrepWord)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
-void BM_CodeSelection(benchmark::State& state) { runOrSkip(state, codeSelection); }
-BENCHMARK(BM_CodeSelection)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+void BM_CodeSelection(benchmark::State& state) {
+  runOrSkip(state, codeSelection);
+}
+BENCHMARK(BM_CodeSelection)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 void BM_GrepHeaders(benchmark::State& state) {
   runOrSkip(state, [] { benchmark::DoNotOptimize(grepCount(GrepHeaders)); });
 }
-BENCHMARK(BM_GrepHeaders)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_GrepHeaders)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
 
 double millisecondsOf(const std::function<void()>& run) {
   auto begin = std::chrono::steady_clock::now();
@@ -111,15 +127,17 @@ double millisecondsOf(const std::function<void()>& run) {
 
 // The best of alternating runs on each side, so that a busy machine slows
 // both alike.
-void printRatio(const char* what, const std::function<void()>& ours, const char* yardstick,
-                const std::string& grepOptions) {
+void printRatio(const char* what, const std::function<void()>& ours,
+                const char* yardstick, const std::string& grepOptions) {
   double own = 1e300, grep = 1e300;
   for (int round = 0; round < 15; ++round) {
     own = std::min(own, millisecondsOf(ours));
     grep = std::min(grep, millisecondsOf([&] { grepCount(grepOptions); }));
   }
-  std::printf("best of 15 alternating runs: %s %.1f ms (%d selected), %s %.1f ms, ratio %.2f\n",
-              what, own, int(RecipeIndex.selectedCount), yardstick, grep, own / grep);
+  std::printf(
+      "best of 15 alternating runs: %s %.1f ms (%d selected), %s %.1f ms, "
+      "ratio %.2f\n",
+      what, own, int(RecipeIndex.selectedCount), yardstick, grep, own / grep);
 }
 
 }  // namespace
@@ -129,9 +147,12 @@ int main(int argc, char** argv) {
   if (!prepare()) Bench.file.clear();
   benchmark::RunSpecifiedBenchmarks();
   if (!Bench.file.empty()) {
-    std::printf("%d recipes in %d copies of the corpus\n", int(RecipeIndex.recipeCount), Copies);
-    printRatio("Full search for CHOCOLATE", fullSearch, "grep -ci CHOCOLATE", GrepWord);
-    printRatio("selection by code D", codeSelection, "grep -c '^\\.RH'", GrepHeaders);
+    std::printf("%d recipes in %d copies of the corpus\n",
+                int(RecipeIndex.recipeCount), Copies);
+    printRatio("Full search for CHOCOLATE", fullSearch, "grep -ci CHOCOLATE",
+               GrepWord);
+    printRatio("selection by code D", codeSelection, "grep -c '^\\.RH'",
+               GrepHeaders);
   }
   if (!Bench.dir.empty()) std::filesystem::remove_all(Bench.dir);
   benchmark::Shutdown();

@@ -51,7 +51,6 @@ bool recipeMatchesMarkedCodes(int16_t r) {
   return false;
 }
 
-
 // Enter or a left press (first) and Ctrl+Enter or a right press; true when
 // the picker ends.
 bool codeRowCommand(int16_t row, bool first) {

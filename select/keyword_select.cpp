@@ -27,8 +27,8 @@ bool mouseInUse() { return Settings.mouse != 0; }
 int16_t keywordCount() { return KeywordTable.keywordCount; }
 
 int16_t pageEnd() {
-  return int16_t(std::min<int32_t>(KeywordPicker.pageTop + ListPageSize,
-                                   keywordCount()));
+  return int16_t(
+      std::min<int32_t>(KeywordPicker.pageTop + ListPageSize, keywordCount()));
 }
 
 void writeKeywordMark(int16_t k) {
@@ -125,8 +125,8 @@ void selectByKeywords() {
   writeControlChar(ListButtonRow, 0xFE);
   // One byte more than needed, so that an empty table still has a block.
   size_t n = size_t(std::max<int16_t>(keywordCount(), 0));
-  KeywordPicker.marks = static_cast<int8_t*>(
-      checkedAlloc(n + 1, AllocationSite::KeywordMarks));
+  KeywordPicker.marks =
+      static_cast<int8_t*>(checkedAlloc(n + 1, AllocationSite::KeywordMarks));
   std::fill(KeywordPicker.marks, KeywordPicker.marks + n + 1, int8_t(-1));
   listShowPointer();
   startListCursor(KeywordPicker.cursorRow);

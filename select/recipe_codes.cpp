@@ -36,10 +36,14 @@ bool recipeHasCode(const char* codes, int j) {
   if (found == nullptr) return false;
   char next = found[1];
   switch (j) {
-    case SauceCode: return next != 'L' && next != 'P';
-    case SaladCode: return next == 'L';
-    case SoupCode: return next == 'P';
-    default: return true;
+    case SauceCode:
+      return next != 'L' && next != 'P';
+    case SaladCode:
+      return next == 'L';
+    case SoupCode:
+      return next == 'P';
+    default:
+      return true;
   }
 }
 

@@ -67,8 +67,8 @@ void writeRecipeMark(int16_t recipe, int16_t row) {
 // Rewrites the marks of the page, re-highlighting the keyboard cursor after
 // each (a rewritten mark loses the highlight when it is the cursor row).
 void rewritePageMarks(int16_t cursorRow) {
-  int16_t last = int16_t(std::min<int32_t>(
-      RecipeList.pageTop + ListPageSize, RecipeIndex.recipeCount));
+  int16_t last = int16_t(std::min<int32_t>(RecipeList.pageTop + ListPageSize,
+                                           RecipeIndex.recipeCount));
   for (int16_t i = RecipeList.pageTop; i < last; ++i) {
     listHidePointer();
     writeRecipeMark(i, int16_t(i - RecipeList.pageTop + ListFirstRow));
@@ -86,7 +86,8 @@ void drawListHeader() {
   putTitleText(1, "File:");
   size_t room = size_t(LabelColumn - FileNameColumn);
   const std::string& name = CollectionFileName;
-  std::string shown = name.size() > room ? name.substr(name.size() - room) : name;
+  std::string shown =
+      name.size() > room ? name.substr(name.size() - room) : name;
   putTitleText(FileNameColumn, shown.c_str());
 }
 
@@ -146,8 +147,8 @@ void listKeyCommand(KeyCode key) {
   } else if (key == Key::CtrlEnter) {
     listSecondCommand(row);
   } else if (moveCursorForKey(row, key)) {
-  } else if (pageTargetForKey(key, RecipeList.pageTop,
-                              RecipeIndex.recipeCount, target)) {
+  } else if (pageTargetForKey(key, RecipeList.pageTop, RecipeIndex.recipeCount,
+                              target)) {
     showRecipePage(target);
     moveListCursor(row, row);
   } else if (key == Key::CtrlO || key == Key::F6) {
@@ -214,9 +215,9 @@ ListInput nextListInput(int16_t& cursorRow) {
         // A press counted before the list took the mouse may lie elsewhere.
         if (row < ListUpRow || row > ListButtonRow) continue;
         cursorRow = row;
-        return {button == 0 ? ListInputKind::LeftPress
-                            : ListInputKind::RightPress,
-                0};
+        return {
+            button == 0 ? ListInputKind::LeftPress : ListInputKind::RightPress,
+            0};
       }
     }
     if (kbd_ready()) {
@@ -259,16 +260,29 @@ bool pageTargetForKey(KeyCode key, int16_t pageTop, int16_t count,
                       int16_t& target) {
   switch (key) {
     case Key::PgUp:
-    case Key::F1: target = offsetPageTop(pageTop, -ListPageSize); return true;
+    case Key::F1:
+      target = offsetPageTop(pageTop, -ListPageSize);
+      return true;
     case Key::PgDn:
-    case Key::F4: target = offsetPageTop(pageTop, ListPageSize); return true;
+    case Key::F4:
+      target = offsetPageTop(pageTop, ListPageSize);
+      return true;
     case Key::CtrlPgUp:
-    case Key::CtrlF1: target = offsetPageTop(pageTop, -100); return true;
+    case Key::CtrlF1:
+      target = offsetPageTop(pageTop, -100);
+      return true;
     case Key::CtrlPgDn:
-    case Key::CtrlF4: target = offsetPageTop(pageTop, 100); return true;
-    case Key::CtrlHome: target = 0; return true;
-    case Key::CtrlEnd: target = offsetPageTop(count, -ListPageSize); return true;
-    default: return false;
+    case Key::CtrlF4:
+      target = offsetPageTop(pageTop, 100);
+      return true;
+    case Key::CtrlHome:
+      target = 0;
+      return true;
+    case Key::CtrlEnd:
+      target = offsetPageTop(count, -ListPageSize);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -376,8 +390,8 @@ void invertSelection() {
   }
   RecipeIndex.selectedCount = selected;
   listHidePointer();
-  int16_t last = int16_t(std::min<int32_t>(
-      RecipeList.pageTop + ListPageSize, RecipeIndex.recipeCount));
+  int16_t last = int16_t(std::min<int32_t>(RecipeList.pageTop + ListPageSize,
+                                           RecipeIndex.recipeCount));
   for (int16_t i = RecipeList.pageTop; i < last; ++i)
     writeRecipeMark(i, int16_t(i - RecipeList.pageTop + ListFirstRow));
   if (mouseInUse())

@@ -19,7 +19,8 @@ constexpr int16_t SearchRow = 7;
 constexpr int16_t ExitRow = 8;
 
 constexpr MenuBox SelectOptionsBox = {
-    27, 3, 54, 9, "\xB5 Select Options \xC6", KeywordsRow, ExitRow, 29, 4, true};
+    27,          3,       54, 9, "\xB5 Select Options \xC6",
+    KeywordsRow, ExitRow, 29, 4, true};
 
 void putMenuText(int16_t col, int16_t row, const char* text) {
   scr_put_string(col, row, text, &menuAttribute, 0);
@@ -37,13 +38,20 @@ void showSelectOptions() {
   int16_t selection = startMenuPointer(SelectOptionsBox);
   for (;;) {
     switch (chooseMenuRow(SelectOptionsBox, selection)) {
-      case KeywordsRow: selectByKeywords(); return;
-      case CodesRow: selectByCodes(); return;
-      case SearchRow: showSearchOptions(); return;
+      case KeywordsRow:
+        selectByKeywords();
+        return;
+      case CodesRow:
+        selectByCodes();
+        return;
+      case SearchRow:
+        showSearchOptions();
+        return;
       case ExitRow:
         if (Settings.mouse != 0) ms_show(0);
         return;
-      default: break;  // a press on no item
+      default:
+        break;  // a press on no item
     }
   }
 }

@@ -75,7 +75,8 @@ ScreenPiece screenPieceOf(const char* searchText) {
   if (best.length > 0) {
     unsigned char c = best.text[0];
     best.first[0] = c;
-    best.first[1] = c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+    best.first[1] =
+        c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
   }
   return best;
 }
@@ -153,8 +154,13 @@ void showMenuPointer() {
 
 void askAndSearch() {
   hideMenuPointer();
-  EntryDialog dialog{22, 14, "\xB5 Enter search text \xC6", menuAttribute,
-                     entryFieldAttribute, SearchTextWidth, TextSearch.searchText,
+  EntryDialog dialog{22,
+                     14,
+                     "\xB5 Enter search text \xC6",
+                     menuAttribute,
+                     entryFieldAttribute,
+                     SearchTextWidth,
+                     TextSearch.searchText,
                      false};
   entryDialog(dialog);
   if (TextSearch.searchText[0] != 0) runTextSearch();
@@ -190,7 +196,8 @@ void showSearchOptions() {
       case ExitRow:
         hideMenuPointer();
         return;
-      default: break;  // a press on no item
+      default:
+        break;  // a press on no item
     }
   }
 }

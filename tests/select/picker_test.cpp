@@ -154,8 +154,10 @@ TEST_F(PickerTest, OneKeywordSelectsExactlyItsRecipes) {
   std::vector<RecipeSpec> recipes;
   for (int i = 0; i < 10; ++i) {
     RecipeSpec r{"R" + std::to_string(i), "M", "Title", "", {}};
-    if (i == 3 || i == 7) r.lines.push_back(".KY pasta quick");
-    else if (i % 2 == 0) r.lines.push_back(".KY quick");
+    if (i == 3 || i == 7)
+      r.lines.push_back(".KY pasta quick");
+    else if (i % 2 == 0)
+      r.lines.push_back(".KY quick");
     recipes.push_back(r);
   }
   load(recipes);
@@ -274,7 +276,8 @@ TEST_F(PickerTest, CodeRowsBelowTheTableAndCtrlEnter) {
       .key(Key::Enter)
       .then([&] {
         EXPECT_EQ(CodePicker.cursorRow, 19);
-        for (int j = 0; j < RecipeCodeCount; ++j) EXPECT_EQ(RecipeCodeTable.line[j][0], ' ');
+        for (int j = 0; j < RecipeCodeCount; ++j)
+          EXPECT_EQ(RecipeCodeTable.line[j][0], ' ');
       })
       .keys({Key::Home, Key::Down, Key::Enter, Key::Enter})  // A and B
       .key(Key::CtrlEnter)
@@ -301,13 +304,16 @@ TEST_F(PickerTest, CodeRowsBelowTheTableAndCtrlEnter) {
       .key(Key::F8);  // nothing marked: the selection stays
   RecipeIndex.start[2] = -RecipeIndex.start[2];
   RecipeIndex.selectedCount = 3;
-  script().then([&] { EXPECT_EQ(selectedRecipes(), (std::vector<int>{0, 1, 3})); });
+  script().then([&] {
+    EXPECT_EQ(selectedRecipes(), (std::vector<int>{0, 1, 3}));
+  });
   script().key(Key::F8);
   showRecipeList();
 }
 
 TEST_F(PickerTest, CodeEndingWithMouse) {
-  load(std::vector<RecipeSpec>{{"A", "SL", "T", "", {}}, {"B", "MSL", "T", "", {}},
+  load(std::vector<RecipeSpec>{{"A", "SL", "T", "", {}},
+                               {"B", "MSL", "T", "", {}},
                                {"C", "SSL", "T", "", {}}});
   openCodes();
   script().click(0, 10).click(0, 23);  // SL

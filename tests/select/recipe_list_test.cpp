@@ -1,3 +1,5 @@
+#include "select/recipe_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "select/recipe_list.h"
 #include "tests/select/select_fixture.h"
 
 namespace {
@@ -43,12 +44,14 @@ TEST_F(RecipeListTest, OpeningDrawsHeaderFrameAndFirstPage) {
         EXPECT_EQ(S::charAt(0, 1), 0x18);
         EXPECT_EQ(S::charAt(0, 22), 0x19);
         EXPECT_EQ(S::cells(0, 23, 3), "\xFB/\xFE");
-        for (int16_t r = 1; r <= 23; ++r) EXPECT_EQ(S::attrAt(0, r), controlAttribute) << r;
+        for (int16_t r = 1; r <= 23; ++r)
+          EXPECT_EQ(S::attrAt(0, r), controlAttribute) << r;
         EXPECT_EQ(S::row(2), rowOf(1));
         EXPECT_EQ(S::row(21), rowOf(20));
         EXPECT_EQ(S::attrAt(1, 2), normalAttribute);
         // The list shows 0 for the current recipe while it is open.
-        EXPECT_EQ(counters(), "   0" + Bar + "  45" + Bar + "   0" + Bar + "  45");
+        EXPECT_EQ(counters(),
+                  "   0" + Bar + "  45" + Bar + "   0" + Bar + "  45");
       })
       .key(Key::F8);
   showRecipeList();
@@ -92,7 +95,8 @@ TEST_F(RecipeListTest, PagingClampsToAFullLastPage) {
   showRecipeList();
 }
 
-TEST_F(RecipeListTest, ShortCollectionLeavesRowsEmptyAndEnterOnEmptyRowMovesOn) {
+TEST_F(RecipeListTest,
+       ShortCollectionLeavesRowsEmptyAndEnterOnEmptyRowMovesOn) {
   keyboardOnly();
   load(numberedCollection(12));
   script()
@@ -152,7 +156,8 @@ TEST_F(RecipeListTest, EnterAndClicksToggleAndMoveTheCursorDown) {
         EXPECT_EQ(S::row(2), rowOf(1, false));
         EXPECT_EQ(RecipeIndex.selectedCount, 29);
         EXPECT_EQ(RecipeIndex.start[0], -1 - recipeOffset(0));
-        EXPECT_EQ(counters(), "   0" + Bar + "  29" + Bar + "   0" + Bar + "  30");
+        EXPECT_EQ(counters(),
+                  "   0" + Bar + "  29" + Bar + "   0" + Bar + "  30");
         // With a mouse the pointer is the cursor: it has moved down.
         EXPECT_EQ(MouseDriver.y, 3 * 8);
         EXPECT_EQ(S::attrAt(0, 3), controlAttribute);
@@ -228,7 +233,8 @@ TEST_F(RecipeListTest, CtrlROnTheThirdPageInvertsThatPageOnly) {
         EXPECT_EQ(RecipeIndex.selectedCount, 1);
         EXPECT_EQ(selectedRecipes(), std::vector<int>{40});
         EXPECT_EQ(S::row(2), rowOf(41));
-        for (int16_t r = 3; r <= 21; ++r) EXPECT_EQ(S::row(r), rowOf(r + 39, false)) << r;
+        for (int16_t r = 3; r <= 21; ++r)
+          EXPECT_EQ(S::row(r), rowOf(r + 39, false)) << r;
         EXPECT_EQ(S::charAt(0, 1), 0x18);
         EXPECT_EQ(S::charAt(0, 22), 0x19);
         EXPECT_EQ(S::attrAt(0, 22), controlAttribute);
@@ -280,13 +286,16 @@ TEST_F(RecipeListTest, RowFieldsAreCutOrPaddedAndOnlyTheSubtitleTranslated) {
       {"NEXT", "\"\"", "", "", {}}});
   script()
       .then([&] {
-        EXPECT_EQ(S::row(2), Mark + "AVERYLONGUNIXNA" + "MVolABC" + "Half \\(12 cup");
-        std::string pie = Mark + "PIE            D      Pie - One \xAB with bold";
+        EXPECT_EQ(S::row(2),
+                  Mark + "AVERYLONGUNIXNA" + "MVolABC" + "Half \\(12 cup");
+        std::string pie =
+            Mark + "PIE            D      Pie - One \xAB with bold";
         EXPECT_EQ(S::row(3), pie);
         // The bold word carries the colour screen's bold attribute.
         EXPECT_NE(S::attrAt(int16_t(pie.size() - 1), 3), normalAttribute);
         EXPECT_EQ(S::attrAt(int16_t(pie.size() - 6), 3), normalAttribute);
-        EXPECT_EQ(S::row(4), Mark + "LONG           M      " + longTitle.substr(0, 57));
+        EXPECT_EQ(S::row(4),
+                  Mark + "LONG           M      " + longTitle.substr(0, 57));
         EXPECT_EQ(S::row(5), Mark + "NEXT");
       })
       .key(Key::F8);
@@ -300,7 +309,8 @@ TEST_F(RecipeListTest, LongFileNameKeepsItsEndInsideItsField) {
   script()
       .then([&] {
         std::string shown = S::cells(7, 0, 53);
-        EXPECT_EQ(shown, CollectionFileName.substr(CollectionFileName.size() - 53));
+        EXPECT_EQ(shown,
+                  CollectionFileName.substr(CollectionFileName.size() - 53));
         EXPECT_EQ(S::cells(60, 0, 10), " Recipes: ");
       })
       .key(Key::F8);
@@ -329,8 +339,9 @@ TEST_F(RecipeListTest, SelectOptionsIgnoresEscAndF8AndReturnsToTheList) {
       .key(Key::CtrlO)
       .keys({Key::Esc, Key::F8})
       .then([&] {
-        EXPECT_EQ(S::cells(27, 3, 28),
-                  "\xC9\xCD\xCD\xCD\xCD\xB5 Select Options \xC6\xCD\xCD\xCD\xCD\xBB");
+        EXPECT_EQ(
+            S::cells(27, 3, 28),
+            "\xC9\xCD\xCD\xCD\xCD\xB5 Select Options \xC6\xCD\xCD\xCD\xCD\xBB");
         EXPECT_EQ(S::cells(29, 4, 21), "Select recipes using:");
         EXPECT_EQ(S::cells(31, 5, 9), "-KEYWORDS");
         EXPECT_EQ(S::cells(31, 6, 13), "-RECIPE CODES");

@@ -20,17 +20,19 @@ std::string recipeSource(const RecipeSpec& recipe) {
   return text;
 }
 
-std::string numberedCollection(int n) {
-  return keywordCollection(n, {});
-}
+std::string numberedCollection(int n) { return keywordCollection(n, {}); }
 
 std::string keywordCollection(int n, const std::vector<std::string>& keywords) {
-  std::string text = ".ig\r\nA posting header before the first recipe.\r\n..\r\n";
+  std::string text =
+      ".ig\r\nA posting header before the first recipe.\r\n..\r\n";
   for (int i = 1; i <= n; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "NAME%03d", i);
-    RecipeSpec r{name, "M", "Title " + std::to_string(i),
-                 "Sub " + std::to_string(i), {"Some text.", ".PH", "Mix."}};
+    RecipeSpec r{name,
+                 "M",
+                 "Title " + std::to_string(i),
+                 "Sub " + std::to_string(i),
+                 {"Some text.", ".PH", "Mix."}};
     if (!keywords.empty())
       r.lines.insert(r.lines.begin(),
                      ".KY " + keywords[size_t(i - 1) % keywords.size()]);

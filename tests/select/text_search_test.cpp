@@ -1,3 +1,5 @@
+#include "select/text_search.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "select/recipe_list.h"
-#include "select/text_search.h"
 #include "tests/select/select_fixture.h"
 
 namespace {
@@ -20,14 +21,27 @@ std::string searchCollection() {
   std::string text =
       ".ig\r\nPosted about chocolate, before any recipe.\r\n..\r\n";
   std::vector<RecipeSpec> recipes = {
-      {"TORTE", "D", "Walnut Chocolate Torte", "a rich cake",
+      {"TORTE",
+       "D",
+       "Walnut Chocolate Torte",
+       "a rich cake",
        {".IG \"1 cup\" \"flour\" \"100 g\"", "Bake it."}},
-      {"BREAD", "B", "Plain Bread", "",
+      {"BREAD",
+       "B",
+       "Plain Bread",
+       "",
        {".IG \"2 oz\" \"bitter   chocolate\" \"60 g\"", "Knead."}},
-      {"SOUP", "SP", "Soup", "",
+      {"SOUP",
+       "SP",
+       "Soup",
+       "",
        {"Serve with chocolate sauce, Grandma''s way.",
         ".RZ \"Chocolate again\""}},
-      {"CAKE", "C", "Cake", "", {".IG \"1\" \"dark\tchocolate\"", ".IG \"1\\(12 cups\" \"sugar\""}},
+      {"CAKE",
+       "C",
+       "Cake",
+       "",
+       {".IG \"1\" \"dark\tchocolate\"", ".IG \"1\\(12 cups\" \"sugar\""}},
       {"BARS", "C", "Bars", "", {"Choc\x01olate chips on top.  "}},
   };
   for (const RecipeSpec& r : recipes) text += recipeSource(r);
@@ -70,12 +84,14 @@ TEST_F(TextSearchTest, MethodsAndTexts) {
     // The result does not depend on the selection before.
     RecipeIndex.start[2] = -RecipeIndex.start[2];
     TextSearch.method = c.method;
-    std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText, "%s", c.text);
+    std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText, "%s",
+                  c.text);
     runTextSearch();
     EXPECT_EQ(selectedRecipes(), c.expected)
         << "method " << int(c.method) << " text " << c.text;
     EXPECT_EQ(RecipeIndex.selectedCount, int16_t(c.expected.size())) << c.text;
-    EXPECT_EQ(S::cells(66, 24, 4), std::string(3, ' ') + char('0' + c.expected.size()));
+    EXPECT_EQ(S::cells(66, 24, 4),
+              std::string(3, ' ') + char('0' + c.expected.size()));
   }
 }
 
@@ -107,9 +123,10 @@ TEST_F(TextSearchTest, MenuLayoutAndTheMethodRowCycling) {
   openSearchOptions(script());
   script()
       .then([&] {
-        EXPECT_EQ(S::cells(22, 3, 37), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-                                       "\xB5 Search Options \xC6"
-                                       "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+        EXPECT_EQ(S::cells(22, 3, 37),
+                  "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+                  "\xB5 Search Options \xC6"
+                  "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
         EXPECT_EQ(S::cells(22, 7, 1), "\xC8");
         EXPECT_EQ(S::cells(26, 4, 29), "Search method__________HEADER");
         EXPECT_EQ(S::cells(26, 5, 12), "Start search");
@@ -147,9 +164,10 @@ TEST_F(TextSearchTest, TheTextIsKeptAndEscKeepsTheSelection) {
   script()
       .click(24, 5)  // Start search
       .then([&] {
-        EXPECT_EQ(S::cells(22, 14, 36), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD"
-                                        "\xB5 Enter search text \xC6"
-                                        "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+        EXPECT_EQ(S::cells(22, 14, 36),
+                  "\xC9\xCD\xCD\xCD\xCD\xCD\xCD"
+                  "\xB5 Enter search text \xC6"
+                  "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
         EXPECT_EQ(S::attrAt(24, 15), entryFieldAttribute);
         EXPECT_EQ(S::attrAt(22, 14), menuAttribute);
       })
