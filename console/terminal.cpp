@@ -619,7 +619,7 @@ void TerminalBackend::drawCell(int row, int col, uint8_t ch, uint8_t attr) {
 void TerminalBackend::placeCursor() {
   uint8_t start = VideoHardware.cursorStart, end = VideoHardware.cursorEnd;
   bool visible = (start & 0x30) == 0 && start <= end;
-  if (visible != (cursorVisible_ == 1)) {
+  if (cursorVisible_ != (visible ? 1 : 0)) {
     curs_set(visible ? 1 : 0);
     cursorVisible_ = visible ? 1 : 0;
   }

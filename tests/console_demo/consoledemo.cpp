@@ -4,7 +4,8 @@
 //   row 13      "LAST #nnnn KEY k" or "LAST #nnnn PRESS b col row"
 //   rows 14-23  the same lines, newest at the bottom
 // It polls the mouse and the keyboard in turn as the program's screens do,
-// and ends on F10 or q (status 0).  -K leaves the mouse alone.
+// and ends on F10 or q (status 0).  u, b and h show an underline or a block
+// cursor at column 20 of row 24, or hide it.  -K leaves the mouse alone.
 #include <cstdio>
 #include <cstring>
 
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
     std::snprintf(text, sizeof text, "KEY %d", key);
     logEvent(text);
     if (key == Key::F10 || key == 'q') break;
+    if (key == 'u' || key == 'b') scr_show_cursor(key == 'b');
+    if (key == 'h') scr_hide_cursor();
+    scr_set_cursor(20, 24, 0);
   }
   if (useMouse) ms_show(0);
   scr_set_mode(mode);

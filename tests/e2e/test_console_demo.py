@@ -6,6 +6,7 @@ giving the terminal back on every way out.
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -33,6 +34,12 @@ KEYS = [
     ("Tab", 9), ("C-a", 1), ("C-o", 15), ("C-r", 18), ("C-x", 24),
     ("a", 97), ("Z", 90),
 ]
+
+
+def process_state(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        stat = f.read()
+    return stat[stat.rindex(")") + 2:].split()[0]
 
 
 class Demo(unittest.TestCase):
@@ -178,6 +185,71 @@ class Demo(unittest.TestCase):
                 finally:
                     self.t = saved
                     t.close()
+
+    def test_cursor_position_and_shape(self):
+        self.start()
+        output = os.path.join(self.t.dir, "output")
+        self.t.tmux("pipe-pane", "-O", "-t", self.t.target,
+                    "cat > %s" % output)
+        self.assertEqual(self.t.display("#{cursor_flag}"), "0")
+        for key, flag, shape in [("u", "1", "\033[4 q"), ("b", "1", "\033[2 q"),
+                                 ("h", "0", None)]:
+            with self.subTest(key=key):
+                self.t.send_keys(key)
+                self.expect_event("KEY %d" % ord(key))
+                self.t.wait_for(lambda lines: self.t.display(
+                    "#{cursor_flag} #{cursor_x} #{cursor_y}") ==
+                    flag + " 20 24")
+                if shape:
+                    with open(output, "rb") as f:
+                        self.assertIn(shape.encode(), f.read())
+
+    def test_ctrl_z_suspends_and_resume_draws_everything(self):
+        # Stopping needs a shell with job control, as a user has.
+        bash = shutil.which("bash")
+        if not bash:
+            self.skipTest("bash not found")
+        self.t.start([bash, "--norc", "--noprofile", "-i"])
+        self.t.wait_for(re.compile(r"[#$] *$", re.M))
+        self.t.send_text(DEMO)
+        self.t.send_keys("Enter")
+        self.t.wait_for("F10 or q: quit")
+        self.t.send_keys("x")
+        self.expect_event("KEY 120")
+        pid = self.t.program_pid(program=DEMO)
+        self.t.send_keys("C-z")
+        self.t.wait_for(lambda lines: process_state(pid) == "T")
+        self.t.wait_for("Stopped")
+        self.assertTrue(self.t.terminal_given_back(), self.t.terminal_state())
+        self.t.send_text("fg")
+        self.t.send_keys("Enter")
+        lines = self.t.wait_for("F10 or q: quit")
+        self.assertEqual(lines[LAST_ROW].rstrip(), "LAST #0001 KEY 120")
+        self.assertIn("consoledemo", lines[0])
+        self.assertEqual(self.t.display("#{alternate_on} #{mouse_any_flag}"),
+                         "1 1")
+        self.t.click(4, 4)
+        self.expect_event("PRESS 0 4 4")
+        self.t.send_keys("q")
+        self.t.wait_for(lambda lines: not os.path.exists("/proc/%d" % pid))
+        self.assertTrue(self.t.terminal_given_back(), self.t.terminal_state())
+
+    def test_without_utf8_line_drawing_and_ascii(self):
+        self.start(env={"LANG": "C", "LC_ALL": "C"})
+        lines = self.t.capture()
+        # Double lines become the terminal's single line drawing: tmux keeps
+        # the ACS letters and marks them with SO.
+        top = self.t.capture(escapes=True)[0]
+        self.assertRegex(top, "^(\x1b\\[[0-9;]*m)*\x0elqqq", repr(top))
+        self.assertIn("u\x0f consoledemo \x0et", top)
+        def glyph(b):
+            return lines[2 + b // 32][6 + (b % 32) * 2]
+        for b, expected in [(0x41, "A"), (0x82, "e"), (0x80, "C"),
+                            (0x10, ">")]:
+            with self.subTest(byte=hex(b)):
+                self.assertEqual(glyph(b), expected)
+        self.t.send_keys("q")
+        self.expect_ended(0)
 
     def test_small_window_shows_a_notice_until_resized(self):
         self.start()

@@ -213,10 +213,10 @@ class Tmux:
     def pane_pid(self):
         return int(self.display("#{pane_pid}"))
 
-    def program_pid(self, timeout=5.0):
-        """The process of the started command: the descendant of the pane's
-        shell whose first argument is the command's."""
-        wanted = self.command[0]
+    def program_pid(self, timeout=5.0, program=None):
+        """The process of the started command (or of program, started by
+        it): the descendant of the pane's shell with that first argument."""
+        wanted = program or self.command[0]
         deadline = time.monotonic() + timeout
         while True:
             children = {}
