@@ -22,15 +22,13 @@ namespace {
 constexpr char MarkChar = 0x10;
 constexpr int16_t FirstCodeRow = 2;
 
-bool mouseInUse() { return Settings.mouse != 0; }
-
 bool codeMarked(int j) { return RecipeCodeTable.line[j][0] != ' '; }
 
 void setCodeMark(int j, char mark) {
   RecipeCodeTable.line[j][0] = mark;
-  listHidePointer();
+  hideMousePointer();
   writeControlChar(int16_t(j + FirstCodeRow), uint8_t(mark));
-  listShowPointer();
+  showMousePointer();
 }
 
 bool anyCodeMarked() {
@@ -83,19 +81,19 @@ bool codeKeyCommand(KeyCode key) {
 }  // namespace
 
 void selectByCodes() {
-  listHidePointer();
+  hideMousePointer();
   scr_scroll_window(0, 1, 79, 22, normalAttribute, 0);
   writeControlChar(ListButtonRow, 0xFE);
-  listShowPointer();
+  showMousePointer();
   startListCursor(CodePicker.cursorRow);
-  listHidePointer();
+  hideMousePointer();
   scr_put_string(60, 0, "   Codes:", &ScreenAttributes.titleAttribute, 0);
   showRangeIndicator(1, RecipeCodeCount);
   for (int j = 0; j < RecipeCodeCount; ++j) {
     RecipeCodeTable.line[j][0] = ' ';
     drawDisplayLine(0, int16_t(j + FirstCodeRow), RecipeCodeTable.line[j]);
   }
-  listShowPointer();
+  showMousePointer();
 
   bool done = false;
   while (!done) {
@@ -106,7 +104,7 @@ void selectByCodes() {
       done = codeRowCommand(CodePicker.cursorRow,
                             input.kind == ListInputKind::LeftPress);
   }
-  listHidePointer();
+  hideMousePointer();
   selectByMarkedCodes();
 }
 
@@ -133,7 +131,8 @@ void toggleCodeAtRow(int16_t row) {
 void markAllOrNoCodes() {
   char mark = anyCodeMarked() ? ' ' : MarkChar;
   for (int j = 0; j < RecipeCodeCount; ++j) setCodeMark(j, mark);
-  if (!mouseInUse()) moveListCursor(CodePicker.cursorRow, CodePicker.cursorRow);
+  if (Settings.mouse == 0)
+    moveListCursor(CodePicker.cursorRow, CodePicker.cursorRow);
 }
 
 void resetCodePicker() {

@@ -8,7 +8,6 @@
 
 #include "app/screen_attributes.h"
 #include "app/screen_mask.h"
-#include "app/settings.h"
 #include "app/status_line.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
@@ -21,8 +20,6 @@ KeywordPickerState KeywordPicker;
 namespace {
 
 constexpr uint8_t MarkChar = 0x10;
-
-bool mouseInUse() { return Settings.mouse != 0; }
 
 int16_t keywordCount() { return KeywordTable.keywordCount; }
 
@@ -45,7 +42,7 @@ bool anyKeywordMarked() {
 // The selection becomes the union of the marked keywords' recipes; with
 // nothing marked it stays as it was.
 void endKeywordPicker() {
-  listHidePointer();
+  hideMousePointer();
   setActivityTag(ActivityTag::Wait);
   if (anyKeywordMarked()) {
     setAllSelected(-1);
@@ -118,7 +115,7 @@ bool keywordKeyCommand(KeyCode key) {
 
 void selectByKeywords() {
   KeywordPicker.pageTop = -1;
-  listHidePointer();
+  hideMousePointer();
   scr_scroll_window(0, 1, 79, 22, normalAttribute, 0);
   writeControlChar(ListUpRow, 0x18);
   writeControlChar(ListDownRow, 0x19);
@@ -128,11 +125,11 @@ void selectByKeywords() {
   KeywordPicker.marks =
       static_cast<int8_t*>(checkedAlloc(n + 1, AllocationSite::KeywordMarks));
   std::fill(KeywordPicker.marks, KeywordPicker.marks + n + 1, int8_t(-1));
-  listShowPointer();
+  showMousePointer();
   startListCursor(KeywordPicker.cursorRow);
-  listHidePointer();
+  hideMousePointer();
   scr_put_string(60, 0, "Keywords:", &ScreenAttributes.titleAttribute, 0);
-  listShowPointer();
+  showMousePointer();
   showKeywordPage(0);
 
   bool done = false;
@@ -149,12 +146,9 @@ void selectByKeywords() {
 }
 
 void showKeywordPage(int16_t top) {
-  int32_t n = keywordCount();
-  int32_t t = top;
-  if (t + ListPageSize >= n) t = n - ListPageSize;
-  if (t < 0) t = 0;
+  int32_t t = clampPageTop(top, keywordCount());
   if (t == KeywordPicker.pageTop) return;
-  listHidePointer();
+  hideMousePointer();
   KeywordPicker.pageTop = int16_t(t);
   scr_scroll_window(1, ListFirstRow, 79, ListLastRow, normalAttribute, 0);
   int16_t last = pageEnd();
@@ -166,16 +160,16 @@ void showKeywordPage(int16_t top) {
     text += " (" + std::to_string(entry.count) + ")";
     drawDisplayLine(1, int16_t(k - t + ListFirstRow), text.c_str());
   }
-  listShowPointer();
+  showMousePointer();
 }
 
 void toggleKeywordAtRow(int16_t row) {
   int32_t k = int32_t(row) + KeywordPicker.pageTop - ListFirstRow;
   if (k < 0 || k >= keywordCount()) return;
   KeywordPicker.marks[k] = int8_t(-KeywordPicker.marks[k]);
-  listHidePointer();
+  hideMousePointer();
   writeKeywordMark(int16_t(k));
-  listShowPointer();
+  showMousePointer();
 }
 
 void markAllOrNoKeywords(int16_t cursorRow) {
@@ -183,12 +177,9 @@ void markAllOrNoKeywords(int16_t cursorRow) {
   std::fill(KeywordPicker.marks, KeywordPicker.marks + keywordCount(), mark);
   int16_t last = pageEnd();
   for (int16_t k = KeywordPicker.pageTop; k < last; ++k) {
-    listHidePointer();
+    hideMousePointer();
     writeKeywordMark(k);
-    if (mouseInUse())
-      listShowPointer();
-    else
-      moveListCursor(cursorRow, cursorRow);
+    showPointerOrCursor(cursorRow);
   }
 }
 

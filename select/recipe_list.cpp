@@ -64,19 +64,14 @@ void writeRecipeMark(int16_t recipe, int16_t row) {
   writeControlChar(row, isSelected(recipe) ? MarkSelected : ' ');
 }
 
-// Rewrites the marks of the page, re-highlighting the keyboard cursor after
-// each (a rewritten mark loses the highlight when it is the cursor row).
-void rewritePageMarks(int16_t cursorRow) {
-  int16_t last = int16_t(std::min<int32_t>(RecipeList.pageTop + ListPageSize,
-                                           RecipeIndex.recipeCount));
-  for (int16_t i = RecipeList.pageTop; i < last; ++i) {
-    listHidePointer();
-    writeRecipeMark(i, int16_t(i - RecipeList.pageTop + ListFirstRow));
-    if (mouseInUse())
-      listShowPointer();
-    else
-      moveListCursor(cursorRow, cursorRow);
-  }
+// One past the last recipe on the page.
+int16_t pageEnd() {
+  return int16_t(std::min<int32_t>(RecipeList.pageTop + ListPageSize,
+                                   RecipeIndex.recipeCount));
+}
+
+void writePageMark(int16_t recipe) {
+  writeRecipeMark(recipe, int16_t(recipe - RecipeList.pageTop + ListFirstRow));
 }
 
 // The header row: the file name in the field between "File:" and the label,
@@ -94,12 +89,12 @@ void drawListHeader() {
 // The arrows, the button, the label and the cursor; then the page around
 // the recipe that was current when the list opened.
 void drawListFrameAndPage() {
-  listHidePointer();
+  hideMousePointer();
   writeControlChar(ListUpRow, UpArrow);
   writeControlChar(ListDownRow, DownArrow);
   scr_put_string(0, ListButtonRow, ListButton, &controlAttribute, 0);
   putTitleText(LabelColumn, RecipesLabel);
-  listShowPointer();
+  showMousePointer();
   startListCursor(RecipeList.cursorRow);
   RecipeList.pageTop = -1;
   showRecipePage(offsetPageTop(RecipeList.savedCurrentRecipe, -10));
@@ -185,12 +180,19 @@ void leaveRecipeList() {
 
 }  // namespace
 
-void listHidePointer() {
+void hideMousePointer() {
   if (mouseInUse()) ms_show(0);
 }
 
-void listShowPointer() {
+void showMousePointer() {
   if (mouseInUse()) ms_show(1);
+}
+
+void showPointerOrCursor(int16_t cursorRow) {
+  if (mouseInUse())
+    showMousePointer();
+  else
+    moveListCursor(cursorRow, cursorRow);
 }
 
 void writeControlChar(int16_t row, uint8_t ch) {
@@ -251,6 +253,11 @@ bool moveCursorForKey(int16_t& cursorRow, KeyCode key) {
   return true;
 }
 
+int32_t clampPageTop(int32_t top, int32_t count) {
+  if (top + ListPageSize >= count) top = count - ListPageSize;
+  return top < 0 ? 0 : top;
+}
+
 int16_t offsetPageTop(int16_t top, int32_t delta) {
   int32_t t = int32_t(top) + delta;
   return int16_t(std::clamp<int32_t>(t, INT16_MIN, INT16_MAX));
@@ -295,9 +302,9 @@ void showRangeIndicator(int32_t first, int32_t last) {
     std::snprintf(text, sizeof text, "%5d-%-5d", int(first), int(last));
   else
     std::snprintf(text, sizeof text, " %4d-%-4d ", int(first), int(last));
-  listHidePointer();
+  hideMousePointer();
   putTitleText(69, text);
-  listShowPointer();
+  showMousePointer();
 }
 
 void moveListCursor(int16_t fromRow, int16_t toRow) {
@@ -314,17 +321,15 @@ void moveListCursor(int16_t fromRow, int16_t toRow) {
 
 void showRecipePage(int16_t top) {
   int32_t n = RecipeIndex.recipeCount;
-  int32_t t = top;
-  if (t + ListPageSize >= n) t = n - ListPageSize;
-  if (t < 0) t = 0;
+  int32_t t = clampPageTop(top, n);
   if (t == RecipeList.pageTop) return;
-  listHidePointer();
+  hideMousePointer();
   RecipeList.pageTop = int16_t(t);
   scr_scroll_window(1, ListFirstRow, 79, ListLastRow, normalAttribute, 0);
   int32_t last = std::min<int32_t>(t + ListPageSize, n);
   showRangeIndicator(t + 1, last);
   for (int32_t i = t; i < last; ++i) drawRecipeRow(int16_t(i), int16_t(i - t));
-  listShowPointer();
+  showMousePointer();
 }
 
 void drawRecipeRow(int16_t recipe, int16_t slot) {
@@ -357,13 +362,13 @@ void toggleRecipeAtRow(int16_t row) {
   int32_t i = int32_t(row) + RecipeList.pageTop - ListFirstRow;
   if (i < 0 || i >= RecipeIndex.recipeCount) return;
   RecipeIndex.start[i] = -RecipeIndex.start[i];
-  listHidePointer();
+  hideMousePointer();
   writeRecipeMark(int16_t(i), row);
   if (isSelected(int16_t(i)))
     ++RecipeIndex.selectedCount;
   else
     --RecipeIndex.selectedCount;
-  listShowPointer();
+  showMousePointer();
   showCounters();
 }
 
@@ -378,7 +383,11 @@ void selectAllOrNone(int16_t row) {
     setAllSelected(+1);
     RecipeIndex.selectedCount = RecipeIndex.recipeCount;
   }
-  rewritePageMarks(row);
+  for (int16_t i = RecipeList.pageTop; i < pageEnd(); ++i) {
+    hideMousePointer();
+    writePageMark(i);
+    showPointerOrCursor(row);
+  }
   showCounters();
 }
 
@@ -389,20 +398,14 @@ void invertSelection() {
     if (isSelected(i)) ++selected;
   }
   RecipeIndex.selectedCount = selected;
-  listHidePointer();
-  int16_t last = int16_t(std::min<int32_t>(RecipeList.pageTop + ListPageSize,
-                                           RecipeIndex.recipeCount));
-  for (int16_t i = RecipeList.pageTop; i < last; ++i)
-    writeRecipeMark(i, int16_t(i - RecipeList.pageTop + ListFirstRow));
-  if (mouseInUse())
-    listShowPointer();
-  else
-    moveListCursor(RecipeList.cursorRow, RecipeList.cursorRow);
+  hideMousePointer();
+  for (int16_t i = RecipeList.pageTop; i < pageEnd(); ++i) writePageMark(i);
+  showPointerOrCursor(RecipeList.cursorRow);
   showCounters();
 }
 
 void showRecipeList() {
-  listHidePointer();
+  hideMousePointer();
   scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
   RecipeList.savedCurrentRecipe = RecipeIndex.currentRecipe;
   RecipeIndex.currentRecipe = -1;

@@ -37,8 +37,16 @@ inline constexpr int16_t ListPageSize = 20;
 
 // The mouse pointer hidden and shown again around screen writes (nothing
 // without a mouse).  Hides nest: every hide needs its show.
-void listHidePointer();
-void listShowPointer();
+void hideMousePointer();
+void showMousePointer();
+// After marks were rewritten with the pointer hidden: the pointer shown
+// again, or without a mouse the cursor cell highlighted anew (a rewritten
+// mark loses the highlight).
+void showPointerOrCursor(int16_t cursorRow);
+// After marks were rewritten with the pointer hidden: the pointer shown
+// again, or without a mouse the cursor cell highlighted anew (a rewritten
+// mark loses the highlight).
+void showPointerOrCursor(int16_t cursorRow);
 // One character in the control column (column 0) in the control attribute.
 void writeControlChar(int16_t row, uint8_t ch);
 // The cursor at the button row: mouse preset 3 with a mouse, else the
@@ -61,5 +69,8 @@ bool moveCursorForKey(int16_t& cursorRow, KeyCode key);
 // Ctrl+Home, Ctrl+End) give the new page top for a list of count rows.
 bool pageTargetForKey(KeyCode key, int16_t pageTop, int16_t count,
                       int16_t& target);
+// The page clamp: the last page is full when there are 20 rows or more,
+// and a list of 20 or fewer starts at 0.
+int32_t clampPageTop(int32_t top, int32_t count);
 // top + delta, held within the 16-bit range (the page clamp does the rest).
 int16_t offsetPageTop(int16_t top, int32_t delta);

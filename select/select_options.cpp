@@ -3,12 +3,11 @@
 #include "select/select_options.h"
 
 #include "app/screen_attributes.h"
-#include "app/settings.h"
-#include "console/mouse.h"
 #include "console/video.h"
 #include "menus/menu_box.h"
 #include "select/code_select.h"
 #include "select/keyword_select.h"
+#include "select/recipe_list.h"
 #include "select/text_search.h"
 
 namespace {
@@ -48,7 +47,7 @@ void showSelectOptions() {
         showSearchOptions();
         return;
       case ExitRow:
-        if (Settings.mouse != 0) ms_show(0);
+        hideMousePointer();
         return;
       default:
         break;  // a press on no item

@@ -14,15 +14,14 @@
 #include <cstring>
 
 #include "app/screen_attributes.h"
-#include "app/settings.h"
 #include "app/status_line.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
-#include "console/mouse.h"
 #include "console/video.h"
 #include "format/escapes.h"
 #include "menus/entry_field.h"
 #include "menus/menu_box.h"
+#include "select/recipe_list.h"
 
 TextSearchState TextSearch;
 
@@ -39,8 +38,6 @@ constexpr MenuBox SearchOptionsBox = {
 
 constexpr const char* MethodTexts[3] = {"_____HEADER", "INGREDIENTS",
                                         "_______FULL"};
-
-bool mouseInUse() { return Settings.mouse != 0; }
 
 bool beginsWith(const char* line, const char* macro) {
   return std::strncmp(line, macro, 3) == 0;
@@ -144,16 +141,8 @@ void putMenuText(int16_t col, int16_t row, const char* text) {
   scr_put_string(col, row, text, &menuAttribute, 0);
 }
 
-void hideMenuPointer() {
-  if (mouseInUse()) ms_show(0);
-}
-
-void showMenuPointer() {
-  if (mouseInUse()) ms_show(1);
-}
-
 void askAndSearch() {
-  hideMenuPointer();
+  hideMousePointer();
   EntryDialog dialog{22,
                      14,
                      "\xB5 Enter search text \xC6",
@@ -186,15 +175,15 @@ void showSearchOptions() {
       case MethodRow:
         TextSearch.method = static_cast<SearchMethodKind>(
             (static_cast<int>(TextSearch.method) + 1) % 3);
-        hideMenuPointer();
+        hideMousePointer();
         showSearchMethod(ValueColumn, MethodRow);
-        showMenuPointer();
+        showMousePointer();
         break;
       case StartRow:
         askAndSearch();
         return;
       case ExitRow:
-        hideMenuPointer();
+        hideMousePointer();
         return;
       default:
         break;  // a press on no item
