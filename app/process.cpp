@@ -26,4 +26,6 @@ void endProcess(int status) {
   defaultEnding(status);
 }
 
-void setEndProcessHandler(EndProcessHandler handler) { installedHandler = handler; }
+void setEndProcessHandler(EndProcessHandler handler) {
+  installedHandler = handler;
+}

@@ -90,8 +90,8 @@ int loadScreenMask() {
   return 0;
 }
 
-size_t unpackRuns(const uint8_t* packed, size_t packedLength, uint8_t* destination,
-                  size_t count) {
+size_t unpackRuns(const uint8_t* packed, size_t packedLength,
+                  uint8_t* destination, size_t count) {
   size_t in = 0;
   size_t out = 0;
   while (out < count && in < packedLength) {
@@ -130,7 +130,8 @@ void showHelpFile(const char* suffix) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return;
   if (Settings.mouse) ms_show(0);
-  std::unique_ptr<uint8_t[]> saved(new (std::nothrow) uint8_t[ScreenImageBytes]);
+  std::unique_ptr<uint8_t[]> saved(new (std::nothrow)
+                                       uint8_t[ScreenImageBytes]);
   if (saved) {
     scr_save_page(0, saved.get());
     scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);

@@ -7,9 +7,10 @@
 // last the data directory the program was configured to be installed with.
 #include "app/settings.h"
 
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "app/screen_attributes.h"
 

@@ -8,7 +8,7 @@ struct SettingsState {
   uint8_t colourScreen = 1;  // 0: monochrome screen
   uint8_t outputStyle = 2;   // 0 text, 1 monochrome, 2 colour, 3 printer run
   uint8_t metric = 0;
-  int16_t mouse = 1;         // 0 keyboard only, else the button count
+  int16_t mouse = 1;  // 0 keyboard only, else the button count
 };
 extern SettingsState Settings;
 

@@ -9,12 +9,13 @@
 // allocation path at a chosen site.
 #include "app/startup.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/process.h"
 #include "app/screen_attributes.h"
@@ -53,7 +54,8 @@ bool isSwitch(const char* argument) {
 
 void applySwitch(const char* argument) {
   unsigned char letter = static_cast<unsigned char>(argument[1]);
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<unsigned char>(letter - 'a' + 'A');
+  if (letter >= 'a' && letter <= 'z')
+    letter = static_cast<unsigned char>(letter - 'a' + 'A');
   switch (letter) {
     case 'H':
       scr_set_mode(7);
@@ -137,7 +139,8 @@ int runProgram(int argc, char** argv) {
 
   if (!backend) {
     if (!triedTerminal)
-      std::fputs("cuisinor: standard input and output must be a terminal\n", stderr);
+      std::fputs("cuisinor: standard input and output must be a terminal\n",
+                 stderr);
     endProcess(1);
   }
 
@@ -175,13 +178,17 @@ int runProgram(int argc, char** argv) {
 
 void printUsage() {
   std::printf("\n\n%s --- %s\n", VersionText, DateText);
-  std::fputs("\nUsage:  CUISINOR {<input file>} {<switch1> <switch2> ...}\n", stdout);
-  std::fputs("\nAll parameters are optional and can be if specified in any order.", stdout);
+  std::fputs("\nUsage:  CUISINOR {<input file>} {<switch1> <switch2> ...}\n",
+             stdout);
+  std::fputs(
+      "\nAll parameters are optional and can be if specified in any order.",
+      stdout);
   std::fputs("\nSwitches must be preceeded by '-' or '/' .", stdout);
   std::fputs("\n  -H = output on monochrome (Hercules) screen.", stdout);
   std::fputs("\n  -K = keyboard only (do not use mouse).", stdout);
   std::fputs("\n  -M = output metric values (default is imperial).", stdout);
-  std::fputs("\n  -T = output as text only (supress ANSI escape sequences).", stdout);
+  std::fputs("\n  -T = output as text only (supress ANSI escape sequences).",
+             stdout);
   std::fputs("\n", stdout);
   std::printf("\nProgrammer:  %s  (%s)\n", CreditName, CreditAddress);
   endProcess(1);

@@ -28,10 +28,8 @@ struct TagText {
 
 // Indexed by ActivityTag; the bar is the CP437 byte 0xB3.
 constexpr TagText TagTexts[] = {
-    {61, "                   "},
-    {61, "    \xB3 --- WAIT --- "},
-    {66, " - INDEXING - "},
-    {66, " - SORTING  - "},
+    {61, "                   "}, {61, "    \xB3 --- WAIT --- "},
+    {66, " - INDEXING - "},      {66, " - SORTING  - "},
     {66, " - PRINTING - "},
 };
 
@@ -62,7 +60,8 @@ void setActivityTag(ActivityTag tag) {
 void showCounters() {
   setActivityTag(ActivityTag::None);
   const RecipeIndexState& r = RecipeIndex;
-  const int values[4] = {r.currentOrdinal, r.selectedCount, r.currentRecipe + 1, r.recipeCount};
+  const int values[4] = {r.currentOrdinal, r.selectedCount, r.currentRecipe + 1,
+                         r.recipeCount};
   char text[4 * 5 + 1];
   char* at = text;
   for (int i = 0; i < 4; ++i) {
@@ -85,7 +84,8 @@ void showFreeMemory() {
   else if (bytes / (1024 * 1024) <= 99999)
     std::snprintf(text, sizeof text, "\xB3%5zuM", bytes / (1024 * 1024));
   else
-    std::snprintf(text, sizeof text, "\xB3%5zuG", bytes / (size_t{1024} * 1024 * 1024) % 100000);
+    std::snprintf(text, sizeof text, "\xB3%5zuG",
+                  bytes / (size_t{1024} * 1024 * 1024) % 100000);
   putStatus(MemoryColumn, text);
 }
 

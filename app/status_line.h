@@ -4,7 +4,13 @@
 
 #include <cstdint>
 
-enum class ActivityTag : uint8_t { None = 0, Wait = 1, Indexing = 2, Sorting = 3, Printing = 4 };
+enum class ActivityTag : uint8_t {
+  None = 0,
+  Wait = 1,
+  Indexing = 2,
+  Sorting = 3,
+  Printing = 4
+};
 
 // The tag now on the row; starts as a value that matches no tag, so that
 // the first request always writes.

@@ -29,11 +29,14 @@ constexpr int16_t SkipDistance = 10;
 constexpr const char NoSelectionMessage[] = "***** No recipes selected *****";
 
 bool hasCurrentRecipe() {
-  return RecipeIndex.currentRecipe >= 0 && RecipeIndex.currentRecipe < RecipeIndex.recipeCount;
+  return RecipeIndex.currentRecipe >= 0 &&
+         RecipeIndex.currentRecipe < RecipeIndex.recipeCount;
 }
 
 // The current recipe exists and is selected: the viewport shows its lines.
-bool showingRecipe() { return hasCurrentRecipe() && isSelected(RecipeIndex.currentRecipe); }
+bool showingRecipe() {
+  return hasCurrentRecipe() && isSelected(RecipeIndex.currentRecipe);
+}
 
 int32_t displayLines() { return DisplayLineTable.displayLineCount; }
 
@@ -55,19 +58,32 @@ struct KeyBinding {
 };
 
 constexpr KeyBinding KeyBindings[] = {
-    {Key::CtrlA, selectAll},         {Key::Enter, showRecipeListCommand},
-    {Key::CtrlO, showOptionsCommand}, {Key::CtrlX, exitProgram},
-    {Key::F1, pageBack},             {Key::F2, lineBack},
-    {Key::F3, lineForward},          {Key::F4, pageForward},
-    {Key::F5, showRecipeListCommand}, {Key::F6, showOptionsCommand},
-    {Key::F7, showHelpCommand},      {Key::F8, exitProgram},
-    {Key::Home, firstRecipe},        {Key::PgUp, pageBack},
-    {Key::Left, lineBack},           {Key::Right, lineForward},
-    {Key::End, lastRecipe},          {Key::PgDn, pageForward},
-    {Key::Del, deselectCurrent},     {Key::CtrlF1, skipBack},
-    {Key::CtrlF2, previousRecipe},   {Key::CtrlF3, nextRecipe},
-    {Key::CtrlF4, skipForward},      {Key::CtrlLeft, previousRecipe},
-    {Key::CtrlRight, nextRecipe},    {Key::CtrlPgDn, skipForward},
+    {Key::CtrlA, selectAll},
+    {Key::Enter, showRecipeListCommand},
+    {Key::CtrlO, showOptionsCommand},
+    {Key::CtrlX, exitProgram},
+    {Key::F1, pageBack},
+    {Key::F2, lineBack},
+    {Key::F3, lineForward},
+    {Key::F4, pageForward},
+    {Key::F5, showRecipeListCommand},
+    {Key::F6, showOptionsCommand},
+    {Key::F7, showHelpCommand},
+    {Key::F8, exitProgram},
+    {Key::Home, firstRecipe},
+    {Key::PgUp, pageBack},
+    {Key::Left, lineBack},
+    {Key::Right, lineForward},
+    {Key::End, lastRecipe},
+    {Key::PgDn, pageForward},
+    {Key::Del, deselectCurrent},
+    {Key::CtrlF1, skipBack},
+    {Key::CtrlF2, previousRecipe},
+    {Key::CtrlF3, nextRecipe},
+    {Key::CtrlF4, skipForward},
+    {Key::CtrlLeft, previousRecipe},
+    {Key::CtrlRight, nextRecipe},
+    {Key::CtrlPgDn, skipForward},
     {Key::CtrlPgUp, skipBack},
 };
 
@@ -106,7 +122,8 @@ void drawViewport() {
   if (hasCurrentRecipe() && !isSelected(RecipeIndex.currentRecipe)) {
     scr_put_string(0, 1, NoSelectionMessage, &normalAttribute, 0);
   } else if (hasCurrentRecipe()) {
-    for (int16_t i = 0; i < ViewportRows && Viewer.firstShownLine + i < displayLines(); ++i)
+    for (int16_t i = 0;
+         i < ViewportRows && Viewer.firstShownLine + i < displayLines(); ++i)
       drawRenderedLine(Viewer.firstShownLine + i, int16_t(i + 1));
   }
   showCounters();
@@ -132,12 +149,15 @@ void drawDisplayLine(int16_t column, int16_t row, const char* text) {
 // the recipe shown before, which the no-selection message has replaced.
 void pageBack() {
   if (!showingRecipe() || Viewer.firstShownLine <= 0) return;
-  Viewer.firstShownLine = std::max<int32_t>(Viewer.firstShownLine - ViewportRows, 0);
+  Viewer.firstShownLine =
+      std::max<int32_t>(Viewer.firstShownLine - ViewportRows, 0);
   drawViewport();
 }
 
 void pageForward() {
-  if (!showingRecipe() || Viewer.firstShownLine + ViewportRows >= displayLines()) return;
+  if (!showingRecipe() ||
+      Viewer.firstShownLine + ViewportRows >= displayLines())
+    return;
   Viewer.firstShownLine += ViewportRows;
   drawViewport();
 }
@@ -150,7 +170,9 @@ void lineBack() {
 }
 
 void lineForward() {
-  if (!showingRecipe() || Viewer.firstShownLine + ViewportRows >= displayLines()) return;
+  if (!showingRecipe() ||
+      Viewer.firstShownLine + ViewportRows >= displayLines())
+    return;
   scr_scroll_window(0, 1, 79, 23, normalAttribute, 1);
   renderDisplayLine(Viewer.firstShownLine + ViewportRows);
   ++Viewer.firstShownLine;
@@ -162,7 +184,8 @@ void firstRecipe() {
   if (r.currentRecipe == 0) return;
   int16_t before = r.currentRecipe;
   r.currentRecipe = 0;
-  while (r.currentRecipe < r.recipeCount - 1 && !isSelected(r.currentRecipe)) ++r.currentRecipe;
+  while (r.currentRecipe < r.recipeCount - 1 && !isSelected(r.currentRecipe))
+    ++r.currentRecipe;
   r.currentOrdinal = 1;
   if (r.currentRecipe != before) showCurrentRecipe();
 }
@@ -180,7 +203,8 @@ void lastRecipe() {
 void nextRecipe() {
   RecipeIndexState& r = RecipeIndex;
   if (r.currentRecipe >= r.recipeCount - 1) return;
-  for (int16_t i = int16_t(std::max<int16_t>(r.currentRecipe, -1) + 1); i < r.recipeCount; ++i) {
+  for (int16_t i = int16_t(std::max<int16_t>(r.currentRecipe, -1) + 1);
+       i < r.recipeCount; ++i) {
     if (isSelected(i)) {
       r.currentRecipe = i;
       ++r.currentOrdinal;
@@ -226,7 +250,8 @@ void skipBack() {
   if (r.currentRecipe <= 0 || r.currentRecipe >= r.recipeCount) return;
   int16_t target = -1;
   int16_t passed = 0;
-  for (int16_t i = int16_t(r.currentRecipe - 1); i >= 0 && passed < SkipDistance; --i) {
+  for (int16_t i = int16_t(r.currentRecipe - 1);
+       i >= 0 && passed < SkipDistance; --i) {
     if (isSelected(i)) {
       ++passed;
       --r.currentOrdinal;

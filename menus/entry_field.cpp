@@ -26,13 +26,15 @@ void entryDialog(EntryDialog d) {
   uint8_t frame = uint8_t(d.frameAttribute & 0xFF);
   uint8_t field = uint8_t(d.fieldAttribute & 0xFF);
   scr_scroll_window(d.col, d.row, x2, y2, frame, 0);
-  scr_draw_frame(d.col, d.row, x2, y2, FrameCorners, FrameEdges, &frame, 0, d.title);
-  editField(int16_t(d.col + 2), int16_t(d.row + 1), d.buffer, d.width, &field, d.fileName);
+  scr_draw_frame(d.col, d.row, x2, y2, FrameCorners, FrameEdges, &frame, 0,
+                 d.title);
+  editField(int16_t(d.col + 2), int16_t(d.row + 1), d.buffer, d.width, &field,
+            d.fileName);
   scr_scroll_window(d.col, d.row, x2, y2, normalAttribute, 0);
 }
 
-int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width, const uint8_t* attr,
-                  bool fileName) {
+int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width,
+                  const uint8_t* attr, bool fileName) {
   if (width < 1) {
     buffer[0] = 0;
     return Key::Esc;

@@ -1,8 +1,6 @@
 // Loading a collection file through the load dialog.  The old collection is
 // given up only once the new file has opened, so a name that cannot be
 // opened leaves everything as it was.
-#include "menus/options_menu.h"
-
 #include <cstring>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "format/layout.h"
 #include "menus/entry_field.h"
 #include "menus/menu_box.h"
+#include "menus/options_menu.h"
 
 namespace {
 
@@ -31,8 +30,10 @@ void showLoadedName(int16_t x1, int16_t y1) {
   std::string underscores(NameFieldCells, '_');
   scr_put_string(int16_t(x1 + 20), row, underscores.c_str(), &menuAttribute, 0);
   std::string name = CollectionFileName;
-  if (name.size() > NameFieldCells) name = name.substr(name.size() - NameFieldCells);
-  scr_put_string(int16_t(x1 + 56 - int16_t(name.size())), row, name.c_str(), &menuAttribute, 0);
+  if (name.size() > NameFieldCells)
+    name = name.substr(name.size() - NameFieldCells);
+  scr_put_string(int16_t(x1 + 56 - int16_t(name.size())), row, name.c_str(),
+                 &menuAttribute, 0);
 }
 
 }  // namespace
@@ -42,8 +43,8 @@ void loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
   bool retry;
   do {
     retry = false;
-    entryDialog(EntryDialog{22, 14, LoadTitle, menuAttribute, entryFieldAttribute, NameWidth,
-                            name, true});
+    entryDialog(EntryDialog{22, 14, LoadTitle, menuAttribute,
+                            entryFieldAttribute, NameWidth, name, true});
     if (!name[0]) return;
     LineReader opened;
     opened.windowCapacity = CollectionFile.windowCapacity;

@@ -37,15 +37,16 @@ void openMenuBox(const MenuBox& box) {
   if (Settings.mouse && box.hideMouse) ms_show(0);
   if (box.clearViewport) scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
   scr_scroll_window(box.x1, box.y1, box.x2, box.y2, menuAttribute, 0);
-  scr_draw_frame(box.x1, box.y1, box.x2, box.y2, FrameCorners, FrameEdges, &menuAttribute, 0,
-                 box.title);
+  scr_draw_frame(box.x1, box.y1, box.x2, box.y2, FrameCorners, FrameEdges,
+                 &menuAttribute, 0, box.title);
 }
 
 int16_t startMenuPointer(const MenuBox& box) {
   if (Settings.mouse)
     ms_preset(box.preset);
   else
-    scr_put_char(box.pointerColumn, box.lastRow, PointerCharacter, &pointerAttribute, 0, 0, 1);
+    scr_put_char(box.pointerColumn, box.lastRow, PointerCharacter,
+                 &pointerAttribute, 0, 0, 1);
   return int16_t(box.lastRow * 8);
 }
 
@@ -53,8 +54,10 @@ void moveMenuPointer(const MenuBox& box, int16_t& selection, int16_t newRow) {
   if (Settings.mouse) {
     ms_set_position(int16_t(box.pointerColumn * 8), int16_t(newRow * 8));
   } else {
-    scr_put_char(box.pointerColumn, int16_t(selection / 8), Blank, &menuAttribute, 0, 0, 1);
-    scr_put_char(box.pointerColumn, newRow, PointerCharacter, &pointerAttribute, 0, 0, 1);
+    scr_put_char(box.pointerColumn, int16_t(selection / 8), Blank,
+                 &menuAttribute, 0, 0, 1);
+    scr_put_char(box.pointerColumn, newRow, PointerCharacter, &pointerAttribute,
+                 0, 0, 1);
   }
   selection = int16_t(newRow * 8);
 }
@@ -73,10 +76,12 @@ int16_t chooseMenuRow(const MenuBox& box, int16_t& selection) {
     }
     switch (kbd_read()) {
       case Key::Down:
-        if (selection < box.lastRow * 8) moveMenuPointer(box, selection, int16_t(selection / 8 + 1));
+        if (selection < box.lastRow * 8)
+          moveMenuPointer(box, selection, int16_t(selection / 8 + 1));
         break;
       case Key::Up:
-        if (selection > box.firstRow * 8) moveMenuPointer(box, selection, int16_t(selection / 8 - 1));
+        if (selection > box.firstRow * 8)
+          moveMenuPointer(box, selection, int16_t(selection / 8 - 1));
         break;
       case Key::Enter:
         return int16_t(selection / 8);
@@ -97,8 +102,10 @@ void pressKeyBox(int16_t row, const char* text) {
   int16_t x2 = int16_t(x1 + w + 5);
   int16_t bottom = int16_t(row + 2);
   scr_scroll_window(x1, row, x2, bottom, alertAttribute, 0);
-  scr_draw_frame(x1, row, x2, bottom, FrameCorners, FrameEdges, &alertAttribute, 0, PressKeyTitle);
-  scr_put_string(int16_t(x1 + 3), int16_t(row + 1), shown.c_str(), &alertAttribute, 0);
+  scr_draw_frame(x1, row, x2, bottom, FrameCorners, FrameEdges, &alertAttribute,
+                 0, PressKeyTitle);
+  scr_put_string(int16_t(x1 + 3), int16_t(row + 1), shown.c_str(),
+                 &alertAttribute, 0);
   waitKeyOrClick();
   scr_scroll_window(x1, row, x2, bottom, normalAttribute, 0);
 }

@@ -16,9 +16,9 @@ struct MenuBox {
   const char* title;
   int16_t firstRow, lastRow;  // item rows; the last is the exit item
   int16_t pointerColumn;
-  int16_t preset;             // mouse preset
-  bool clearViewport;         // clear rows 1-23 first
-  bool hideMouse = true;      // false for a menu opened over another one
+  int16_t preset;         // mouse preset
+  bool clearViewport;     // clear rows 1-23 first
+  bool hideMouse = true;  // false for a menu opened over another one
 };
 
 // Steps of opening: hide the mouse, clear rows 1-23 (when asked), clear the

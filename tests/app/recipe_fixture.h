@@ -11,7 +11,8 @@ inline std::string recipeSource(const std::vector<int>& rows) {
   for (size_t r = 0; r < rows.size(); ++r) {
     std::string n = std::to_string(r);
     text += ".RH \"Recipe " + n + "\" recipe" + n + " ABC \"01 Jan 24\"\n.nf\n";
-    for (int i = 0; i < rows[r]; ++i) text += "line " + n + "." + std::to_string(i) + "\n";
+    for (int i = 0; i < rows[r]; ++i)
+      text += "line " + n + "." + std::to_string(i) + "\n";
   }
   return text;
 }

@@ -1,16 +1,17 @@
 // The run decoder, the screen-mask loader, the data-file paths and the help
 // viewer.
+#include "app/screen_mask.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/screen_attributes.h"
-#include "app/screen_mask.h"
 #include "app/settings.h"
 #include "collection/allocator.h"
 #include "console/mouse.h"
@@ -35,10 +36,12 @@ Bytes unpack(const Bytes& body, size_t count, size_t* produced = nullptr) {
 }
 
 TEST(UnpackRuns, RepeatAndLiteralRuns) {
-  EXPECT_EQ(unpack({0x05, 0x41, 0xFD, 0x42, 0x43, 0x44}, 8), Bytes({'A', 'A', 'A', 'A', 'A', 'B', 'C', 'D'}));
+  EXPECT_EQ(unpack({0x05, 0x41, 0xFD, 0x42, 0x43, 0x44}, 8),
+            Bytes({'A', 'A', 'A', 'A', 'A', 'B', 'C', 'D'}));
   EXPECT_EQ(unpack({0x7F, 0x20}, 127), Bytes(127, 0x20));
   // A repeat of zero writes nothing; 0xFF is a literal of one byte.
-  EXPECT_EQ(unpack({0x00, 0x41, 0xFF, 0x5A, 0x02, 0x30}, 3), Bytes({'Z', '0', '0'}));
+  EXPECT_EQ(unpack({0x00, 0x41, 0xFF, 0x5A, 0x02, 0x30}, 3),
+            Bytes({'Z', '0', '0'}));
   // 0x80 copies 128 bytes.
   Bytes body{0x80};
   for (int i = 0; i < 128; ++i) body.push_back(uint8_t(i));
@@ -65,7 +68,8 @@ TEST(UnpackRuns, CorruptBodiesStayInsideTheirBuffers) {
     Bytes out = unpack(c.body, c.count, &produced);
     EXPECT_EQ(produced, c.produced) << c.name;
     // What is not produced is left as it was.
-    for (size_t i = produced; i < c.count; ++i) EXPECT_EQ(out[i], 0xEE) << c.name;
+    for (size_t i = produced; i < c.count; ++i)
+      EXPECT_EQ(out[i], 0xEE) << c.name;
   }
 }
 
@@ -89,7 +93,8 @@ Bytes packLiterals(const Bytes& image) {
   for (size_t at = 0; at < image.size(); at += 128) {
     size_t n = std::min<size_t>(128, image.size() - at);
     body.push_back(uint8_t(256 - n));
-    body.insert(body.end(), image.begin() + long(at), image.begin() + long(at + n));
+    body.insert(body.end(), image.begin() + long(at),
+                image.begin() + long(at + n));
   }
   return body;
 }
@@ -182,7 +187,8 @@ TEST_F(ScreenMaskTest, TheBuiltMasksDecodeToAFullScreen) {
 TEST_F(ScreenMaskTest, AMissingMaskEndsWithItsMessage) {
   testing::internal::CaptureStdout();
   int status = runUntilEnd([] { loadScreenMask(); });
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError opening screen mask");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\nError opening screen mask");
   EXPECT_EQ(status, 1);
 }
 
@@ -214,7 +220,8 @@ TEST(DataFilePath, JoinsTheDataDirectory) {
       {"/opt/csnr", "/opt/csnr/CUISINOR.EGA"},
       {"/opt/csnr/", "/opt/csnr/CUISINOR.EGA"},
       {"data", "data/CUISINOR.EGA"},
-      {"/" + std::string(300, 'd'), "/" + std::string(300, 'd') + "/CUISINOR.EGA"},
+      {"/" + std::string(300, 'd'),
+       "/" + std::string(300, 'd') + "/CUISINOR.EGA"},
   };
   for (const Case& c : cases) {
     dataDirectory = c.directory;
@@ -267,7 +274,8 @@ TEST_F(HelpTest, AThreeLineHelpFillsThreeRowsAndIsUndone) {
         EXPECT_EQ(SB::rowRaw(1).substr(10), std::string(70, ' '));
         EXPECT_EQ(SB::row(2), "second");
         EXPECT_EQ(SB::row(3), "\tthird");
-        for (int16_t row = 4; row <= 23; ++row) EXPECT_EQ(SB::row(row), "") << row;
+        for (int16_t row = 4; row <= 23; ++row)
+          EXPECT_EQ(SB::row(row), "") << row;
         EXPECT_EQ(SB::attrAt(5, 2), normalAttribute);
         EXPECT_EQ(SB::attrAt(5, 20), normalAttribute);
         EXPECT_EQ(SB::row(0), std::string(80, 'A'));
@@ -281,14 +289,16 @@ TEST_F(HelpTest, AThreeLineHelpFillsThreeRowsAndIsUndone) {
 
 TEST_F(HelpTest, LongHelpShowsTwentyThreeLinesCutAtColumnEighty) {
   std::string text;
-  for (int i = 0; i < 30; ++i) text += std::string(300, char('a' + i % 26)) + "\n";
+  for (int i = 0; i < 30; ++i)
+    text += std::string(300, char('a' + i % 26)) + "\n";
   writeFile(dir, "CUISINOR.H4", text);
   fillScreen();
   Bytes before = page();
   script()
       .then([] {
         for (int16_t row = 1; row <= 23; ++row)
-          EXPECT_EQ(SB::row(row), std::string(80, char('a' + (row - 1) % 26))) << row;
+          EXPECT_EQ(SB::row(row), std::string(80, char('a' + (row - 1) % 26)))
+              << row;
         EXPECT_EQ(SB::row(24), std::string(80, 'Y'));
         EXPECT_EQ(SB::row(0), std::string(80, 'A'));
       })

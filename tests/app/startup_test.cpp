@@ -1,18 +1,19 @@
 // The command line, the start-up sequence and shutdown: in-process through
 // runProgram on the scripted console, and the built program run as a child
 // for its exit statuses and messages.
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "app/screen_attributes.h"
 #include "app/settings.h"
-#include "app/startup.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
@@ -62,7 +63,8 @@ class StartupTest : public ScreenTest {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     int returned = -1;
-    int ended = runUntilEnd([&] { returned = runProgram(int(args.size()), argv.data()); });
+    int ended = runUntilEnd(
+        [&] { returned = runProgram(int(args.size()), argv.data()); });
     return ended >= 0 ? ended : returned;
   }
   // The screen as restoreScreen leaves it.
@@ -89,7 +91,8 @@ struct SwitchCase {
 };
 void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
-class SwitchTest : public StartupTest, public ::testing::WithParamInterface<SwitchCase> {};
+class SwitchTest : public StartupTest,
+                   public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SwitchTest, SetsTheSettings) {
   const SwitchCase& c = GetParam();
@@ -117,8 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, UsageErrorsPrintTheUsageText) {
-  const std::vector<std::string> cases[] = {
-      {"-x"}, {"/q"}, {"-"}, {"/"}, {collection, collection}, {"-M", "one", "two"}};
+  const std::vector<std::string> cases[] = {{"-x"},
+                                            {"/q"},
+                                            {"-"},
+                                            {"/"},
+                                            {collection, collection},
+                                            {"-M", "one", "two"}};
   for (const auto& args : cases) {
     testing::internal::CaptureStdout();
     int status = run(args);
@@ -132,7 +139,8 @@ TEST_F(StartupTest, AnUnopenableFileEndsBeforeTheScreenIsUp) {
   for (std::string name : {dir + "/missing.rcp", dir}) {
     testing::internal::CaptureStdout();
     int status = run({name});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError opening input file\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nError opening input file\n");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(script().presents(), 0);
   }
@@ -142,7 +150,8 @@ TEST_F(StartupTest, AMissingScreenMaskEndsBeforeTheScreenIsUp) {
   ::setenv("CSNRPATH", dir.c_str(), 1);
   testing::internal::CaptureStdout();
   int status = run({collection});
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError opening screen mask");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\nError opening screen mask");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(script().presents(), 0);
 }
@@ -217,7 +226,8 @@ TEST_F(StartupTest, WithoutAFileNameTheDialogAsksAndEscEnds) {
   for (KeyCode leave : {Key::Esc, Key::Enter}) {
     script()
         .then([] {
-          EXPECT_NE(SB::row(14).find("\xB5 Enter recipe file name \xC6"), std::string::npos);
+          EXPECT_NE(SB::row(14).find("\xB5 Enter recipe file name \xC6"),
+                    std::string::npos);
           EXPECT_EQ(SB::cells(61, 24, 19), "    \xB3 --- WAIT --- ");
         })
         .key(leave);
@@ -234,11 +244,15 @@ TEST_F(StartupTest, TheDialogOpensTheNamedFile) {
   // current directory, as typed, case and all.
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  script().text("Mixed.Case.rcp").key(Key::Enter).then([&] {
-    EXPECT_EQ(CollectionFileName, "Mixed.Case.rcp");
-    EXPECT_EQ(SB::row(1), "line 0.0");
-    EXPECT_EQ(RecipeIndex.recipeCount, 3);
-  }).key(Key::CtrlX);
+  script()
+      .text("Mixed.Case.rcp")
+      .key(Key::Enter)
+      .then([&] {
+        EXPECT_EQ(CollectionFileName, "Mixed.Case.rcp");
+        EXPECT_EQ(SB::row(1), "line 0.0");
+        EXPECT_EQ(RecipeIndex.recipeCount, 3);
+      })
+      .key(Key::CtrlX);
   EXPECT_EQ(run({}), 0);
   EXPECT_EQ(script().pending(), 0u);
   std::filesystem::current_path(before);
@@ -262,7 +276,8 @@ TEST_F(StartupTest, ALoweredBudgetStopsTheScanWithTheFatalMessage) {
   // Recipes without keywords: the scan grows the start marks (site 3) and
   // the no-keyword row's recipe list (site 7) in turn; over six budgets a
   // byte apart both must be met.
-  collection = writeFile(dir, "many.rcp", recipeSource(std::vector<int>(200, 1)));
+  collection =
+      writeFile(dir, "many.rcp", recipeSource(std::vector<int>(200, 1)));
   std::set<int> sites;
   for (int extra = 0; extra < 6; ++extra) {
     ::setenv("CSNR_TEST_BUDGET", std::to_string(600 + extra).c_str(), 1);
@@ -271,7 +286,8 @@ TEST_F(StartupTest, ALoweredBudgetStopsTheScanWithTheFatalMessage) {
     EXPECT_EQ(run({collection}), 1);
     int site = AllocationBudget.failedSite;
     sites.insert(site);
-    EXPECT_NE(message.find("FATAL MEMORY ALLOCATION ERROR (" + std::to_string(site) + ")"),
+    EXPECT_NE(message.find("FATAL MEMORY ALLOCATION ERROR (" +
+                           std::to_string(site) + ")"),
               std::string::npos);
     expectRestored();
     resetProgramState();
@@ -286,7 +302,8 @@ TEST_F(StartupTest, AnIncompleteIndexIsReported) {
   collection = writeFile(dir, "huge.rcp", text);
   script()
       .then([] {
-        EXPECT_NE(SB::row(19).find("Too many recipes or keywords: only part of the file is indexed"),
+        EXPECT_NE(SB::row(19).find("Too many recipes or keywords: only part of "
+                                   "the file is indexed"),
                   std::string::npos);
       })
       .key(Key::Enter)
@@ -295,7 +312,9 @@ TEST_F(StartupTest, AnIncompleteIndexIsReported) {
         EXPECT_EQ(SB::cells(61, 24, 19), "   1\xB3 32k\xB3   1\xB3 32k");
       })
       .key(Key::End)
-      .then([] { EXPECT_EQ(SB::cells(61, 24, 19), " 32k\xB3 32k\xB3 32k\xB3 32k"); })
+      .then([] {
+        EXPECT_EQ(SB::cells(61, 24, 19), " 32k\xB3 32k\xB3 32k\xB3 32k");
+      })
       .key(Key::CtrlX);
   EXPECT_EQ(run({collection}), 0);
 }
@@ -319,10 +338,12 @@ struct ChildResult {
 // captured; env is prefixed to the command.
 ChildResult runChild(const std::string& args, const std::string& env = "") {
   std::string dir = temporaryDirectory();
-  std::string command = "cd " + dir + " && " + env + " " + binaryPath("cuisinor") + " " + args +
+  std::string command = "cd " + dir + " && " + env + " " +
+                        binaryPath("cuisinor") + " " + args +
                         " </dev/null >out 2>err";
   int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir + "/out"), readFile(dir + "/err")};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir + "/out"),
+          readFile(dir + "/err")};
 }
 
 TEST(ProgramTest, UsageAndFileErrorsGoToStandardOutputWithStatusOne) {
@@ -345,7 +366,8 @@ TEST(ProgramTest, UsageAndFileErrorsGoToStandardOutputWithStatusOne) {
 }
 
 TEST(ProgramTest, WithoutATerminalItSaysSoAndEnds) {
-  std::string file = writeFile(temporaryDirectory(), "a.rcp", recipeSource({2}));
+  std::string file =
+      writeFile(temporaryDirectory(), "a.rcp", recipeSource({2}));
   ChildResult r = runChild(file);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");

@@ -1,12 +1,13 @@
 // The live fields of the status row: formats, columns, attribute and the
 // rule that a tag already shown is not written again.
+#include "app/status_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "app/screen_attributes.h"
-#include "app/status_line.h"
 #include "collection/allocator.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"
@@ -32,7 +33,8 @@ class StatusLineTest : public ScreenTest {
   }
   void expectStatusAttribute(int16_t first, int16_t last) {
     for (int16_t col = first; col <= last; ++col)
-      EXPECT_EQ(SB::attrAt(col, 24), ScreenAttributes.statusAttribute) << "column " << col;
+      EXPECT_EQ(SB::attrAt(col, 24), ScreenAttributes.statusAttribute)
+          << "column " << col;
   }
 };
 
@@ -107,7 +109,11 @@ TEST_F(StatusLineTest, CountersAboveFourDigitsShowThousands) {
     const char* text;
   } cases[] = {
       {1, 526, 0, 526, "   1\xB3 526\xB3   1\xB3 526"},
-      {9999, 9999, 9998, 9999, "9999\xB3""9999\xB3""9999\xB3""9999"},
+      {9999, 9999, 9998, 9999,
+       "9999\xB3"
+       "9999\xB3"
+       "9999\xB3"
+       "9999"},
       {10000, 26300, 26999, 32767, " 10k\xB3 26k\xB3 27k\xB3 32k"},
       {1, 0, 32766, 32767, "   1\xB3   0\xB3 32k\xB3 32k"},
   };
@@ -130,9 +136,13 @@ TEST_F(StatusLineTest, FreeMemoryNeverPassesSixDigits) {
   } cases[] = {
       {0, "\xB3     0"},
       {4096, "\xB3  4096"},
-      {999999, "\xB3" "999999"},
+      {999999,
+       "\xB3"
+       "999999"},
       {1000000, "\xB3  976K"},
-      {size_t{64} << 20, "\xB3" "65536K"},
+      {size_t{64} << 20,
+       "\xB3"
+       "65536K"},
       {size_t{200} << 20, "\xB3  200M"},
   };
   for (const Case& c : cases) {

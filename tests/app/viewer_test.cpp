@@ -1,5 +1,7 @@
 // The viewer's commands, its main loop with keys and mouse zones, and the
 // drawing of rendered rows.
+#include "app/viewer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "app/screen_attributes.h"
 #include "app/settings.h"
-#include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
@@ -28,7 +29,8 @@ std::string line(int recipe, int row) {
 // Columns 61-79 of the status row for the four counters.
 std::string counters(int ordinal, int selected, int current, int count) {
   char text[32];
-  std::snprintf(text, sizeof text, "%4d\xB3%4d\xB3%4d\xB3%4d", ordinal, selected, current, count);
+  std::snprintf(text, sizeof text, "%4d\xB3%4d\xB3%4d\xB3%4d", ordinal,
+                selected, current, count);
   return text;
 }
 
@@ -39,7 +41,8 @@ class ViewerTest : public ScreenTest {
   // Opens and indexes a collection of recipes with the given row counts and
   // shows the first selected recipe, as start-up does.
   void load(const std::vector<int>& rows, bool show = true) {
-    std::string path = writeFile(temporaryDirectory(), "c.rcp", recipeSource(rows));
+    std::string path =
+        writeFile(temporaryDirectory(), "c.rcp", recipeSource(rows));
     ASSERT_TRUE(CollectionFile.open(path.c_str()));
     CollectionFileName = path;
     scanCollection();
@@ -81,7 +84,8 @@ struct ScrollCase {
 };
 void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 
-class ScrollTest : public ViewerTest, public ::testing::WithParamInterface<ScrollCase> {};
+class ScrollTest : public ViewerTest,
+                   public ::testing::WithParamInterface<ScrollCase> {};
 
 TEST_P(ScrollTest, ShowsTheExpectedLines) {
   const ScrollCase& c = GetParam();
@@ -102,24 +106,36 @@ std::vector<KeyCode> repeat(KeyCode k, int n, std::vector<KeyCode> after = {}) {
 INSTANTIATE_TEST_SUITE_P(
     Viewer, ScrollTest,
     ::testing::Values(
-        ScrollCase{"TwentyThreeLinesStay", 23, {Key::F4, Key::F3, Key::PgDn, Key::Right}, 0},
-        ScrollCase{"TwentyThreeLinesNoBack", 23, {Key::F1, Key::F2, Key::PgUp, Key::Left}, 0},
+        ScrollCase{"TwentyThreeLinesStay",
+                   23,
+                   {Key::F4, Key::F3, Key::PgDn, Key::Right},
+                   0},
+        ScrollCase{"TwentyThreeLinesNoBack",
+                   23,
+                   {Key::F1, Key::F2, Key::PgUp, Key::Left},
+                   0},
         ScrollCase{"ShortRecipe", 5, {Key::PgDn, Key::Right}, 0},
         ScrollCase{"ThirtyPageForward", 30, {Key::PgDn}, 23},
-        ScrollCase{"ThirtyLastPageStays", 30, {Key::PgDn, Key::F4, Key::Right}, 23},
+        ScrollCase{
+            "ThirtyLastPageStays", 30, {Key::PgDn, Key::F4, Key::Right}, 23},
         ScrollCase{"ThirtyPageBack", 30, {Key::PgDn, Key::PgUp}, 0},
         ScrollCase{"PageBackFromTen", 30, repeat(Key::Right, 10, {Key::F1}), 0},
         ScrollCase{"LineForwardStopsAtEnd", 30, repeat(Key::F3, 9), 7},
         ScrollCase{"LineBack", 30, {Key::F3, Key::F3, Key::F3, Key::Left}, 2},
         ScrollCase{"LineForwardAfterPageForward", 60, {Key::F4, Key::F3}, 24},
-        ScrollCase{"PageBackNotBelowZero", 60, {Key::F3, Key::F3, Key::F4, Key::F1}, 2}),
+        ScrollCase{"PageBackNotBelowZero",
+                   60,
+                   {Key::F3, Key::F3, Key::F4, Key::F1},
+                   2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewerTest, ThirtyLinesLastPageLeavesTheRestBlank) {
   load({30});
   pageForward();
-  for (int16_t row = 1; row <= 7; ++row) EXPECT_EQ(SB::row(row), line(0, 22 + row));
-  for (int16_t row = 8; row <= 23; ++row) EXPECT_EQ(SB::rowRaw(row), std::string(80, ' '));
+  for (int16_t row = 1; row <= 7; ++row)
+    EXPECT_EQ(SB::row(row), line(0, 22 + row));
+  for (int16_t row = 8; row <= 23; ++row)
+    EXPECT_EQ(SB::rowRaw(row), std::string(80, ' '));
   EXPECT_EQ(SB::attrAt(0, 8), normalAttribute);
 }
 
@@ -149,7 +165,8 @@ struct MoveCase {
 };
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
-class MoveTest : public ViewerTest, public ::testing::WithParamInterface<MoveCase> {};
+class MoveTest : public ViewerTest,
+                 public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveTest, LandsOnTheExpectedRecipe) {
   const MoveCase& c = GetParam();
@@ -161,9 +178,10 @@ TEST_P(MoveTest, LandsOnTheExpectedRecipe) {
   EXPECT_EQ(RecipeIndex.currentRecipe, c.recipe);
   EXPECT_EQ(RecipeIndex.currentOrdinal, c.ordinal);
   EXPECT_EQ(SB::row(1), line(c.recipe, 0));
-  EXPECT_NE(SB::row(0).find("Recipe " + std::to_string(c.recipe) + " "), std::string::npos);
-  EXPECT_EQ(shownCounters(),
-            counters(c.ordinal, RecipeIndex.selectedCount, c.recipe + 1, c.recipes));
+  EXPECT_NE(SB::row(0).find("Recipe " + std::to_string(c.recipe) + " "),
+            std::string::npos);
+  EXPECT_EQ(shownCounters(), counters(c.ordinal, RecipeIndex.selectedCount,
+                                      c.recipe + 1, c.recipes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,10 +194,12 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"PreviousSkipsDeselected", 8, {3, 4}, 5, Key::CtrlF2, 2, 3},
         MoveCase{"PreviousByCtrlLeft", 8, {}, 5, Key::CtrlLeft, 4, 5},
         MoveCase{"PreviousAtFirstStays", 8, {}, 0, Key::CtrlF2, 0, 1},
-        MoveCase{"PreviousWithNoneBeforeStays", 8, {0, 1}, 2, Key::CtrlLeft, 2, 1},
+        MoveCase{
+            "PreviousWithNoneBeforeStays", 8, {0, 1}, 2, Key::CtrlLeft, 2, 1},
         MoveCase{"SkipForwardFourAhead", 8, {2, 5, 6}, 0, Key::CtrlF4, 7, 5},
         MoveCase{"SkipForwardTen", 14, {}, 1, Key::CtrlPgDn, 11, 12},
-        MoveCase{"SkipForwardPassesDeselected", 14, {3, 4}, 1, Key::CtrlF4, 13, 12},
+        MoveCase{
+            "SkipForwardPassesDeselected", 14, {3, 4}, 1, Key::CtrlF4, 13, 12},
         MoveCase{"SkipBackTen", 14, {}, 13, Key::CtrlF1, 3, 4},
         MoveCase{"SkipBackFewBehind", 8, {1}, 4, Key::CtrlPgUp, 0, 1},
         MoveCase{"SkipBackAtFirstStays", 8, {}, 0, Key::CtrlF1, 0, 1},
@@ -241,8 +261,9 @@ TEST_F(ViewerTest, DeselectTheOnlySelectedShowsTheMessage) {
   // Nothing the recipe commands do changes the screen now, the scrolling
   // ones included (the display lines of the recipe shown before are gone).
   std::string screen = SB::screenText();
-  for (KeyCode k : {Key::Del, Key::Home, Key::End, Key::CtrlF3, Key::CtrlF2, Key::CtrlF4,
-                    Key::CtrlF1, Key::PgDn, Key::Right, Key::PgUp, Key::Left}) {
+  for (KeyCode k :
+       {Key::Del, Key::Home, Key::End, Key::CtrlF3, Key::CtrlF2, Key::CtrlF4,
+        Key::CtrlF1, Key::PgDn, Key::Right, Key::PgUp, Key::Left}) {
     runViewerKey(k);
     EXPECT_EQ(SB::screenText(), screen) << "key " << k;
     EXPECT_EQ(RecipeIndex.currentRecipe, 3);
@@ -275,8 +296,9 @@ TEST_F(ViewerTest, AnEmptyCollectionShowsOnlyTheWaitTag) {
   EXPECT_EQ(SB::row(5), "mask picture");
   EXPECT_EQ(SB::cells(61, 24, 19), "    \xB3 --- WAIT --- ");
   std::string screen = SB::screenText();
-  for (KeyCode k : {Key::Home, Key::End, Key::Del, Key::CtrlA, Key::CtrlF1, Key::CtrlF2,
-                    Key::CtrlF3, Key::CtrlF4, Key::PgDn, Key::PgUp, Key::Right, Key::Left}) {
+  for (KeyCode k : {Key::Home, Key::End, Key::Del, Key::CtrlA, Key::CtrlF1,
+                    Key::CtrlF2, Key::CtrlF3, Key::CtrlF4, Key::PgDn, Key::PgUp,
+                    Key::Right, Key::Left}) {
     runViewerKey(k);
     EXPECT_EQ(SB::screenText(), screen) << "key " << k;
   }
@@ -290,7 +312,10 @@ TEST_F(ViewerTest, AnEmptyCollectionShowsOnlyTheWaitTag) {
 // --- Drawing rendered rows ---
 
 TEST_F(ViewerTest, DrawDisplayLineSwitchesAttributesAndStopsAtColumnEighty) {
-  std::string text = "a\x1B\x1E" "b\x1B\x70" "c";
+  std::string text =
+      "a\x1B\x1E"
+      "b\x1B\x70"
+      "c";
   drawDisplayLine(0, 3, text.c_str());
   EXPECT_EQ(SB::row(3), "abc");
   EXPECT_EQ(SB::attrAt(0, 3), 0x07);
@@ -341,7 +366,8 @@ struct ZoneCase {
 };
 void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
 
-class ZoneTest : public ViewerTest, public ::testing::WithParamInterface<ZoneCase> {};
+class ZoneTest : public ViewerTest,
+                 public ::testing::WithParamInterface<ZoneCase> {};
 
 // Starting on recipe 12 of 25 at line 30 of 60, one click in a zone.
 TEST_P(ZoneTest, RunsTheZoneCommand) {

@@ -1,4 +1,6 @@
 // The field editor and the entry dialog.
+#include "menus/entry_field.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 #include "app/settings.h"
 #include "console/keyboard.h"
 #include "console/video.h"
-#include "menus/entry_field.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -32,22 +33,24 @@ struct EditCase {
 };
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<KeyCode> typed(const std::string& text, std::vector<KeyCode> after) {
+std::vector<KeyCode> typed(const std::string& text,
+                           std::vector<KeyCode> after) {
   std::vector<KeyCode> keys;
   for (unsigned char c : text) keys.push_back(KeyCode(c));
   keys.insert(keys.end(), after.begin(), after.end());
   return keys;
 }
 
-class EditFieldTest : public ScreenTest, public ::testing::WithParamInterface<EditCase> {};
+class EditFieldTest : public ScreenTest,
+                      public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(EditFieldTest, EditsTheBuffer) {
   const EditCase& c = GetParam();
   std::vector<char> buffer(size_t(c.width) + 1 + 40, 0);
   std::memcpy(buffer.data(), c.start.c_str(), c.start.size() + 1);
   for (KeyCode k : c.keys) script().key(k);
-  int16_t result = editField(FieldCol, FieldRow, buffer.data(), c.width, &entryFieldAttribute,
-                             c.fileName);
+  int16_t result = editField(FieldCol, FieldRow, buffer.data(), c.width,
+                             &entryFieldAttribute, c.fileName);
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(std::string(buffer.data()), c.text);
   EXPECT_EQ(script().bells(), c.bells);
@@ -58,9 +61,11 @@ TEST_P(EditFieldTest, EditsTheBuffer) {
   EXPECT_EQ(row, FieldRow);
   EXPECT_EQ(VideoHardware.cursorStart, 0x10);  // hidden on the way out
   if (result == Key::Enter) {
-    std::string cells = c.text + std::string(size_t(c.width) - c.text.size(), ' ');
+    std::string cells =
+        c.text + std::string(size_t(c.width) - c.text.size(), ' ');
     EXPECT_EQ(SB::cells(FieldCol, FieldRow, c.width), cells);
-    EXPECT_EQ(SB::attrAt(FieldCol + c.width - 1, FieldRow), entryFieldAttribute);
+    EXPECT_EQ(SB::attrAt(FieldCol + c.width - 1, FieldRow),
+              entryFieldAttribute);
     EXPECT_EQ(SB::charAt(FieldCol + c.width, FieldRow), ' ');
   }
 }
@@ -68,41 +73,158 @@ TEST_P(EditFieldTest, EditsTheBuffer) {
 INSTANTIATE_TEST_SUITE_P(
     EntryField, EditFieldTest,
     ::testing::Values(
-        EditCase{"TypingAfterTheStartText", "KEY", 32, false, {'d', Key::Enter}, "KEYD", 13, 4, 0},
-        EditCase{"EnterKeepsTheText", "KEY", 32, false, {Key::Enter}, "KEY", 13, 3, 0},
-        EditCase{"FullFieldOverwritesTheLastCell", std::string(32, 'A'), 32, false,
-                 {'z', 'y', Key::Enter}, std::string(31, 'A') + "Y", 13, 31, 2},
-        EditCase{"Capitals", "", 32, false, typed("recipes.txt", {Key::Enter}), "RECIPES.TXT", 13,
-                 11, 0},
-        EditCase{"RefusedCharacters", "KEY", 32, false,
-                 {'{', '~', 127, 200, 255, 1, 9, 10, Key::Enter}, "KEY", 13, 3, 8},
-        EditCase{"OtherKeysBeep", "KEY", 32, false,
-                 {Key::Up, Key::Down, Key::Home, Key::End, Key::PgUp, Key::PgDn, Key::F1, Key::F10,
-                  Key::CtrlLeft, Key::Enter},
-                 "KEY", 13, 3, 9},
-        EditCase{"InsertMode", "KEY", 32, false, {Key::Left, Key::Left, Key::Ins, 'x', Key::Enter},
-                 "KXEY", 13, 2, 0},
-        EditCase{"InsertIntoAFullFieldIsRefused", "ABCD", 4, false, {Key::Ins, 'x', Key::Enter},
-                 "ABCD", 13, 3, 1},
-        EditCase{"OverwriteInTheMiddle", "KEY", 32, false, {Key::Left, Key::Left, 'x', Key::Enter},
-                 "KXY", 13, 2, 0},
-        EditCase{"BackspaceAtTheStartBeeps", "KEY", 32, false,
-                 {Key::Left, Key::Left, Key::Left, Key::Backspace, Key::Left, Key::Enter}, "KEY",
-                 13, 0, 2},
-        EditCase{"BackspaceAfterTheLast", "KEY", 32, false, {Key::Backspace, Key::Enter}, "KE", 13,
-                 2, 0},
-        EditCase{"BackspaceInTheMiddle", "KEY", 32, false,
-                 {Key::Left, Key::Backspace, Key::Enter}, "KY", 13, 1, 0},
-        EditCase{"DelAtTheEndBeeps", "KEY", 32, false, {Key::Del, Key::Enter}, "KEY", 13, 3, 1},
-        EditCase{"DelInTheMiddle", "KEY", 32, false, {Key::Left, Key::Left, Key::Del, Key::Enter},
-                 "KY", 13, 1, 0},
-        EditCase{"RightStopsAtTheEnd", "KEY", 32, false,
-                 {Key::Left, Key::Right, Key::Right, Key::Enter}, "KEY", 13, 3, 1},
-        EditCase{"EscEmpties", "KEY", 32, false, {'a', 'b', Key::Esc}, "", 27, 5, 0},
-        EditCase{"ALongStartTextIsCut", "ABCDEFGHIJ", 4, false, {Key::Enter}, "ABCD", 13, 3, 0},
-        EditCase{"FileNamesKeepCase", "", 32, true, typed("Recipes~{x}.txt", {Key::Enter}),
-                 "Recipes~{x}.txt", 13, 15, 0},
-        EditCase{"FileNamesRefuseAbove126", "a", 32, true, {127, 200, 7, Key::Enter}, "a", 13, 1,
+        EditCase{"TypingAfterTheStartText",
+                 "KEY",
+                 32,
+                 false,
+                 {'d', Key::Enter},
+                 "KEYD",
+                 13,
+                 4,
+                 0},
+        EditCase{"EnterKeepsTheText",
+                 "KEY",
+                 32,
+                 false,
+                 {Key::Enter},
+                 "KEY",
+                 13,
+                 3,
+                 0},
+        EditCase{"FullFieldOverwritesTheLastCell",
+                 std::string(32, 'A'),
+                 32,
+                 false,
+                 {'z', 'y', Key::Enter},
+                 std::string(31, 'A') + "Y",
+                 13,
+                 31,
+                 2},
+        EditCase{"Capitals", "", 32, false, typed("recipes.txt", {Key::Enter}),
+                 "RECIPES.TXT", 13, 11, 0},
+        EditCase{"RefusedCharacters",
+                 "KEY",
+                 32,
+                 false,
+                 {'{', '~', 127, 200, 255, 1, 9, 10, Key::Enter},
+                 "KEY",
+                 13,
+                 3,
+                 8},
+        EditCase{"OtherKeysBeep",
+                 "KEY",
+                 32,
+                 false,
+                 {Key::Up, Key::Down, Key::Home, Key::End, Key::PgUp, Key::PgDn,
+                  Key::F1, Key::F10, Key::CtrlLeft, Key::Enter},
+                 "KEY",
+                 13,
+                 3,
+                 9},
+        EditCase{"InsertMode",
+                 "KEY",
+                 32,
+                 false,
+                 {Key::Left, Key::Left, Key::Ins, 'x', Key::Enter},
+                 "KXEY",
+                 13,
+                 2,
+                 0},
+        EditCase{"InsertIntoAFullFieldIsRefused",
+                 "ABCD",
+                 4,
+                 false,
+                 {Key::Ins, 'x', Key::Enter},
+                 "ABCD",
+                 13,
+                 3,
+                 1},
+        EditCase{"OverwriteInTheMiddle",
+                 "KEY",
+                 32,
+                 false,
+                 {Key::Left, Key::Left, 'x', Key::Enter},
+                 "KXY",
+                 13,
+                 2,
+                 0},
+        EditCase{"BackspaceAtTheStartBeeps",
+                 "KEY",
+                 32,
+                 false,
+                 {Key::Left, Key::Left, Key::Left, Key::Backspace, Key::Left,
+                  Key::Enter},
+                 "KEY",
+                 13,
+                 0,
+                 2},
+        EditCase{"BackspaceAfterTheLast",
+                 "KEY",
+                 32,
+                 false,
+                 {Key::Backspace, Key::Enter},
+                 "KE",
+                 13,
+                 2,
+                 0},
+        EditCase{"BackspaceInTheMiddle",
+                 "KEY",
+                 32,
+                 false,
+                 {Key::Left, Key::Backspace, Key::Enter},
+                 "KY",
+                 13,
+                 1,
+                 0},
+        EditCase{"DelAtTheEndBeeps",
+                 "KEY",
+                 32,
+                 false,
+                 {Key::Del, Key::Enter},
+                 "KEY",
+                 13,
+                 3,
+                 1},
+        EditCase{"DelInTheMiddle",
+                 "KEY",
+                 32,
+                 false,
+                 {Key::Left, Key::Left, Key::Del, Key::Enter},
+                 "KY",
+                 13,
+                 1,
+                 0},
+        EditCase{"RightStopsAtTheEnd",
+                 "KEY",
+                 32,
+                 false,
+                 {Key::Left, Key::Right, Key::Right, Key::Enter},
+                 "KEY",
+                 13,
+                 3,
+                 1},
+        EditCase{
+            "EscEmpties", "KEY", 32, false, {'a', 'b', Key::Esc}, "", 27, 5, 0},
+        EditCase{"ALongStartTextIsCut",
+                 "ABCDEFGHIJ",
+                 4,
+                 false,
+                 {Key::Enter},
+                 "ABCD",
+                 13,
+                 3,
+                 0},
+        EditCase{"FileNamesKeepCase", "", 32, true,
+                 typed("Recipes~{x}.txt", {Key::Enter}), "Recipes~{x}.txt", 13,
+                 15, 0},
+        EditCase{"FileNamesRefuseAbove126",
+                 "a",
+                 32,
+                 true,
+                 {127, 200, 7, Key::Enter},
+                 "a",
+                 13,
+                 1,
                  3}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -117,7 +239,8 @@ TEST_F(EntryFieldTest, BackspaceBlanksTheCellAfterTheNewEnd) {
         EXPECT_EQ(SB::attrAt(FieldCol + 2, FieldRow), entryFieldAttribute);
       })
       .key(Key::Esc);
-  EXPECT_EQ(editField(FieldCol, FieldRow, buffer, 32, &entryFieldAttribute), 27);
+  EXPECT_EQ(editField(FieldCol, FieldRow, buffer, 32, &entryFieldAttribute),
+            27);
   // Esc empties the text but leaves the field as it stands.
   EXPECT_EQ(SB::cells(FieldCol, FieldRow, 3), "KE ");
 }
@@ -160,7 +283,8 @@ TEST_F(EntryFieldTest, HelpKeepsTheTextCursorAndShape) {
       })
       .key('q')
       .key(Key::Enter);
-  EXPECT_EQ(editField(FieldCol, FieldRow, buffer, 32, &entryFieldAttribute), 13);
+  EXPECT_EQ(editField(FieldCol, FieldRow, buffer, 32, &entryFieldAttribute),
+            13);
   EXPECT_STREQ(buffer, "KEQY");
 }
 
@@ -170,14 +294,21 @@ TEST_F(EntryFieldTest, DialogFramesTheFieldAndIsBlankedAfter) {
     scr_put_string(0, row, text.c_str(), &normalAttribute, 0);
   }
   char buffer[34] = "old";
-  EntryDialog d{22, 14, "\xB5 Enter search text \xC6", menuAttribute, entryFieldAttribute, 32, buffer};
+  EntryDialog d{22,
+                14,
+                "\xB5 Enter search text \xC6",
+                menuAttribute,
+                entryFieldAttribute,
+                32,
+                buffer};
   script()
       .then([] {
         EXPECT_EQ(SB::charAt(22, 14), 0xC9);
         EXPECT_EQ(SB::charAt(57, 16), 0xBC);
         EXPECT_EQ(SB::charAt(21, 15), 'z');
         EXPECT_EQ(SB::charAt(58, 15), 'z');
-        EXPECT_NE(SB::row(14).find("\xB5 Enter search text \xC6"), std::string::npos);
+        EXPECT_NE(SB::row(14).find("\xB5 Enter search text \xC6"),
+                  std::string::npos);
         EXPECT_EQ(SB::attrAt(23, 15), menuAttribute);
         EXPECT_EQ(SB::cells(24, 15, 32), "old" + std::string(29, ' '));
         EXPECT_EQ(SB::attrAt(24, 15), entryFieldAttribute);

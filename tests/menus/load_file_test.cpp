@@ -46,14 +46,18 @@ class LoadFileTest : public ScreenTest {
     lastRecipe();
   }
   void dialogShowsField(const std::string& text) {
-    EXPECT_NE(SB::row(14).find("\xB5 Enter recipe file name \xC6"), std::string::npos);
+    EXPECT_NE(SB::row(14).find("\xB5 Enter recipe file name \xC6"),
+              std::string::npos);
     EXPECT_EQ(SB::cells(24, 15, 32), text + std::string(32 - text.size(), ' '));
   }
   std::filesystem::path before;
 };
 
 TEST_F(LoadFileTest, FirstLoadOpensWithoutScanning) {
-  script().then([this] { dialogShowsField(""); }).text("New.rcp").key(Key::Enter);
+  script()
+      .then([this] { dialogShowsField(""); })
+      .text("New.rcp")
+      .key(Key::Enter);
   loadRecipeFile(10, 3, 0);
   EXPECT_EQ(CollectionFileName, "New.rcp");
   EXPECT_TRUE(CollectionFile.isOpen());
@@ -74,8 +78,8 @@ TEST_F(LoadFileTest, AWrongNameAsksAgainWithTheNameKept) {
         dialogShowsField("nope.rcp");
         EXPECT_EQ(SB::row(19), "");
       })
-      .keys({Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace,
-             Key::Backspace, Key::Backspace, Key::Backspace})
+      .keys({Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace,
+             Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace})
       .text("New.rcp")
       .key(Key::Enter);
   loadRecipeFile(10, 3, 0);
@@ -108,7 +112,8 @@ TEST_F(LoadFileTest, AFailedReloadKeepsTheLoadedCollection) {
 
 TEST_F(LoadFileTest, AReloadScansTheNewFileAndRewritesTheNameRow) {
   loadOld();
-  scr_put_string(14, 6, ("Load recipe file" + std::string(36, '_')).c_str(), &menuAttribute, 0);
+  scr_put_string(14, 6, ("Load recipe file" + std::string(36, '_')).c_str(),
+                 &menuAttribute, 0);
   scr_put_string(59, 6, "old.rcp", &menuAttribute, 0);
   Viewer.firstShownLine = 2;
   script().text("New.rcp").key(Key::Enter);
@@ -119,7 +124,8 @@ TEST_F(LoadFileTest, AReloadScansTheNewFileAndRewritesTheNameRow) {
   EXPECT_EQ(Viewer.firstShownLine, 0);
   EXPECT_EQ(DisplayLineTable.displayLineCount, 5);
   EXPECT_NE(SB::row(0).find("Recipe 0"), std::string::npos);
-  EXPECT_EQ(SB::cells(14, 6, 52), "Load recipe file" + std::string(29, '_') + "New.rcp");
+  EXPECT_EQ(SB::cells(14, 6, 52),
+            "Load recipe file" + std::string(29, '_') + "New.rcp");
   EXPECT_EQ(SB::attrAt(65, 6), menuAttribute);
   EXPECT_EQ(SB::cells(61, 24, 19), "   1\xB3   2\xB3   1\xB3   2");
 }

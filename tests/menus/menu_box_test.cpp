@@ -1,5 +1,7 @@
 // The menu convention, the press-key message box and the wait for a key or
 // a click.
+#include "menus/menu_box.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "menus/menu_box.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -63,7 +64,8 @@ TEST_F(MenuBoxTest, OpeningDrawsTheBoxOverAClearedViewport) {
 
 TEST_F(MenuBoxTest, AMenuOverAnotherLeavesTheViewportAndTheMouse) {
   useMouse();
-  MenuBox index{24, 11, 54, 15, "\xB5 Index Options \xC6", 12, 14, 26, 7, false, false};
+  MenuBox index{24, 11, 54,    15,   "\xB5 Index Options \xC6", 12, 14,
+                26, 7,  false, false};
   int16_t level = MouseDriver.level;
   openMenuBox(index);
   EXPECT_EQ(MouseDriver.level, level);
@@ -130,7 +132,11 @@ TEST_F(MenuBoxTest, WithTheMouseKeysActOnTheRowUnderIt) {
 
 TEST_F(MenuBoxTest, WithTheMouseDownMovesTheMouse) {
   useMouse();
-  script().move(12, 5).key(Key::Down).then([] { EXPECT_EQ(MouseDriver.y, 48); }).key(Key::Enter);
+  script()
+      .move(12, 5)
+      .key(Key::Down)
+      .then([] { EXPECT_EQ(MouseDriver.y, 48); })
+      .key(Key::Enter);
   EXPECT_EQ(choose(), 6);
 }
 
@@ -150,7 +156,8 @@ TEST_F(MenuBoxTest, PressKeyBoxGeometry) {
   struct Case {
     size_t length;
     int16_t x1, x2;
-  } cases[] = {{5, 26, 52}, {21, 26, 52}, {25, 24, 54}, {57, 8, 70}, {74, 0, 79}};
+  } cases[] = {
+      {5, 26, 52}, {21, 26, 52}, {25, 24, 54}, {57, 8, 70}, {74, 0, 79}};
   for (const Case& c : cases) {
     std::string text(c.length, 'T');
     script()
@@ -162,9 +169,14 @@ TEST_F(MenuBoxTest, PressKeyBoxGeometry) {
           EXPECT_EQ(SB::cells(int16_t(c.x1 + 3), 19, int16_t(c.length)), text);
           EXPECT_EQ(SB::cells(int16_t(c.x1 + 1), 19, 2), "  ");
           EXPECT_EQ(SB::attrAt(int16_t(c.x1 + 3), 19), alertAttribute);
-          EXPECT_NE(SB::row(18).find("\xB5 Press key to continue \xC6"), std::string::npos);
-          if (c.x1 > 0) EXPECT_EQ(SB::charAt(int16_t(c.x1 - 1), 19), 'z');
-          if (c.x2 < 79) EXPECT_EQ(SB::charAt(int16_t(c.x2 + 1), 19), 'z');
+          EXPECT_NE(SB::row(18).find("\xB5 Press key to continue \xC6"),
+                    std::string::npos);
+          if (c.x1 > 0) {
+            EXPECT_EQ(SB::charAt(int16_t(c.x1 - 1), 19), 'z');
+          }
+          if (c.x2 < 79) {
+            EXPECT_EQ(SB::charAt(int16_t(c.x2 + 1), 19), 'z');
+          }
         })
         .key('x');
     pressKeyBox(18, text.c_str());
