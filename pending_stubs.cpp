@@ -130,7 +130,6 @@ W void renderSourceLine(std::string&, int32_t, uint32_t) {}
 // app: every operation is defined in app/.
 
 // menus
-W void showOptionsMenu() {}
 
 // select
 W RecipeListState RecipeList;
@@ -160,23 +159,3 @@ W void showSearchOptions() {}
 W void showSearchMethod(int16_t, int16_t) {}
 W void runTextSearch() {}
 W void resetTextSearch() {}
-
-// output
-W OutputOptionsState OutputOptions;
-W void outputOptionsMenu() {}
-W void showOutputValues(int16_t, int16_t) {}
-W void startOutput() {}
-W void resetOutputOptions() {}
-W bool readPrinterDescription(FILE*) { return true; }
-W int16_t parsePrinterWidth(const char*, int16_t f) { return f; }
-W void resetPrinterDescription() {}
-W void printRecipes(OutputStream&) {}
-W IndexOptionsState IndexOptions;
-W void indexOptionsMenu() {}
-W void showIndexValues(int16_t, int16_t) {}
-W bool writeIndex(OutputStream&) { return true; }
-W void appendColumn(std::string&, const char*, int, bool) {}
-W int compareRecipes(int16_t, int16_t) { return 0; }
-W void sortKey(int16_t, std::string& key) { key.clear(); }
-W std::string indexLine(int16_t, const char*, const char*) { return {}; }
-W void resetIndexOptions() {}

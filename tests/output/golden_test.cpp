@@ -205,6 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{1, 2, "index-keyword-unix.txt"},
                       IndexCase{2, 0, "index-code-file.txt"},
                       IndexCase{2, 1, "index-code-title.txt"},
-                      IndexCase{2, 2, "index-code-unix.txt"}));
+                      IndexCase{2, 2, "index-code-unix.txt"}),
+    [](const auto& info) {
+      std::string name = info.param.golden;
+      name = name.substr(0, name.size() - 4);
+      for (char& c : name) {
+        if (c == '-') c = '_';
+      }
+      return name;
+    });
 
 }  // namespace

@@ -108,7 +108,10 @@ TEST_P(OptionsMenuStyle, AnsiRowSwitchesBetweenTextAndTheScreenStyle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourAndMonochrome, OptionsMenuStyle,
-                         ::testing::Values(ScreenKind{1, 2}, ScreenKind{0, 1}));
+                         ::testing::Values(ScreenKind{1, 2}, ScreenKind{0, 1}),
+                         [](const auto& info) {
+                           return std::string(info.param.colourScreen ? "Colour" : "Monochrome");
+                         });
 
 TEST_F(OptionsMenu, OutputRecipeReturnsStraightToTheRecipe) {
   script()

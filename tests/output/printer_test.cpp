@@ -12,6 +12,7 @@
 namespace {
 
 struct PrinterCase {
+  const char* id;
   const char* name;
   std::string file;
   int16_t width;
@@ -20,22 +21,22 @@ struct PrinterCase {
 };
 
 const PrinterCase PrinterCases[] = {
-    {"the test file: comments between sequences do not shift them",
+    {"TestFile", "the test file: comments between sequences do not shift them",
      TestPrinterFile, 132, "<INIT>",
      {"<n>", "<b>", "<i>", "<h>", "<t>", "<spare>", "<#>", "<s>"}},
-    {"only comments and 132", "; one\n;two\n132\n; three\n", 132, "", {}},
-    {"no number keeps 80", "wide\nI\n", 80, "I", {}},
-    {"leading blanks and a sign", "   -12 cols\n", -12, "", {}},
-    {"lines missing at the end keep their defaults",
+    {"OnlyCommentsAnd132", "only comments and 132", "; one\n;two\n132\n; three\n", 132, "", {}},
+    {"NoNumberKeeps80", "no number keeps 80", "wide\nI\n", 80, "I", {}},
+    {"LeadingBlanksAndSign", "leading blanks and a sign", "   -12 cols\n", -12, "", {}},
+    {"MissingLinesKeepDefaults", "lines missing at the end keep their defaults",
      "96\r\n\x1B@\r\n\x1B" "F\r\n", 96, "\x1B@", {"\x1B" "F"}},
-    {"an empty data line is an empty sequence", "80\n\n\n<b>\n", 80, "",
+    {"EmptyDataLine", "an empty data line is an empty sequence", "80\n\n\n<b>\n", 80, "",
      {"", "<b>"}},
-    {"a line longer than 99 bytes is read as two lines",
+    {"LongLineIsTwoLines", "a line longer than 99 bytes is read as two lines",
      "80\n" + std::string(99, 'x') + "yy\n<b>\n", 80, std::string(99, 'x'),
      {"yy", "<b>"}},
-    {"a comment's continuation is a data line", "80\n;" + std::string(98, 'c') + "zz\n",
+    {"CommentContinuation", "a comment's continuation is a data line", "80\n;" + std::string(98, 'c') + "zz\n",
      80, "zz", {}},
-    {"a number too large for the width is held at its limit", "999999\n",
+    {"WidthAtItsLimit", "a number too large for the width is held at its limit", "999999\n",
      32767, "", {}},
 };
 
@@ -58,7 +59,8 @@ TEST_P(PrinterFile, Reads) {
   EXPECT_EQ(attributeSequence(AttributeKind::Heading, 2), "\x1B\x0E");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrinterFile, ::testing::ValuesIn(PrinterCases));
+INSTANTIATE_TEST_SUITE_P(Cases, PrinterFile, ::testing::ValuesIn(PrinterCases),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 TEST(PrinterWidth, ParsesLikeAtoiWithADefault) {
   EXPECT_EQ(parsePrinterWidth("132", 80), 132);
