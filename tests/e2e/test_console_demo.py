@@ -153,6 +153,23 @@ class Demo(unittest.TestCase):
         self.t.click(79, 24, 0)
         self.expect_event("PRESS 0 79 24")
 
+    def test_pointer_is_drawn_over_the_cell_under_the_mouse(self):
+        self.start()
+        def rendition(col, row):
+            return tmuxlib.cell_rendition(
+                self.t.capture(escapes=True), col, row)[:2]
+        # The pointer starts at column 40 of row 12 on the frame's edge
+        # (0x1B): the masks show it black on light grey (0x70).
+        self.assertEqual(rendition(40, 12), ("30", "47"))
+        self.assertEqual(rendition(41, 12), ("96", "44"))
+        self.t.mouse_report(20, 20, 35)  # motion without a button
+        self.t.wait_for(lambda lines: rendition(20, 20) == ("30", "47"))
+        self.assertEqual(rendition(40, 12), ("96", "44"))
+        self.t.click(10, 5)
+        self.expect_event("PRESS 0 10 5")
+        self.assertEqual(rendition(10, 5), ("30", "47"))
+        self.assertEqual(rendition(20, 20), ("37", "40"))
+
     def test_mouse_reporting_only_after_the_reset(self):
         self.start("-K")
         state = self.t.terminal_state()

@@ -298,3 +298,69 @@ def sgr_codes(line):
                 codes.add(p)
                 i += 1
     return codes
+
+
+def cell_rendition(lines, col, row):
+    """The colours and attributes of one cell of a screen captured with
+    escapes (capture(escapes=True)): (foreground, background, {other SGR
+    codes}), colours as their SGR code ("37", "101", "38;5;9") or None for
+    the default.  tmux writes only the changes, carried from line to line,
+    so the lines above are read too."""
+    state = {"fg": None, "bg": None, "attrs": set()}
+    for r in range(row + 1):
+        found = _walk_line(lines[r], state, col if r == row else -1)
+        if found is not None:
+            return found
+    return state["fg"], state["bg"], set(state["attrs"])
+
+
+def _apply_sgr(parameters, state):
+    parts = parameters.split(";") if parameters else ["0"]
+    j = 0
+    while j < len(parts):
+        p = parts[j]
+        if p in ("38", "48") and j + 1 < len(parts):
+            n = 3 if parts[j + 1] == "5" else 5
+            state["fg" if p == "38" else "bg"] = ";".join(parts[j:j + n])
+            j += n
+            continue
+        code = int(p) if p.isdigit() else -1
+        if code == 0:
+            state["fg"] = state["bg"] = None
+            state["attrs"] = set()
+        elif 30 <= code <= 37 or 90 <= code <= 97:
+            state["fg"] = p
+        elif 40 <= code <= 47 or 100 <= code <= 107:
+            state["bg"] = p
+        elif code == 39:
+            state["fg"] = None
+        elif code == 49:
+            state["bg"] = None
+        elif code == 22:
+            state["attrs"] -= {"1", "2"}
+        elif code in (23, 24, 25, 27, 28):
+            state["attrs"].discard(str(code - 20))
+        else:
+            state["attrs"].add(p)
+        j += 1
+
+
+def _walk_line(line, state, col):
+    visible = 0
+    i = 0
+    while i < len(line):
+        m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
+        if m:
+            _apply_sgr(m.group(1), state)
+            i += m.end()
+            continue
+        if line[i] in "\x0e\x0f":
+            i += 1
+            continue
+        if visible == col:
+            return state["fg"], state["bg"], set(state["attrs"])
+        visible += 1
+        i += 1
+    if col >= visible:
+        return state["fg"], state["bg"], set(state["attrs"])
+    return None
