@@ -2,8 +2,8 @@
 """The recipe list and the selections through a real terminal (tmux), on the
 shared corpus: paging, toggling by key and by mouse click, selection by the
 recipe code D, the text search under each method, and paging through the
-selected recipes in the viewer afterwards.  Expected counts come from small
-independent readings of the collection file, not from the program.
+selected recipes in the viewer afterwards.  Expected counts are made from the
+collection file by small functions of this script, not by the program.
 
     python3 test_select.py <build dir> <source dir>
 
