@@ -23,7 +23,10 @@
 #include "output/index.h"
 #include "output/output_options.h"
 #include "output/printer.h"
+#include "select/code_select.h"
+#include "select/keyword_select.h"
 #include "select/recipe_codes.h"
+#include "select/recipe_list.h"
 #include "select/text_search.h"
 
 namespace {
@@ -45,6 +48,9 @@ void resetProgramState(uint8_t adapterMode, bool mouse) {
   resetAttributeTable();
   resetViewer();
   resetRecipeCodeTable();
+  resetRecipeList();
+  resetKeywordPicker();
+  resetCodePicker();
   resetTextSearch();
   resetOutputOptions();
   resetPrinterDescription();
