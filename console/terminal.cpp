@@ -325,8 +325,8 @@ class TerminalBackend : public ConsoleBackend {
   const char* setShape_ = nullptr;
   const char* resetShape_ = nullptr;
   struct sigaction previous_[4] = {};
-  struct sigaction previousSuspend_ {
-  }, previousResize_{};
+  struct sigaction previousSuspend_ = {};
+  struct sigaction previousResize_ = {};
 };
 
 TerminalBackend* TheTerminal = nullptr;
