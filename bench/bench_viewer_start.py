@@ -4,8 +4,11 @@
 same file; prints both and their ratio (the aim is at most 2).  The
 program's time runs from the key press that starts it in an idle pane to the
 moment the status row shows its counters, so the terminal's start-up and
-the first drawing are included; the tmux server's own start is not.  Best
-of several alternating runs, so that a busy machine slows both sides alike.
+the first drawing are included; the tmux server's own start is not.  The
+same measure of a command that only prints the awaited text shows what
+tmux and the polling cost by themselves; the script prints the figures
+with and without it.  Best of several alternating runs, so that a busy
+machine slows both sides alike; the exit status judges the full ratio.
 
     python3 bench_viewer_start.py <build dir> [corpus]
 
@@ -28,12 +31,17 @@ ROUNDS = 7
 LIMIT = 2.0
 
 
-def time_program(build, path, recipes):
+def shown_count(recipes):
+    return "%4s" % ("%dk" % (recipes // 1000) if recipes > 9999 else recipes)
+
+
+def time_program(build, path, recipes, command=None):
     """Seconds from the key that starts the program to its counters."""
-    shown = "%4s" % ("%dk" % (recipes // 1000) if recipes > 9999 else recipes)
+    shown = shown_count(recipes)
     with tmuxlib.Tmux(build) as t:
         program = t.program("cuisinor")
-        t.start(["/bin/sh", "-c", 'read go; exec "$0" "$1"', program, path])
+        t.start(command or
+                ["/bin/sh", "-c", 'read go; exec "$0" "$1"', program, path])
         t.wait_for(lambda lines: True)
         begin = time.monotonic()
         t.send_keys("Enter")
@@ -45,9 +53,18 @@ def time_program(build, path, recipes):
             if time.monotonic() - begin > 30:
                 raise RuntimeError("no first recipe:\n" + "\n".join(lines))
         elapsed = time.monotonic() - begin
-        t.send_keys("F8")
-        t.exit_status()
+        if not command:
+            t.send_keys("F8")
+            t.exit_status()
     return elapsed
+
+
+def time_floor(build, recipes):
+    """The same measure of a command that only prints what is waited for:
+    what tmux and the polling cost by themselves."""
+    text = "\033[1;1H header\033[25;62H%s" % shown_count(recipes)
+    return time_program(build, None, recipes, [
+        "/bin/sh", "-c", "read go; printf '%s'; exec sleep 100" % text])
 
 
 def time_grep(path):
@@ -73,18 +90,22 @@ def main():
         with open(path, "wb") as f:
             for _ in range(COPIES):
                 f.write(data)
-        program, grep = float("inf"), float("inf")
+        program, grep, floor = float("inf"), float("inf"), float("inf")
         recipes = 0
         for _ in range(ROUNDS):
             seconds, recipes = time_grep(path)
             grep = min(grep, seconds)
             program = min(program, time_program(build, path, recipes))
+            floor = min(floor, time_floor(build, recipes))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     ratio = program / grep
     print("start to first recipe %.1f ms, grep -c %.1f ms, ratio %.2f "
           "(%d recipes, %d copies, best of %d)" % (
               program * 1e3, grep * 1e3, ratio, recipes, COPIES, ROUNDS))
+    print("  of which tmux and the polling alone: %.1f ms; without them "
+          "%.1f ms, ratio %.2f" % (floor * 1e3, (program - floor) * 1e3,
+                                   (program - floor) / grep))
     return 0 if ratio <= LIMIT else 1
 
 
