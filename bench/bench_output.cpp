@@ -89,9 +89,18 @@ void timed(benchmark::State& state) {
 void runTroff() { runOutput(OutputFunctionKind::Troff); }
 void runText() { runOutput(OutputFunctionKind::Text); }
 
-BENCHMARK(timed<runTroff>)->Name("BM_TroffOutput")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(timed<runText>)->Name("BM_TextOutput")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(timed<runCat>)->Name("BM_Cat")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(timed<runTroff>)
+    ->Name("BM_TroffOutput")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(timed<runText>)
+    ->Name("BM_TextOutput")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(timed<runCat>)
+    ->Name("BM_Cat")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(timed<runIndexByTitle>)
     ->Name("BM_IndexByTitle")
     ->Unit(benchmark::kMillisecond)

@@ -40,8 +40,8 @@ constexpr const char* Labels[] = {
 };
 
 void showUnits() {
-  scr_put_string(ValueColumn, UnitsRow, Settings.metric ? "__METRIC" : "IMPERIAL",
-                 &menuAttribute, 0);
+  scr_put_string(ValueColumn, UnitsRow,
+                 Settings.metric ? "__METRIC" : "IMPERIAL", &menuAttribute, 0);
 }
 
 void showStyle() {
@@ -67,8 +67,8 @@ void showLoadFileRow(int16_t x1, int16_t y1) {
 void showOptionsMenu() {
   openMenuBox(OptionsBox);
   for (int16_t i = 0; i < 5; ++i) {
-    scr_put_string(LabelColumn, int16_t(UnitsRow + i), Labels[i], &menuAttribute,
-                   0);
+    scr_put_string(LabelColumn, int16_t(UnitsRow + i), Labels[i],
+                   &menuAttribute, 0);
   }
   showUnits();
   showStyle();

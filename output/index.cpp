@@ -95,8 +95,9 @@ int compareBytes(const std::string& a, const std::string& b) {
 
 std::string collectionBaseName() {
   size_t cut = CollectionFileName.find_last_of("/\\");
-  std::string name = cut == std::string::npos ? CollectionFileName
-                                              : CollectionFileName.substr(cut + 1);
+  std::string name = cut == std::string::npos
+                         ? CollectionFileName
+                         : CollectionFileName.substr(cut + 1);
   name.resize(std::strlen(name.c_str()));
   return name;
 }
@@ -106,17 +107,20 @@ void writeHeader(OutputStream& stream) {
   header += "     INDEX (";
   if (IndexOptions.groupBy == ByKeyword) header += "group by KEYWORD, ";
   if (IndexOptions.groupBy == ByCode) header += "group by RECIPE CODE, ";
-  static constexpr const char* Orders[] = {
-      "no ordering)", "order by TITLE)", "order by UNIX NAME)"};
+  static constexpr const char* Orders[] = {"no ordering)", "order by TITLE)",
+                                           "order by UNIX NAME)"};
   header += Orders[IndexOptions.orderBy % 3];
   outputWrite(stream, header);
 }
 
 int groupCount() {
   switch (IndexOptions.groupBy) {
-    case ByKeyword: return KeywordTable.keywordCount;
-    case ByCode: return RecipeCodeCount;
-    default: return 1;
+    case ByKeyword:
+      return KeywordTable.keywordCount;
+    case ByCode:
+      return RecipeCodeCount;
+    default:
+      return 1;
   }
 }
 
@@ -162,8 +166,8 @@ void writeGroupHeading(OutputStream& stream, int g) {
 void showIndexValues(int16_t column, int16_t row) {
   scr_put_string(column, row, GroupTexts[IndexOptions.groupBy % 3],
                  &menuAttribute, 0);
-  scr_put_string(column, int16_t(row + 1),
-                 OrderTexts[IndexOptions.orderBy % 3], &menuAttribute, 0);
+  scr_put_string(column, int16_t(row + 1), OrderTexts[IndexOptions.orderBy % 3],
+                 &menuAttribute, 0);
 }
 
 void indexOptionsMenu() {
@@ -206,12 +210,14 @@ void appendColumn(std::string& out, const char* piece, int width, bool blank) {
   if (blank) out += ' ';
 }
 
-std::string indexLine(int16_t recipe, const char* rhLine, const char* nextLine) {
+std::string indexLine(int16_t recipe, const char* rhLine,
+                      const char* nextLine) {
   std::string rh = rhLine, next = nextLine;
   std::string title = field(next, 1);
   std::string out;
   if (IndexOptions.groupBy != NoGrouping) out = "   ";
-  if (IndexOptions.orderBy == ByTitle) appendColumn(out, title.c_str(), 38, true);
+  if (IndexOptions.orderBy == ByTitle)
+    appendColumn(out, title.c_str(), 38, true);
   appendColumn(out, field(rh, 2).c_str(), 14, true);
   appendColumn(out, collectionBaseName().c_str(), 12, true);
   // Four digits and a blank; a larger number keeps all its digits.
@@ -219,7 +225,8 @@ std::string indexLine(int16_t recipe, const char* rhLine, const char* nextLine) 
   std::snprintf(number, sizeof number, "%4.4d ", int(recipe) + 1);
   out += number;
   appendColumn(out, field(rh, 3).c_str(), 5, false);
-  if (IndexOptions.orderBy != ByTitle) appendColumn(out, title.c_str(), 38, true);
+  if (IndexOptions.orderBy != ByTitle)
+    appendColumn(out, title.c_str(), 38, true);
   out += " -";
   out += field(next, 2);
   return out;
@@ -273,7 +280,8 @@ bool writeIndex(OutputStream& stream) {
         if (!grouped) showProgressCount(int32_t(k + 1));
         const RecipeLines& lines = linesOf(cache, list[k]);
         std::string line = "\r\n";
-        line += indexLine(list[k], lines.rhLine.c_str(), lines.nextLine.c_str());
+        line +=
+            indexLine(list[k], lines.rhLine.c_str(), lines.nextLine.c_str());
         if (!outputWrite(stream, line)) break;
       }
     }

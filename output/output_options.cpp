@@ -35,8 +35,8 @@ constexpr int16_t StartRow = 7;
 constexpr int16_t ExitRow = 8;
 
 constexpr const char* Labels[] = {
-    "Function________", "Destination_____", "Index options", "Start output",
-    "Exit from menu",
+    "Function________", "Destination_____", "Index options",
+    "Start output",     "Exit from menu",
 };
 
 constexpr const char* FunctionTexts[] = {"PRINTER", "__INDEX", "__TROFF",

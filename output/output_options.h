@@ -3,7 +3,12 @@
 
 #include <cstdint>
 
-enum class OutputFunctionKind : uint8_t { Printer = 0, Index = 1, Troff = 2, Text = 3 };
+enum class OutputFunctionKind : uint8_t {
+  Printer = 0,
+  Index = 1,
+  Troff = 2,
+  Text = 3
+};
 enum class OutputDestinationKind : uint8_t { Printer = 0, File = 1 };
 
 struct OutputOptionsState {

@@ -7,15 +7,16 @@
 // bytes on its standard input; its own output goes to /dev/null.
 #include "output/output_stream.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include "collection/collection_file.h"
 
@@ -111,7 +112,8 @@ mode_t creationMode() {
 
 // Creates the file that the run writes, in the directory of target.
 int createTemporary(const std::string& target, std::string& temporary) {
-  std::string name = directoryOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
+  std::string name =
+      directoryOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
   std::vector<char> pattern(name.begin(), name.end());
   pattern.push_back('\0');
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // O_CREAT | O_EXCL
@@ -216,8 +218,8 @@ bool openPrintCommand(OutputStream& stream) {
     // The user's own command line, run by the shell as the user wrote it.
     char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
                     const_cast<char*>(command), nullptr};
-    failure = posix_spawn(&child, "/bin/sh", &actions, &attributes, argv,
-                          environ);
+    failure =
+        posix_spawn(&child, "/bin/sh", &actions, &attributes, argv, environ);
   } else {
     char* argv[] = {const_cast<char*>("lp"), nullptr};
     failure = posix_spawnp(&child, "lp", &actions, &attributes, argv, environ);
@@ -244,11 +246,12 @@ OutputResult closeOutput(OutputStream& stream, bool keep) {
   }
   stream.fd = -1;
 
-  OutputResult result = written ? OutputResult::Done : OutputResult::WriteFailed;
+  OutputResult result =
+      written ? OutputResult::Done : OutputResult::WriteFailed;
   switch (stream.target) {
     case OutputTarget::ReplacedFile:
-      if (written && ::rename(stream.temporaryPath.c_str(),
-                              stream.path.c_str()) != 0) {
+      if (written &&
+          ::rename(stream.temporaryPath.c_str(), stream.path.c_str()) != 0) {
         stream.failed = true;
         stream.error = errno;
         result = OutputResult::WriteFailed;

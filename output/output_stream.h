@@ -4,10 +4,11 @@
 // remembered and ends the run.
 #pragma once
 
+#include <sys/types.h>
+
 #include <csignal>
 #include <cstddef>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 enum class OutputTarget : unsigned char {

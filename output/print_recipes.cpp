@@ -12,11 +12,12 @@
 // since the scan, the last recipe of an incomplete scan, a pipe).
 #include "output/print_recipes.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/settings.h"
@@ -31,7 +32,9 @@
 #include "output/output_stream.h"
 
 namespace {
-bool startsRecipe(const char* line) { return std::strncmp(line, ".RH", 3) == 0; }
+bool startsRecipe(const char* line) {
+  return std::strncmp(line, ".RH", 3) == 0;
+}
 
 void writeInputLine(OutputStream& stream) {
   outputWrite(stream, "     Input: ", 12);
@@ -54,7 +57,8 @@ bool windowAt(SourceWindow& window, int64_t offset) {
   if (window.bytes.empty()) window.bytes.resize(size_t{256} << 10);
   ssize_t got;
   do {
-    got = ::pread(CollectionFile.fd, window.bytes.data(), window.bytes.size(), offset);
+    got = ::pread(CollectionFile.fd, window.bytes.data(), window.bytes.size(),
+                  offset);
   } while (got < 0 && errno == EINTR);
   window.start = offset;
   window.length = got > 0 ? size_t(got) : 0;
@@ -72,7 +76,8 @@ bool recipeStartsAt(SourceWindow& window, int64_t offset) {
 }
 
 // Copies the bytes from `from` up to `to` (-1: the end of the file).
-void copyBytes(OutputStream& stream, SourceWindow& window, int64_t from, int64_t to) {
+void copyBytes(OutputStream& stream, SourceWindow& window, int64_t from,
+               int64_t to) {
   while ((to < 0 || from < to) && windowAt(window, from)) {
     int64_t end = window.start + int64_t(window.length);
     if (to >= 0 && end > to) end = to;
@@ -101,7 +106,8 @@ void copySource(OutputStream& stream, SourceWindow& window, int16_t r) {
   const int64_t from = recipeOffset(r);
   const bool last = r + 1 >= RecipeIndex.recipeCount;
   if (last && !RecipeIndex.incomplete) {
-    if (recipeStartsAt(window, from)) return copyBytes(stream, window, from, -1);
+    if (recipeStartsAt(window, from))
+      return copyBytes(stream, window, from, -1);
   } else if (!last) {
     const int64_t to = recipeOffset(int16_t(r + 1));
     if (to > from && recipeStartsAt(window, from) && recipeStartsAt(window, to))

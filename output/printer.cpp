@@ -68,4 +68,6 @@ bool readPrinterDescription(FILE* file) {
   return true;
 }
 
-void resetPrinterDescription() { PrinterDescription = PrinterDescriptionState(); }
+void resetPrinterDescription() {
+  PrinterDescription = PrinterDescriptionState();
+}

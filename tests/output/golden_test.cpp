@@ -64,9 +64,10 @@ void checkPages(const std::string& out, const std::string& prefix) {
   ASSERT_EQ(pages.size(), std::size(PrintedRecipes));
   for (size_t p = 0; p < pages.size(); ++p) {
     char head[80];
-    std::snprintf(head, sizeof head,
-                  "Page: %4d     CUISINOR v2.33     Input: OUTPUT.RCP\r\n\r\n\r\n",
-                  int(p + 1));
+    std::snprintf(
+        head, sizeof head,
+        "Page: %4d     CUISINOR v2.33     Input: OUTPUT.RCP\r\n\r\n\r\n",
+        int(p + 1));
     ASSERT_EQ(pages[p].compare(0, std::strlen(head), head), 0) << p;
     std::string rest = pages[p].substr(std::strlen(head));
     // The 78-column header line, two line ends, then rows ending in CR LF.
@@ -89,15 +90,21 @@ TEST_F(GoldenOutput, TextImperialAndMetric) {
     EXPECT_EQ(out.find('\x1B'), std::string::npos) << "no attribute bytes";
     expectGolden(metric ? "text-metric.txt" : "text-imperial.txt", out);
   }
-  std::string imperial = readFile(sourcePath("tests/output/golden/text-imperial.txt"));
-  std::string metric = readFile(sourcePath("tests/output/golden/text-metric.txt"));
+  std::string imperial =
+      readFile(sourcePath("tests/output/golden/text-imperial.txt"));
+  std::string metric =
+      readFile(sourcePath("tests/output/golden/text-metric.txt"));
   // The amount fills columns 4-19, the ingredient starts at column 20.
   EXPECT_NE(imperial.find("\r\n    2 cups          grated zucchini\r\n"),
             std::string::npos);
   EXPECT_NE(metric.find("\r\n    300 g           grated zucchini\r\n"),
             std::string::npos);
-  EXPECT_NE(imperial.find("350\xF8" "F and butter"), std::string::npos);
-  EXPECT_NE(metric.find("175\xF8" "C and butter"), std::string::npos);
+  EXPECT_NE(imperial.find("350\xF8"
+                          "F and butter"),
+            std::string::npos);
+  EXPECT_NE(metric.find("175\xF8"
+                        "C and butter"),
+            std::string::npos);
 }
 
 TEST_F(GoldenOutput, PrinterWithItsSequences) {
@@ -140,7 +147,8 @@ TEST_F(GoldenOutput, TroffStopsAtARecipeThatStartsInsideALongLine) {
   loadCollection(dir + "/pieces.rcp", "P");
   ASSERT_EQ(RecipeIndex.recipeCount, 2);
   std::string banner = "CUISINOR v2.33     Input: P\r\n\r\n\r\n";
-  EXPECT_EQ(runToFile(OutputFunctionKind::Troff, "t.txt"), banner + first + banner + second);
+  EXPECT_EQ(runToFile(OutputFunctionKind::Troff, "t.txt"),
+            banner + first + banner + second);
 }
 
 // A file changed since the scan is copied as reading it line by line gives
@@ -188,7 +196,8 @@ TEST_P(GoldenIndex, Bytes) {
   ASSERT_EQ(out.compare(0, header.size(), header), 0);
   if (GetParam().groupBy == 2) {
     // The last code has no recipe: its heading's own line end ends it.
-    EXPECT_EQ(out.substr(out.size() - 32), "\r\nRECIPE CODE: o  - ovo (eggs)\r\n");
+    EXPECT_EQ(out.substr(out.size() - 32),
+              "\r\nRECIPE CODE: o  - ovo (eggs)\r\n");
   } else {
     EXPECT_NE(out.substr(out.size() - 2), "\r\n") << "no final line end";
   }

@@ -1,10 +1,11 @@
 // The pieces of an index line, the sort keys and their byte order.
+#include "output/index.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "collection/collection_file.h"
-#include "output/index.h"
 #include "tests/output/output_support.h"
 
 namespace {
@@ -18,9 +19,9 @@ struct ColumnCase {
 
 TEST(AppendColumn, CutsOrPadsThenAddsTheBlank) {
   const ColumnCase cases[] = {
-      {"abc", 5, false, ">abc  "},   {"abc", 5, true, ">abc   "},
+      {"abc", 5, false, ">abc  "},     {"abc", 5, true, ">abc   "},
       {"abcdefg", 5, true, ">abcde "}, {"", 3, false, ">   "},
-      {"abc", 3, false, ">abc"},     {"abc", 0, true, "> "},
+      {"abc", 3, false, ">abc"},       {"abc", 0, true, "> "},
   };
   for (const ColumnCase& c : cases) {
     std::string out = ">";
@@ -36,8 +37,8 @@ TEST_F(IndexLine, ColumnsAndTheFileNameAfterTheLastSeparator) {
   const char* rz = ".RZ \"PANCAKES\" \"Thin ones\"";
   CollectionFileName = "C:\\RECIPES\\PAN.RCP";
   EXPECT_EQ(indexLine(6, rh, rz),
-            "Pancakes       PAN.RCP      0007 BDV  PANCAKES" + std::string(30, ' ') +
-                "  -Thin ones");
+            "Pancakes       PAN.RCP      0007 BDV  PANCAKES" +
+                std::string(30, ' ') + "  -Thin ones");
   CollectionFileName = "/home/cook/lists/a-very-long-name.rcp";
   IndexOptions.groupBy = 1;
   IndexOptions.orderBy = 1;
@@ -56,21 +57,26 @@ TEST_F(IndexLine, ANumberAboveFourDigitsKeepsAllItsDigitsAndItsBlank) {
 TEST_F(IndexLine, MissingFieldsAreBlankAndTheSubtitleIsNeverCut) {
   CollectionFileName = "X";
   std::string subtitle(150, 's');
-  std::string line = indexLine(0, ".RH", (".RZ \"T\" \"" + subtitle + "\"").c_str());
-  EXPECT_EQ(line, std::string(14, ' ') + " X            0001      T" + std::string(38, ' ') +
-                      " -" + subtitle);
+  std::string line =
+      indexLine(0, ".RH", (".RZ \"T\" \"" + subtitle + "\"").c_str());
+  EXPECT_EQ(line, std::string(14, ' ') + " X            0001      T" +
+                      std::string(38, ' ') + " -" + subtitle);
 }
 
 TEST_F(IndexLine, KeysCompareAsUnsignedBytes) {
   writeFile(dir, "keys.rcp",
-            ".RH A \xE9" "clair D\n.RZ \"\xE9" "CLAIR\" \"\"\n"
+            ".RH A \xE9"
+            "clair D\n.RZ \"\xE9"
+            "CLAIR\" \"\"\n"
             ".RH A zebra D\n.RZ \"ZEBRA\" \"\"\n"
             ".RH A Zebra D\n.RZ \"zebra\" \"\"\n");
   loadCollection(dir + "/keys.rcp", "keys.rcp");
   IndexOptions.orderBy = 2;
   std::string key;
   sortKey(0, key);
-  EXPECT_EQ(key, "\xE9" "clair");
+  EXPECT_EQ(key,
+            "\xE9"
+            "clair");
   EXPECT_GT(compareRecipes(0, 1), 0) << "0xE9 sorts after z";
   EXPECT_LT(compareRecipes(2, 1), 0) << "Z before z";
   EXPECT_EQ(compareRecipes(1, 1), 0);

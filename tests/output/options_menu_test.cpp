@@ -1,5 +1,7 @@
 // The Options menu on the scripted console: its layout, the two settings,
 // the way to the Output Options menu and the load dialog.
+#include "menus/options_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +14,6 @@
 #include "console/keyboard.h"
 #include "console/scripted.h"
 #include "format/layout.h"
-#include "menus/options_menu.h"
 #include "tests/output/output_support.h"
 
 namespace {
@@ -28,7 +29,9 @@ class OptionsMenu : public OutputTest {
     layoutRecipe();
   }
   // Whether the viewport shows the fixture's first recipe.
-  bool recipeShown() { return S::screenText().find("ZUCCHINI BREAD") != std::string::npos; }
+  bool recipeShown() {
+    return S::screenText().find("ZUCCHINI BREAD") != std::string::npos;
+  }
 };
 
 TEST_F(OptionsMenu, OpensOnExitAndEnterLeavesAtOnce) {
@@ -36,9 +39,11 @@ TEST_F(OptionsMenu, OpensOnExitAndEnterLeavesAtOnce) {
   script()
       .then([] {
         EXPECT_EQ(S::cells(34, 3, 11), "\xB5 Options \xC6");
-        EXPECT_EQ(S::cells(14, 4, 52), "Imperial/metric" + underscores(29) + "IMPERIAL");
+        EXPECT_EQ(S::cells(14, 4, 52),
+                  "Imperial/metric" + underscores(29) + "IMPERIAL");
         EXPECT_EQ(S::cells(14, 5, 52), "Ansi/text" + underscores(39) + "ANSI");
-        EXPECT_EQ(S::cells(14, 6, 52), "Load recipe file" + underscores(26) + "OUTPUT.RCP");
+        EXPECT_EQ(S::cells(14, 6, 52),
+                  "Load recipe file" + underscores(26) + "OUTPUT.RCP");
         EXPECT_EQ(S::cells(14, 7, 14), "Output recipe ");
         EXPECT_EQ(S::cells(14, 8, 15), "Exit from menu ");
         EXPECT_EQ(S::charAt(12, 8), 0x10);
@@ -73,7 +78,9 @@ TEST_F(OptionsMenu, UnitsRowTwiceReturnsToTheFirstValue) {
 TEST_F(OptionsMenu, UnitsChangedByMouseShowInTheRedrawnRecipe) {
   // Clicks anywhere on an item row count; the mouse stays on the pointer
   // column.
-  script().click(12, 4).then([] { EXPECT_EQ(S::cells(58, 4, 8), "__METRIC"); })
+  script()
+      .click(12, 4)
+      .then([] { EXPECT_EQ(S::cells(58, 4, 8), "__METRIC"); })
       .click(30, 8);
   showOptionsMenu();
   EXPECT_EQ(Settings.metric, 1);
@@ -110,7 +117,9 @@ TEST_P(OptionsMenuStyle, AnsiRowSwitchesBetweenTextAndTheScreenStyle) {
 INSTANTIATE_TEST_SUITE_P(ColourAndMonochrome, OptionsMenuStyle,
                          ::testing::Values(ScreenKind{1, 2}, ScreenKind{0, 1}),
                          [](const auto& info) {
-                           return std::string(info.param.colourScreen ? "Colour" : "Monochrome");
+                           return std::string(info.param.colourScreen
+                                                  ? "Colour"
+                                                  : "Monochrome");
                          });
 
 TEST_F(OptionsMenu, OutputRecipeReturnsStraightToTheRecipe) {
@@ -132,7 +141,10 @@ TEST_F(OptionsMenu, WrongNameGivesTheMessageThenTheSameDialog) {
       .keys({Key::Up, Key::Up, Key::Enter})
       .text("no-such.rcp")
       .key(Key::Enter)
-      .then([] { EXPECT_NE(S::row(19).find("Error opening input file!"), std::string::npos); })
+      .then([] {
+        EXPECT_NE(S::row(19).find("Error opening input file!"),
+                  std::string::npos);
+      })
       .key(Key::Enter)
       .then([] { EXPECT_EQ(S::cells(24, 15, 11), "no-such.rcp"); })
       .key(Key::Esc)
@@ -156,7 +168,8 @@ TEST_F(OptionsMenu, FileNameRowAfterAReload) {
       .text("two.rcp")
       .key(Key::Enter)
       .then([] {
-        EXPECT_EQ(S::cells(14, 6, 52), "Load recipe file" + underscores(29) + "two.rcp");
+        EXPECT_EQ(S::cells(14, 6, 52),
+                  "Load recipe file" + underscores(29) + "two.rcp");
       })
       .keys({Key::Down, Key::Down, Key::Enter});
   showOptionsMenu();

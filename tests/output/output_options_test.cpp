@@ -1,5 +1,7 @@
 // The Output Options and Index Options menus, and what one output run
 // leaves behind: the current recipe, its layout and the output style.
+#include "output/output_options.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "console/scripted.h"
 #include "format/layout.h"
 #include "output/index.h"
-#include "output/output_options.h"
 #include "output/printer.h"
 #include "tests/output/output_support.h"
 
@@ -113,7 +114,10 @@ TEST_F(OutputMenu, EmptyFileNameWritesNothingAndShowsNoMessage) {
   OutputOptions.function = OutputFunctionKind::Text;
   script()
       .keys({Key::Up, Key::Enter})
-      .then([] { EXPECT_NE(S::row(14).find("\xB5 Enter output file name \xC6"), std::string::npos); })
+      .then([] {
+        EXPECT_NE(S::row(14).find("\xB5 Enter output file name \xC6"),
+                  std::string::npos);
+      })
       .key(Key::Enter)  // the field is empty
       .then([&] {
         EXPECT_TRUE(directoryEmpty(dir));
@@ -131,7 +135,9 @@ TEST_F(OutputMenu, StartOutputWritesTheTypedFileAndStaysOnItsRow) {
       .keys({Key::Up, Key::Enter})
       .text("Recipes.txt")
       .key(Key::Enter)
-      .then([] { EXPECT_EQ(S::cells(66, 24, 14).find("WAIT"), std::string::npos); })
+      .then([] {
+        EXPECT_EQ(S::cells(66, 24, 14).find("WAIT"), std::string::npos);
+      })
       .key(Key::Enter)  // still on Start output: the dialog again
       .then([] { EXPECT_EQ(S::cells(24, 15, 11), "Recipes.txt"); })
       .key(Key::Esc)
@@ -145,8 +151,9 @@ TEST_F(OutputMenu, StartOutputWritesTheTypedFileAndStaysOnItsRow) {
 TEST_F(OutputMenu, RunRestoresTheRecipeItsLayoutAndTheStyle) {
   RecipeIndex.currentRecipe = 3;
   layoutRecipe();
-  std::vector<DisplayLine> before(DisplayLineTable.rows,
-                                  DisplayLineTable.rows + DisplayLineTable.displayLineCount);
+  std::vector<DisplayLine> before(
+      DisplayLineTable.rows,
+      DisplayLineTable.rows + DisplayLineTable.displayLineCount);
   runToFile(OutputFunctionKind::Text, "all.txt");
   EXPECT_EQ(RecipeIndex.currentRecipe, 3);
   EXPECT_EQ(Settings.outputStyle, 2);
@@ -170,8 +177,10 @@ TEST_F(OutputMenu, MissingPrinterFileDefaultsToTextAndIsTriedAgain) {
   std::string text = runToFile(OutputFunctionKind::Text, "text.txt");
   script()
       .then([] {
-        EXPECT_NE(S::row(19).find("Cannot open printer info file - defaulting to TEXT output"),
-                  std::string::npos);
+        EXPECT_NE(
+            S::row(19).find(
+                "Cannot open printer info file - defaulting to TEXT output"),
+            std::string::npos);
       })
       .key(Key::Enter);
   EXPECT_EQ(runToFile(OutputFunctionKind::Printer, "printer.txt"), text);

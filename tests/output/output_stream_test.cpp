@@ -2,25 +2,26 @@
 // overwritten, a failed run leaves an existing file as it was, devices and
 // FIFOs are written directly, write errors are reported, and the print
 // command receives exactly the bytes a file would.
+#include "output/output_stream.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
 #include "console/scripted.h"
 #include "output/output_options.h"
-#include "output/output_stream.h"
 #include "tests/output/output_support.h"
 
 namespace {
@@ -68,7 +69,9 @@ class OutputDestination : public OutputTest {
   // Expects the press-key box with text during the next run.
   void expectMessage(const std::string& text) {
     script()
-        .then([text] { EXPECT_NE(S::row(19).find(text), std::string::npos) << S::row(19); })
+        .then([text] {
+          EXPECT_NE(S::row(19).find(text), std::string::npos) << S::row(19);
+        })
         .key(Key::Enter);
   }
   std::string runToPrinter(OutputFunctionKind function) {
@@ -123,7 +126,8 @@ TEST_F(OutputDestination, AFailingRunLeavesTheExistingFileAsItWas) {
   struct stat info;
   ASSERT_EQ(::stat((dir + "/keep.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"keep.txt"}) << "no temporary file left";
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"keep.txt"})
+      << "no temporary file left";
 
   // A run that succeeds replaces it, keeping its mode.
   std::string text = runToFile(OutputFunctionKind::Text, "keep.txt");
@@ -183,14 +187,16 @@ TEST_F(OutputDestination, FifoWithAReaderGetsTheBytesWithoutOneIsRefused) {
   std::string got;
   char buffer[4096];
   ssize_t n;
-  while ((n = ::read(reader, buffer, sizeof buffer)) > 0) got.append(buffer, size_t(n));
+  while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+    got.append(buffer, size_t(n));
   ::close(reader);
   EXPECT_EQ(got, runToFile(OutputFunctionKind::Troff, "troff.txt"));
 }
 
 TEST_F(OutputDestination, PrintCommandReceivesExactlyTheBytes) {
   writePrinterFile(TestPrinterFile);
-  ScopedEnv printer("CSNRPRINTER", "cat > printed.txt; echo noise; echo more >&2");
+  ScopedEnv printer("CSNRPRINTER",
+                    "cat > printed.txt; echo noise; echo more >&2");
   for (OutputFunctionKind function :
        {OutputFunctionKind::Printer, OutputFunctionKind::Index,
         OutputFunctionKind::Troff, OutputFunctionKind::Text}) {
@@ -248,8 +254,9 @@ TEST(OutputStreamWrites, LargeAndSmallWritesArriveInOrder) {
     OutputStream stream;
     ASSERT_TRUE(openOutputFile(stream, (dir + "/w.bin").c_str()));
     for (int i = 0; i < 300; ++i) {
-      std::string piece(size_t(i) * 997 % 70000 + (i == 7 ? OutputBufferSize * 2 : 0),
-                        char('a' + i % 26));
+      std::string piece(
+          size_t(i) * 997 % 70000 + (i == 7 ? OutputBufferSize * 2 : 0),
+          char('a' + i % 26));
       expected += piece;
       EXPECT_TRUE(outputWrite(stream, piece));
     }

@@ -1,9 +1,10 @@
 #include "tests/output/output_support.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "app/settings.h"
 #include "collection/collection_file.h"
@@ -26,7 +27,9 @@ const char TestPrinterFile[] =
     "<s>\r\n"
     "this line is past the last sequence\r\n";
 
-std::string outputFixturePath() { return sourcePath("tests/output/output.rcp"); }
+std::string outputFixturePath() {
+  return sourcePath("tests/output/output.rcp");
+}
 
 void OutputTest::SetUp() {
   ScreenTest::SetUp();

@@ -1,12 +1,13 @@
 // Reading CUISINOR.PRN: comments anywhere, the width, the init text and the
 // eight sequences, each trimmed of trailing blanks, tabs, CR and LF.
+#include "output/printer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "format/attributes.h"
-#include "output/printer.h"
 #include "tests/output/output_support.h"
 
 namespace {
@@ -21,23 +22,57 @@ struct PrinterCase {
 };
 
 const PrinterCase PrinterCases[] = {
-    {"TestFile", "the test file: comments between sequences do not shift them",
-     TestPrinterFile, 132, "<INIT>",
+    {"TestFile",
+     "the test file: comments between sequences do not shift them",
+     TestPrinterFile,
+     132,
+     "<INIT>",
      {"<n>", "<b>", "<i>", "<h>", "<t>", "<spare>", "<#>", "<s>"}},
-    {"OnlyCommentsAnd132", "only comments and 132", "; one\n;two\n132\n; three\n", 132, "", {}},
+    {"OnlyCommentsAnd132",
+     "only comments and 132",
+     "; one\n;two\n132\n; three\n",
+     132,
+     "",
+     {}},
     {"NoNumberKeeps80", "no number keeps 80", "wide\nI\n", 80, "I", {}},
-    {"LeadingBlanksAndSign", "leading blanks and a sign", "   -12 cols\n", -12, "", {}},
-    {"MissingLinesKeepDefaults", "lines missing at the end keep their defaults",
-     "96\r\n\x1B@\r\n\x1B" "F\r\n", 96, "\x1B@", {"\x1B" "F"}},
-    {"EmptyDataLine", "an empty data line is an empty sequence", "80\n\n\n<b>\n", 80, "",
+    {"LeadingBlanksAndSign",
+     "leading blanks and a sign",
+     "   -12 cols\n",
+     -12,
+     "",
+     {}},
+    {"MissingLinesKeepDefaults",
+     "lines missing at the end keep their defaults",
+     "96\r\n\x1B@\r\n\x1B"
+     "F\r\n",
+     96,
+     "\x1B@",
+     {"\x1B"
+      "F"}},
+    {"EmptyDataLine",
+     "an empty data line is an empty sequence",
+     "80\n\n\n<b>\n",
+     80,
+     "",
      {"", "<b>"}},
-    {"LongLineIsTwoLines", "a line longer than 99 bytes is read as two lines",
-     "80\n" + std::string(99, 'x') + "yy\n<b>\n", 80, std::string(99, 'x'),
+    {"LongLineIsTwoLines",
+     "a line longer than 99 bytes is read as two lines",
+     "80\n" + std::string(99, 'x') + "yy\n<b>\n",
+     80,
+     std::string(99, 'x'),
      {"yy", "<b>"}},
-    {"CommentContinuation", "a comment's continuation is a data line", "80\n;" + std::string(98, 'c') + "zz\n",
-     80, "zz", {}},
-    {"WidthAtItsLimit", "a number too large for the width is held at its limit", "999999\n",
-     32767, "", {}},
+    {"CommentContinuation",
+     "a comment's continuation is a data line",
+     "80\n;" + std::string(98, 'c') + "zz\n",
+     80,
+     "zz",
+     {}},
+    {"WidthAtItsLimit",
+     "a number too large for the width is held at its limit",
+     "999999\n",
+     32767,
+     "",
+     {}},
 };
 
 class PrinterFile : public ScreenTest,
@@ -53,14 +88,17 @@ TEST_P(PrinterFile, Reads) {
   EXPECT_EQ(PrinterDescription.printerWidth, c.width) << c.name;
   EXPECT_EQ(PrinterDescription.printerInit, c.init) << c.name;
   for (int kind = 0; kind < 8; ++kind) {
-    EXPECT_EQ(attributeSequence(kind, 3), c.sequences[kind]) << c.name << " kind " << kind;
+    EXPECT_EQ(attributeSequence(kind, 3), c.sequences[kind])
+        << c.name << " kind " << kind;
   }
   // The screen columns are untouched.
   EXPECT_EQ(attributeSequence(AttributeKind::Heading, 2), "\x1B\x0E");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrinterFile, ::testing::ValuesIn(PrinterCases),
-                         [](const auto& info) { return std::string(info.param.id); });
+                         [](const auto& info) {
+                           return std::string(info.param.id);
+                         });
 
 TEST(PrinterWidth, ParsesLikeAtoiWithADefault) {
   EXPECT_EQ(parsePrinterWidth("132", 80), 132);
