@@ -35,10 +35,9 @@ void removeActiveTemporary() {
 }
 
 void registerActive(OutputStream& stream) {
-  static bool registered = false;
-  if (!registered) {
+  if (!OutputRun.exitHandlerInstalled) {
     std::atexit(removeActiveTemporary);
-    registered = true;
+    OutputRun.exitHandlerInstalled = true;
   }
   OutputRun.active = &stream;
 }

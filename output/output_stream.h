@@ -51,6 +51,7 @@ struct OutputStream {
 // the middle of a run removes its temporary file (the process exit).
 struct OutputRunState {
   OutputStream* active = nullptr;
+  bool exitHandlerInstalled = false;
 };
 extern OutputRunState OutputRun;
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "collection/allocator.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
@@ -149,6 +150,23 @@ TEST_F(OutputDestination, AFailingRunCreatesNoNewFile) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldSignal);
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// Memory running out in the middle of a run ends the program; the file it
+// was replacing is still the old one and no temporary file stays behind.
+TEST_F(OutputDestination, AnEndInTheMiddleOfARunLeavesTheOldFile) {
+  writeFile(dir, "keep.txt", "the old contents\n");
+  AllocationBudget.limit = AllocationBudget.used;  // no room for any row
+  script()
+      .then([] {
+        EXPECT_NE(S::row(19).find("FATAL MEMORY ALLOCATION ERROR"),
+                  std::string::npos);
+      })
+      .key(Key::Enter);
+  EXPECT_EQ(
+      runUntilEnd([&] { runToFile(OutputFunctionKind::Text, "keep.txt"); }), 1);
+  EXPECT_EQ(readFile(dir + "/keep.txt"), "the old contents\n");
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"keep.txt"});
 }
 
 TEST_F(OutputDestination, NewFilesTakeTheUmaskAndLinksStayLinks) {
