@@ -97,35 +97,7 @@ W void console_present() {}
 W void console_release() {}
 W ConsoleBackend* createTerminalBackend() { return nullptr; }
 
-// format
-W extern const char macroTable[23][3] = {};
-W int16_t classifyLine() { return 0; }
-W int16_t classifyText(const char*) { return 0; }
-W void getField(const char*, int16_t, char* out) { out[0] = 0; }
-W void trimLineEnd(char*) {}
-W void tabsToBlanks(char*) {}
-W const std::string& attributeSequence(int kind, int style) { return AttributeTable.cell[kind][style]; }
-W void setPrinterSequence(int, const std::string&) {}
-W void resetAttributeTable() {}
-W void markForMeasure(char*) {}
-W int16_t measureLine(int16_t) { return 0; }
-W void dropMarkers() {}
-W void normaliseForSearch(char*) {}
-W void translateEscapes(std::string&, int) {}
-W DisplayLineTableState DisplayLineTable;
-W LayoutStateRecord LayoutState;
-W void createDisplayLineTable() {}
-W void releaseDisplayLineTable() {}
-W void resetLayoutState() {}
-W void layoutRecipe() {}
-W int16_t gatherDisplayLine(uint8_t&, int32_t&, uint32_t&, uint8_t&) { return -1; }
-W void addBlankRows(int32_t, int32_t) {}
-W void pushBackLine(int32_t, uint32_t&, uint8_t&) {}
-W uint8_t findSplit(int32_t, int32_t) { return 255; }
-W void buildHeaderLine(const char*, char* out) { out[0] = 0; }
-W void padOrCut(char*, int, char) {}
-W void renderDisplayLine(int32_t) { RenderedRow.clear(); }
-W void renderSourceLine(std::string&, int32_t, uint32_t) {}
+// format: every operation is defined in format/.
 
 // app: every operation is defined in app/.
 

@@ -9,6 +9,8 @@
 // into 80 columns.
 #include "format/escapes.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -16,6 +18,10 @@
 #include "format/attributes.h"
 #include "format/layout.h"
 #include "format/macros.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -26,8 +32,8 @@ struct FixedEscape {
 
 // In processing order.  "\(34" after a digit is handled where it is met.
 constexpr FixedEscape FixedEscapes[] = {
-    {"\\(12", "\xAB"}, {"\\(14", "\xAC"},    {"\\(34", "3/4"},
-    {"\\(em", " - "},  {"\\(mu", "x"},       {"\\(de", "\xF8"},
+    {"\\(12", "\xAB"}, {"\\(14", "\xAC"},     {"\\(34", "3/4"},
+    {"\\(em", " - "},  {"\\(mu", "x"},        {"\\(de", "\xF8"},
     {"\\-", "-"},      {"\\z\\(aae", "\x82"}, {"\\z\\(gaa", "\x85"},
     {"\\*:o", "\x94"},
 };
@@ -41,11 +47,14 @@ bool isMarker(char c) {
 
 void setSkip(char* p, size_t n) { std::memset(p, SkipMarker, n); }
 
-// Marks every occurrence of one fixed escape in the marked line.
-void markEscape(char* line, const FixedEscape& escape) {
-  const char* pattern = escape.source.data();
-  for (char* p = std::strstr(line, pattern); p != nullptr;
-       p = std::strstr(p + 1, pattern)) {
+// Marks the fixed escape that starts at p (a backslash) and returns the
+// byte after it, or returns p + 1 when none starts there.  Escapes never
+// overlap and marking makes no new ones, so one left-to-right pass marks
+// what processing the table escape by escape would.
+char* markEscapeAt(char* line, char* p) {
+  for (const FixedEscape& escape : FixedEscapes) {
+    const size_t n = escape.source.size();
+    if (std::strncmp(p, escape.source.data(), n) != 0) continue;
     switch (escape.source[1]) {
       case '(':
         if (escape.source[2] == '3') {
@@ -74,15 +83,19 @@ void markEscape(char* line, const FixedEscape& escape) {
         setSkip(p, 3);
         break;
     }
+    return p + n;
   }
+  return p + 1;
 }
 
-void dropMarkersIn(char* text) {
+// Returns the length left.
+size_t dropMarkersIn(char* text) {
   char* out = text;
   for (const char* in = text; *in != '\0'; ++in) {
     if (!isMarker(*in)) *out++ = *in;
   }
   *out = '\0';
+  return size_t(out - text);
 }
 
 char fontMarker(char letter) {
@@ -113,7 +126,86 @@ int fontKind(char letter) {
   }
 }
 
+// Per byte: 2 always needs the escape rules (backslash, tab, marker bytes),
+// 1 needs them when the next byte is the same (blank, apostrophe, grave).
+constexpr auto ByteClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 1; c <= 4; ++c) classes[size_t(c)] = 2;
+  classes['\\'] = 2;
+  classes['\t'] = 2;
+  classes[' '] = 1;
+  classes['\''] = 1;
+  classes['`'] = 1;
+  return classes;
+}();
+
+// Eight bytes at a time: the high bit of each byte of the result is set
+// exactly where the byte of x is zero.
+constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr uint64_t Ones = 0x0101010101010101ULL;
+inline uint64_t zeroBytes(uint64_t x) {
+  return ~(((x & Low7) + Low7) | x | Low7);
+}
+inline uint64_t equalBytes(uint64_t x, unsigned char c) {
+  return zeroBytes(x ^ (Ones * c));
+}
+
 }  // namespace
+
+bool isPlainText(const char* text, size_t length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, while the byte after them still lies inside
+  // the text or is its terminator.
+  for (; i + 16 <= length; i += 16) {
+    auto load = [](const unsigned char* q) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    };
+    auto same = [](__m128i v, char c) {
+      return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+    };
+    const __m128i x = load(p + i);
+    const __m128i next = load(p + i + 1);
+    // Bytes 1-4: x - 1 is at most 3 as an unsigned byte.
+    const __m128i less = _mm_sub_epi8(x, _mm_set1_epi8(1));
+    const __m128i markers =
+        _mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(3)), less);
+    const __m128i always =
+        _mm_or_si128(markers, _mm_or_si128(same(x, '\\'), same(x, '\t')));
+    const __m128i pairable =
+        _mm_or_si128(same(x, ' '), _mm_or_si128(same(x, '\''), same(x, '`')));
+    const __m128i pairs = _mm_and_si128(pairable, _mm_cmpeq_epi8(x, next));
+    if (_mm_movemask_epi8(_mm_or_si128(always, pairs)) != 0) return false;
+  }
+#endif
+  // Whole words while the byte after the word still lies inside the text
+  // or is its terminator.
+  for (; i + 8 <= length; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      uint64_t next = (x >> 8) | (uint64_t(p[i + 8]) << 56);
+      // Bytes 1-7 (the markers and a few other controls, rare enough to
+      // leave to the byte loop below), backslashes and tabs.
+      uint64_t controls = zeroBytes(x & ~(Ones * 7)) & ~zeroBytes(x);
+      uint64_t always = controls | equalBytes(x, '\\') | equalBytes(x, '\t');
+      uint64_t pairable =
+          equalBytes(x, ' ') | equalBytes(x, '\'') | equalBytes(x, '`');
+      if ((always | (pairable & zeroBytes(x ^ next))) != 0) break;
+    } else {
+      break;
+    }
+  }
+  // The rest without branches on the bytes: blanks are too frequent and
+  // too irregular for a branch on each to be predicted.
+  unsigned special = 0;
+  for (; i < length; ++i) {
+    unsigned kind = ByteClasses[p[i]];
+    special |= (kind >> 1) | (kind & unsigned(p[i + 1] == p[i]));
+  }
+  return special == 0;
+}
 
 void markForMeasure(char* text) {
   // Tabs, blanks, apostrophes and grave accents are disjoint classes and a
@@ -131,13 +223,29 @@ void markForMeasure(char* text) {
 }
 
 int16_t measureLine(int16_t count) {
+  size_t measured = 0;
+  return measureLineOfLength(std::strlen(LineBuffer), count, measured);
+}
+
+int16_t measureLineOfLength(size_t length, int16_t count, size_t& measured) {
   char* line = LineBuffer;
+  if (isPlainText(line, length)) {
+    // One column per byte and no font change.
+    measured = length;
+    return int16_t(length < size_t(count) ? length : size_t(count));
+  }
   markForMeasure(line);
-  size_t length = std::strlen(line);
   if (std::memchr(line, '\\', length) != nullptr) {
-    for (const FixedEscape& escape : FixedEscapes) markEscape(line, escape);
-    char* p = line;
-    while ((p = std::strstr(p, "\\f")) != nullptr) {
+    for (char* p = std::strchr(line, '\\'); p != nullptr;
+         p = std::strchr(p, '\\')) {
+      p = markEscapeAt(line, p);
+    }
+    for (char* p = std::strchr(line, '\\'); p != nullptr;
+         p = std::strchr(p, '\\')) {
+      if (p[1] != 'f') {
+        ++p;
+        continue;
+      }
       char marker = fontMarker(p[2]);
       if (marker != 0) {
         p[0] = marker;
@@ -171,7 +279,7 @@ int16_t measureLine(int16_t count) {
     }
   }
   LayoutState.fontFlags = flags;
-  dropMarkersIn(line);
+  measured = dropMarkersIn(line);
   return int16_t(i);
 }
 
@@ -184,6 +292,7 @@ void normaliseForSearch(char* text) {
 }
 
 void translateEscapes(std::string& text, int style) {
+  if (isPlainText(text.c_str(), text.size())) return;
   // Steps 1-4 never lengthen the text, so they run in place.
   size_t out = 0;
   const size_t n = text.size();

@@ -167,8 +167,8 @@ int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
       if (lineCount > 0) splitColumn = WholeLine;
       return result;
     }
-    trimLineEnd(LineBuffer);
-    if (LineBuffer[0] == '\0') {
+    const size_t rawLength = trimLineEndAt(LineBuffer, std::strlen(LineBuffer));
+    if (rawLength == 0) {
       if (lineCount == 0) {
         fileOffset = CollectionFile.tell();
       } else {
@@ -189,7 +189,8 @@ int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
     }
     if (breaks) state.fillMode = state.savedFillMode;
 
-    measureLine(255);
+    size_t measuredLength = 0;
+    measureLineOfLength(rawLength, 255, measuredLength);
     if (result == -1 && !isSkippedLine(code)) result = code;
 
     switch (code) {
@@ -199,7 +200,7 @@ int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
           return result;
         }
         join();
-        width += int32_t(std::strlen(LineBuffer));
+        width += int32_t(measuredLength);
         if (width > RowWidth) {
           splitColumn = findSplit(lineStart, width);
           if (splitColumn == WholeLine && lineCount > 1) {
@@ -260,7 +261,7 @@ int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
       case Macro::PH: {
         if (code == Macro::SH) {
           char heading[LineBufferSize] = "";
-          if (std::strlen(LineBuffer) >= 5) {
+          if (measuredLength >= 5) {
             if (LineBuffer[4] == '"') {
               getField(LineBuffer, 1, heading);
             } else {

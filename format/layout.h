@@ -6,7 +6,7 @@
 
 struct DisplayLine {
   int32_t fileOffset;
-  uint32_t lineCount;   // source lines read for the row; 0: a blank row
+  uint32_t lineCount;  // source lines read for the row; 0: a blank row
   int8_t indent;
   uint8_t splitColumn;  // 255: last source line used whole
   uint8_t fontFlags;    // 2 bold, 4 italic at the start of the row

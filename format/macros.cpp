@@ -6,9 +6,9 @@
 
 #include "collection/collection_file.h"
 
-const char macroTable[23][3] = {
-    "AB", "B ", "I ", "IG", "IH", "IP", "NX", "PD", "PH", "PP", "RE", "RH",
-    "RS", "RZ", "SH", "SK", "SM", "TE", "WR", "KY", "br", "fi", "nf"};
+const char macroTable[23][3] = {"AB", "B ", "I ", "IG", "IH", "IP", "NX", "PD",
+                                "PH", "PP", "RE", "RH", "RS", "RZ", "SH", "SK",
+                                "SM", "TE", "WR", "KY", "br", "fi", "nf"};
 
 int16_t classifyText(const char* line) {
   if (line[0] != '.') return Macro::Text;
@@ -49,14 +49,16 @@ void getField(const char* line, int16_t n, char* out) {
   out[q - p] = '\0';
 }
 
-void trimLineEnd(char* text) {
-  size_t n = std::strlen(text);
+void trimLineEnd(char* text) { trimLineEndAt(text, std::strlen(text)); }
+
+size_t trimLineEndAt(char* text, size_t n) {
   while (n > 0) {
     unsigned char c = static_cast<unsigned char>(text[n - 1]);
     if (c != '\t' && c != '\n' && c != '\r' && c != ' ') break;
     --n;
   }
   text[n] = '\0';
+  return n;
 }
 
 void tabsToBlanks(char* text) {

@@ -1,6 +1,7 @@
 // The macro vocabulary of the recipe files and the four line primitives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Macro {
@@ -40,4 +41,6 @@ int16_t classifyText(const char* line);
 // out must hold strlen(line) + 1 bytes.
 void getField(const char* line, int16_t n, char* out);
 void trimLineEnd(char* text);
+// trimLineEnd for a text whose length is known; returns the length left.
+size_t trimLineEndAt(char* text, size_t length);
 void tabsToBlanks(char* text);

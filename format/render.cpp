@@ -15,6 +15,7 @@
 #include "format/macros.h"
 
 std::string RenderedRow;
+RenderScratchState RenderScratch;
 
 namespace {
 
@@ -62,15 +63,23 @@ void renderSourceLine(std::string& out, int32_t i, uint32_t a) {
     return attributeSequence(kind, style);
   };
 
+  size_t length = std::strlen(LineBuffer);
   if (a + 1 == row.lineCount && row.splitColumn != 255) {
-    if (row.splitColumn < std::strlen(LineBuffer)) {
+    if (row.splitColumn < length) {
       LineBuffer[row.splitColumn] = '\0';
+      length = row.splitColumn;
     }
   } else {
-    trimLineEnd(LineBuffer);
+    length = trimLineEndAt(LineBuffer, length);
   }
-  std::string line(LineBuffer);
-  translateEscapes(line, style);
+  // Most lines hold no escape: they are used from LineBuffer as they are.
+  const char* text = LineBuffer;
+  if (!isPlainText(LineBuffer, length)) {
+    RenderScratch.line.assign(LineBuffer, length);
+    translateEscapes(RenderScratch.line, style);
+    text = RenderScratch.line.c_str();
+    length = RenderScratch.line.size();
+  }
 
   if (a > 0) {
     out += ' ';
@@ -83,9 +92,10 @@ void renderSourceLine(std::string& out, int32_t i, uint32_t a) {
   }
 
   // A field is never longer than the translated line it comes from.
-  std::string fieldBuffer(line.size() + 1, '\0');
+  std::string& fieldBuffer = RenderScratch.field;
+  if (fieldBuffer.size() < length + 1) fieldBuffer.resize(length + 1);
   auto field = [&](int16_t n) -> const char* {
-    getField(line.c_str(), n, fieldBuffer.data());
+    getField(text, n, fieldBuffer.data());
     return fieldBuffer.c_str();
   };
   auto heading = [&](const char* text) {
@@ -99,9 +109,9 @@ void renderSourceLine(std::string& out, int32_t i, uint32_t a) {
     out += sequence(AttributeKind::Normal);
   };
 
-  switch (classifyText(line.c_str())) {
+  switch (classifyText(text)) {
     case Macro::Text:
-      out += line;
+      out.append(text, length);
       break;
     case Macro::AB:
       out += field(metric ? 2 : 1);
@@ -145,10 +155,10 @@ void renderSourceLine(std::string& out, int32_t i, uint32_t a) {
       break;
     case Macro::PH: {
       heading("PROCEDURE");
-      const char* text = field(1);
-      if (text[0] != '\0') {
+      const char* argument = field(1);
+      if (argument[0] != '\0') {
         out += ' ';
-        out += text;
+        out += argument;
       }
       break;
     }
@@ -161,11 +171,9 @@ void renderSourceLine(std::string& out, int32_t i, uint32_t a) {
       break;
     }
     case Macro::SH: {
-      const char* text = "";
-      if (line.size() >= 5) {
-        text = line[4] == '"' ? field(1) : line.c_str() + 4;
-      }
-      heading(text);
+      const char* shown = "";
+      if (length >= 5) shown = text[4] == '"' ? field(1) : text + 4;
+      heading(shown);
       break;
     }
     case Macro::SK: {
@@ -180,7 +188,10 @@ void renderSourceLine(std::string& out, int32_t i, uint32_t a) {
       break;
     case Macro::TE:
       out += field(metric ? 2 : 1);
-      out += metric ? "\xF8" "C" : "\xF8" "F";
+      out += metric ? "\xF8"
+                      "C"
+                    : "\xF8"
+                      "F";
       out += field(3);
       break;
     case Macro::WR:

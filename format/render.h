@@ -8,6 +8,14 @@
 // attribute.  Grows as long printer sequences need; never cut.
 extern std::string RenderedRow;
 
+// Storage the renderer reuses so that a row is rendered without allocating;
+// it carries nothing from one call to the next.
+struct RenderScratchState {
+  std::string line;   // a translated source line
+  std::string field;  // one field of it
+};
+extern RenderScratchState RenderScratch;
+
 // Renders row i of the DisplayLineTable into RenderedRow.
 void renderDisplayLine(int32_t i);
 // Appends the rendering of source line a of row i (now in LineBuffer).

@@ -1,6 +1,8 @@
 // The two views of the escapes: the measured text and its width, the output
 // text in the text and colour styles, the font state, and the attribute
 // table the output view takes its sequences from.
+#include "format/escapes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "collection/collection_file.h"
 #include "format/attributes.h"
-#include "format/escapes.h"
 #include "format/layout.h"
 #include "tests/support/harness.h"
 
@@ -38,16 +39,25 @@ const EscapeCase Cases[] = {
     // Blanks are collapsed before the dash is inserted.
     {"a  \\(em  b", "a \\(e b", "a  -  b", "a  -  b", 0},
     {"2\\(mu3", "2\\3", "2x3", "2x3", 0},
-    {"350\\(deF", "350\\F", "350\xF8" "F", "350\xF8" "F", 0},
+    {"350\\(deF", "350\\F",
+     "350\xF8"
+     "F",
+     "350\xF8"
+     "F",
+     0},
     {"\\-4", "-4", "-4", "-4", 0},
     {"abc\\z\\(aae", "abce", "abc\x82", "abc\x82", 0},
     {"vo\\z\\(gaa", "voa", "vo\x85", "vo\x85", 0},
     {"K\\*:oln", "Koln", "K\x94ln", "K\x94ln", 0},
-    {"\\fBword\\fR next", "word next", "word next",
-     "\x1B\x0Fword\x1B\x07 next", 0},
+    {"\\fBword\\fR next", "word next", "word next", "\x1B\x0Fword\x1B\x07 next",
+     0},
     {"\\fB\\fIx", "x", "x", "\x1B\x0F\x1B\x09x", 6},
     {"\\fIit\\fP", "it", "it", "\x1B\x09it\x1B\x07", 0},
-    {"\\fBa\\fBb", "ab", "ab", "\x1B\x0F" "a\x1B\x0F" "b", 2},
+    {"\\fBa\\fBb", "ab", "ab",
+     "\x1B\x0F"
+     "a\x1B\x0F"
+     "b",
+     2},
     {"\\fXab", "\\fXab", "\\fXab", "\\fXab", 0},
     {"end\\f", "end\\f", "end\\f", "end\\f", 0},
     {"\\f\\fB", "\\f\\fB", "\\f\\fB", "\\f\\fB", 0},
@@ -60,7 +70,12 @@ const EscapeCase Cases[] = {
     // A doubled backslash is text; the minus escape after it still counts.
     {"\\\\-", "\\-", "\\-", "\\-", 0},
     {"\\(34\\(34", "\\(3 (34", "3/4 3/4", "3/4 3/4", 0},
-    {"1\\(12\\(34", "1\\\\(3", "1\xAB" "3/4", "1\xAB" "3/4", 0},
+    {"1\\(12\\(34", "1\\\\(3",
+     "1\xAB"
+     "3/4",
+     "1\xAB"
+     "3/4",
+     0},
     {"\\x unknown", "\\x unknown", "\\x unknown", "\\x unknown", 0},
     {"\xE9t\xE9", "\xE9t\xE9", "\xE9t\xE9", "\xE9t\xE9", 0},
 };
@@ -97,10 +112,13 @@ TEST_F(Escapes, BothViewsAgreeOnWidth) {
 
 TEST_F(Escapes, FontSequencesInEveryStyle) {
   const std::string source = "\\fBbold\\fR \\fIit\\fP";
-  const std::string expected[3] = {
-      "bold it",
-      "\x1B\x0F" "bold\x1B\x07 \x1B\x0F" "it\x1B\x07",
-      "\x1B\x0F" "bold\x1B\x07 \x1B\x09" "it\x1B\x07"};
+  const std::string expected[3] = {"bold it",
+                                   "\x1B\x0F"
+                                   "bold\x1B\x07 \x1B\x0F"
+                                   "it\x1B\x07",
+                                   "\x1B\x0F"
+                                   "bold\x1B\x07 \x1B\x09"
+                                   "it\x1B\x07"};
   for (int style = 0; style < 3; ++style) {
     std::string text = source;
     translateEscapes(text, style);
@@ -171,8 +189,15 @@ TEST_F(Escapes, RomanClearsBoldAndItalic) {
 TEST_F(Escapes, MarkForMeasureAndDropMarkers) {
   char text[64] = "a  b\t\tc''d``e";
   markForMeasure(text);
-  EXPECT_STREQ(text, "a\x01 b\x01 c'\x01" "d`\x01" "e");
-  std::strcpy(LineBuffer, "\x01" "a\x02" "b\x03\x04" "c\x80\xFF");
+  EXPECT_STREQ(text,
+               "a\x01 b\x01 c'\x01"
+               "d`\x01"
+               "e");
+  std::strcpy(LineBuffer,
+              "\x01"
+              "a\x02"
+              "b\x03\x04"
+              "c\x80\xFF");
   dropMarkers();
   EXPECT_STREQ(LineBuffer, "abc\x80\xFF");
 }
@@ -187,11 +212,40 @@ TEST_F(Escapes, NormaliseForSearch) {
 }
 
 TEST_F(Escapes, MarkerBytesInTheFileAreTakenForMarkers) {
-  std::strcpy(LineBuffer, "a\x03" "b");
+  std::strcpy(LineBuffer,
+              "a\x03"
+              "b");
   LayoutState.fontFlags = 0;
   measureLine(255);
   EXPECT_STREQ(LineBuffer, "ab");
   EXPECT_EQ(LayoutState.fontFlags, 2);
+}
+
+TEST_F(Escapes, PlainTextIsWhatNoRuleChanges) {
+  // Every special byte or pair at every place of a 20-byte line, so that
+  // each falls at each position of an eight-byte word and across words.
+  const char* specials[] = {"\\",   "\t", "\x01", "\x02", "\x03",
+                            "\x04", "  ", "''",   "``"};
+  for (const char* special : specials) {
+    for (size_t at = 0; at + std::strlen(special) <= 20; ++at) {
+      std::string line(20, 'a');
+      line.replace(at, std::strlen(special), special);
+      EXPECT_FALSE(isPlainText(line.c_str(), line.size()))
+          << "special " << int(special[0]) << " at " << at;
+    }
+  }
+  const char* plain[] = {"",
+                         "a",
+                         "a b c d e f g h i j k l",
+                         "it's `x' \x05\x7F\xFF",
+                         "twenty-one characters",
+                         " leading and trailing "};
+  for (const char* text : plain) {
+    EXPECT_TRUE(isPlainText(text, std::strlen(text))) << text;
+  }
+  // Only the given length is looked at (and the byte after it).
+  EXPECT_TRUE(isPlainText("abc\\", 3));
+  EXPECT_FALSE(isPlainText("abc  ", 4));
 }
 
 struct AttributeCase {
@@ -202,17 +256,22 @@ struct AttributeCase {
 
 TEST_F(Escapes, AttributeTableDefaults) {
   const AttributeCase cases[] = {
-      {AttributeKind::Normal, 0x07, 0x07}, {AttributeKind::Bold, 0x0F, 0x0F},
-      {AttributeKind::Italic, 0x0F, 0x09}, {AttributeKind::Heading, 0x09, 0x0E},
-      {AttributeKind::Title, 0x0F, 0x0C},  {AttributeKind::Spare, 0x0F, 0x0A},
+      {AttributeKind::Normal, 0x07, 0x07},
+      {AttributeKind::Bold, 0x0F, 0x0F},
+      {AttributeKind::Italic, 0x0F, 0x09},
+      {AttributeKind::Heading, 0x09, 0x0E},
+      {AttributeKind::Title, 0x0F, 0x0C},
+      {AttributeKind::Spare, 0x0F, 0x0A},
       {AttributeKind::StepNumber, 0x0F, 0x0B},
       {AttributeKind::Small, 0x01, 0x06},
   };
   for (const AttributeCase& c : cases) {
     EXPECT_EQ(attributeSequence(c.kind, 0), "") << c.kind;
-    EXPECT_EQ(attributeSequence(c.kind, 1), std::string({'\x1B', char(c.monochrome)}))
+    EXPECT_EQ(attributeSequence(c.kind, 1),
+              std::string({'\x1B', char(c.monochrome)}))
         << c.kind;
-    EXPECT_EQ(attributeSequence(c.kind, 2), std::string({'\x1B', char(c.colour)}))
+    EXPECT_EQ(attributeSequence(c.kind, 2),
+              std::string({'\x1B', char(c.colour)}))
         << c.kind;
     EXPECT_EQ(attributeSequence(c.kind, 3), "") << c.kind;
   }

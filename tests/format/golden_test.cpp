@@ -73,10 +73,10 @@ TEST_F(Golden, FixtureUsesEveryMacroAndEscape) {
   for (int code = 1; code <= 23; ++code) {
     EXPECT_TRUE(codes.count(code)) << "no line with macro " << code;
   }
-  const char* escapes[] = {"\\(12", "\\(14", "1\\(34", " \\(34", "\\(em",
-                           "\\(mu", "\\(de", "\\-", "\\z\\(aae", "\\z\\(gaa",
-                           "\\*:o", "\\fB", "\\fI", "\\fR", "\\fP", "\\fX",
-                           "\\f\n", "\t", "  ", "''", "``"};
+  const char* escapes[] = {
+      "\\(12", "\\(14",     "1\\(34",    " \\(34", "\\(em", "\\(mu", "\\(de",
+      "\\-",   "\\z\\(aae", "\\z\\(gaa", "\\*:o",  "\\fB",  "\\fI",  "\\fR",
+      "\\fP",  "\\fX",      "\\f\n",     "\t",     "  ",    "''",    "``"};
   for (const char* escape : escapes) {
     EXPECT_NE(source.find(escape), std::string::npos) << escape;
   }

@@ -1,5 +1,7 @@
 // Shapes of laid-out recipes: which rows a recipe gives, their indents, cuts
 // and font states, the blank rows, the header on row 0 and the table.
+#include "format/layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
 #include "console/video.h"
-#include "format/layout.h"
 #include "tests/format/format_support.h"
 #include "tests/support/harness.h"
 
@@ -85,8 +86,8 @@ TEST_F(Layout, TitleIngredientsProcedureAndAParagraph) {
       words(64, 2),
   };
   EXPECT_EQ(rows, expected);
-  EXPECT_EQ(indents(), (std::vector<int>{0, 0, 0, 0, 4, 4, 4, 20, 0, 0, 0, 0,
-                                         0, 0}));
+  EXPECT_EQ(indents(),
+            (std::vector<int>{0, 0, 0, 0, 4, 4, 4, 20, 0, 0, 0, 0, 0, 0}));
   for (size_t i = 9; i < rows.size(); ++i) EXPECT_LE(rows[i].size(), 80u);
   std::vector<DisplayLine> t = table();
   EXPECT_EQ(t[1].lineCount, 0u);  // blank rows
@@ -146,8 +147,9 @@ TEST_F(Layout, ParagraphAfterAnIngredientJoinsItsRow) {
   Rows expected = {
       "    1 cup           sugar or honey, if you like it better, warmed "
       "until it runs ",
-      std::string(20, ' ') + "and stirred into the rest of the batter at "
-                             "the very end",
+      std::string(20, ' ') +
+          "and stirred into the rest of the batter at "
+          "the very end",
   };
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(indents(), (std::vector<int>{4, 20}));
@@ -173,8 +175,8 @@ TEST_F(Layout, StepsNumberTheirRowAndIndentTheRest) {
 
 TEST_F(Layout, WordsWiderThanARow) {
   std::string word(90, 'x');
-  Rows rows = rowsOf(".PP\nshort text\n" + word + "\nmore\n.PP\n" + word +
-                     "\n");
+  Rows rows =
+      rowsOf(".PP\nshort text\n" + word + "\nmore\n.PP\n" + word + "\n");
   EXPECT_EQ(rows, (Rows{"short text", word, "more", word}));
   // A 450-character line arrives as pieces of 199, 199 and 52 columns, each
   // a row of its own.
@@ -203,8 +205,8 @@ TEST_F(Layout, BlankRowsComeOnlyFromTheirMacros) {
       ".PD \"2 rows\"\n"
       "five\n");
   // "PD" is a break: it ends the row before it, with or without a count.
-  EXPECT_EQ(rows, (Rows{"one   two", "", "", "", "three", "four", "", "",
-                        "five"}));
+  EXPECT_EQ(rows,
+            (Rows{"one   two", "", "", "", "three", "four", "", "", "five"}));
   // The empty lines stay inside the row and render as joining blanks.
   EXPECT_EQ(table()[0].lineCount, 4u);
 }
@@ -248,8 +250,8 @@ TEST_F(Layout, RatingSectionStartsARowForEveryItalicLine) {
       ".I Precision:\n"
       ".I Taste:\n");
   EXPECT_EQ(rows, (Rows{"Outside: the rating section joins.", "", "RATING",
-                        "Difficulty: easy.", "Time: 5 minutes.", "Precision:",
-                        "Taste:"}));
+                        "Difficulty: easy.", "Time: 5 minutes.",
+                        "Precision:", "Taste:"}));
 }
 
 TEST_F(Layout, TheNextHeaderEndsTheRecipe) {
@@ -313,7 +315,11 @@ TEST_F(Layout, ALineGivenBackTakesItsFontsAlong) {
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[1].fontFlags, 0);
   EXPECT_EQ(t[2].fontFlags, 2);
-  EXPECT_EQ(rows, (Rows{"first", "\x1B\x0F" "second", "\x1B\x0F" "third"}));
+  EXPECT_EQ(rows, (Rows{"first",
+                        "\x1B\x0F"
+                        "second",
+                        "\x1B\x0F"
+                        "third"}));
 }
 
 TEST_F(Layout, NeverCutsInsideAThreeQuarterEscape) {
@@ -335,8 +341,7 @@ TEST_F(Layout, DeselectedRecipeKeepsThePreviousTable) {
 }
 
 TEST_F(Layout, TableGrowsToTheLargestRecipeAndNeverShrinks) {
-  loadCollectionText(
-      ".RH a b c d\none\n.PD 5\n.RH a c c d\ntwo\n");
+  loadCollectionText(".RH a b c d\none\n.PD 5\n.RH a c c d\ntwo\n");
   EXPECT_EQ(DisplayLineTable.capacity, 1);
   layoutRows(0);
   EXPECT_EQ(DisplayLineTable.displayLineCount, 6);

@@ -1,6 +1,8 @@
 // The macro table, line classification, field extraction and the two
 // in-place line primitives; line pieces of the reader as the layout sees
 // them.
+#include "format/macros.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "collection/collection_file.h"
-#include "format/macros.h"
 #include "tests/format/format_support.h"
 #include "tests/support/harness.h"
 
@@ -34,16 +35,16 @@ TEST(ClassifyText, LookalikesAndLongerRequests) {
   const ClassifyCase cases[] = {
       {"", 0},
       {".", 0},
-      {".rh x", 0},          // case matters
-      {".Ib", 0},            // "I" not followed by a blank
-      {".B", 0},             // trimmed line: no blank after B
+      {".rh x", 0},  // case matters
+      {".Ib", 0},    // "I" not followed by a blank
+      {".B", 0},     // trimmed line: no blank after B
       {".B two words", 2},
       {".I word", 3},
-      {".PPX", 10},          // exactly two bytes are compared
+      {".PPX", 10},  // exactly two bytes are compared
       {".IGx", 4},
-      {" .PP", 0},           // a leading blank makes it text
+      {" .PP", 0},  // a leading blank makes it text
       {"PP", 0},
-      {".ce", 0},            // other troff requests are text
+      {".ce", 0},  // other troff requests are text
       {".sp 2", 0},
       {".br", 21},
       {".fi", 22},
@@ -82,16 +83,16 @@ TEST(GetField, QuotesBlanksAndMissingFields) {
       {".br", 0, ".br"},
       {".B two words", 1, "two"},
       {".B two words", 2, "words"},
-      {".X \"\" next", 1, ""},             // empty quoted field
+      {".X \"\" next", 1, ""},  // empty quoted field
       {".X \"\" next", 2, "next"},
       {".X \"runs to the end", 1, "runs to the end"},
-      {".X \"runs to the end", 2, ""},     // nothing after an open quote
-      {".X a    b", 2, "b"},               // blanks count as one separator
-      {" .X a", 0, ""},                    // the delimiter at the first byte
+      {".X \"runs to the end", 2, ""},  // nothing after an open quote
+      {".X a    b", 2, "b"},            // blanks count as one separator
+      {" .X a", 0, ""},                 // the delimiter at the first byte
       {" .X a", 1, ".X"},
-      {".X a\"b c", 1, "a\"b"},            // a quote after the first byte
-      {".X \"a\"b c", 2, "b"},             // the closing quote separates
-      {".X a\tb c", 1, "a\tb"},            // a tab is an ordinary byte
+      {".X a\"b c", 1, "a\"b"},  // a quote after the first byte
+      {".X \"a\"b c", 2, "b"},   // the closing quote separates
+      {".X a\tb c", 1, "a\tb"},  // a tab is an ordinary byte
       {".X a ", 2, ""},
       {"", 0, ""},
       {"", 1, ""},
@@ -116,8 +117,12 @@ struct EditCase {
 
 TEST(TrimLineEnd, RemovesTabsLineEndsAndBlanks) {
   const EditCase cases[] = {
-      {"text\r\n", "text"}, {"a b \t \r\n", "a b"}, {"\r\n", ""},
-      {" \t \t", ""},       {"", ""},               {"  lead", "  lead"},
+      {"text\r\n", "text"},
+      {"a b \t \r\n", "a b"},
+      {"\r\n", ""},
+      {" \t \t", ""},
+      {"", ""},
+      {"  lead", "  lead"},
       {"x\n\r\t ", "x"},
   };
   for (const EditCase& c : cases) {

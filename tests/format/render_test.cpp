@@ -1,5 +1,7 @@
 // Rendering of each macro in imperial and metric, the attribute sequences of
 // styles 0-3, and rows that start in a font.
+#include "format/render.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "format/attributes.h"
 #include "format/layout.h"
-#include "format/render.h"
 #include "tests/format/format_support.h"
 #include "tests/support/harness.h"
 
@@ -35,44 +36,81 @@ struct RenderCase {
 
 // Macro lines, each shown as the first (or only) line of its row.
 const RenderCase Cases[] = {
-    {".IG \"2 cups\" \"flour\" \"500 g\"\n", 0, 0,
+    {".IG \"2 cups\" \"flour\" \"500 g\"\n",
+     0,
+     0,
      {"    2 cups          flour"}},
-    {".IG \"2 cups\" \"flour\" \"500 g\"\n", 0, 1,
+    {".IG \"2 cups\" \"flour\" \"500 g\"\n",
+     0,
+     1,
      {"    500 g           flour"}},
     {".IG \"2 cups\" \"flour\"\n", 0, 1, {"    2 cups          flour"}},
     {".IG \"2 cups\" \"flour\" \"\"\n", 0, 1, {"    2 cups          flour"}},
-    {".IG \"2 cups\" \"flour\" \"500 g\"\n", 2, 0,
-     {"    2 cups          \x1B\x0F" "flour\x1B\x07"}},
-    {".IG \"a very long amount text\" \"x\"\n", 0, 0,
+    {".IG \"2 cups\" \"flour\" \"500 g\"\n",
+     2,
+     0,
+     {"    2 cups          \x1B\x0F"
+      "flour\x1B\x07"}},
+    {".IG \"a very long amount text\" \"x\"\n",
+     0,
+     0,
      {"    a very long amoux"}},
     {".IH \"Serves 4\"\n", 0, 0, {"", "INGREDIENTS (Serves 4)"}},
     {".IH \"Serves 4\"\n", 0, 1, {"", "INGREDIENTS (Serves 4)"}},
-    {".IH \"Serves 4\" \"4 portions\"\n", 0, 1,
+    {".IH \"Serves 4\" \"4 portions\"\n",
+     0,
+     1,
      {"", "INGREDIENTS (4 portions)"}},
-    {".IH \"Serves 4\" \"4 portions\"\n", 0, 0,
-     {"", "INGREDIENTS (Serves 4)"}},
+    {".IH \"Serves 4\" \"4 portions\"\n", 0, 0, {"", "INGREDIENTS (Serves 4)"}},
     {".IH\n", 0, 1, {"", "INGREDIENTS"}},
-    {".IH \"Serves 4\"\n", 2, 0,
+    {".IH \"Serves 4\"\n",
+     2,
+     0,
      {"", "\x1B\x0EINGREDIENTS\x1B\x07 (Serves 4)"}},
-    {".IH \"Serves 4\"\n", 1, 0,
+    {".IH \"Serves 4\"\n",
+     1,
+     0,
      {"", "\x1B\x09INGREDIENTS\x1B\x07 (Serves 4)"}},
-    {".TE 350 175 \" oven\"\n", 0, 0, {"350\xF8" "F oven"}},
-    {".TE 350 175 \" oven\"\n", 0, 1, {"175\xF8" "C oven"}},
+    {".TE 350 175 \" oven\"\n",
+     0,
+     0,
+     {"350\xF8"
+      "F oven"}},
+    {".TE 350 175 \" oven\"\n",
+     0,
+     1,
+     {"175\xF8"
+      "C oven"}},
     {".AB \"1 cup\" \"\" \" of milk\"\n", 0, 1, {" of milk"}},
     {".AB \"1 cup\" \"\" \" of milk\"\n", 0, 0, {"1 cup of milk"}},
     {".AB \"1 cup\" \"250 ml\" \" of milk\"\n", 0, 1, {"250 ml of milk"}},
-    {"Add\n.AB \"1 cup\" \"250 ml\" \" milk\"\nslowly.\n", 0, 0,
+    {"Add\n.AB \"1 cup\" \"250 ml\" \" milk\"\nslowly.\n",
+     0,
+     0,
      {"Add 1 cup milk slowly."}},
-    {"Heat to\n.TE 350 175 \"\"\nfor\n.B ten\nminutes.\n", 0, 1,
-     {"Heat to 175\xF8" "C for ten minutes."}},
+    {"Heat to\n.TE 350 175 \"\"\nfor\n.B ten\nminutes.\n",
+     0,
+     1,
+     {"Heat to 175\xF8"
+      "C for ten minutes."}},
     {".SK 12\nMix.\n", 0, 0, {"12) Mix."}},
     {".SK 1\nMix.\n", 0, 0, {"1)  Mix."}},
     {".SK 1234\nMix.\n", 0, 0, {"123 Mix."}},
-    {".SK 12\nMix.\n", 2, 0, {"\x1B\x0B" "12)\x1B\x07 Mix."}},
-    {".B bold\n.I italic\n.SM small\n", 2, 0,
-     {"\x1B\x0F" "bold\x1B\x07 \x1B\x09italic\x1B\x07 \x1B\x06small\x1B\x07"}},
-    {".B bold\n.I italic\n.SM small\n", 1, 0,
-     {"\x1B\x0F" "bold\x1B\x07 \x1B\x0Fitalic\x1B\x07 \x1B\x01small\x1B\x07"}},
+    {".SK 12\nMix.\n",
+     2,
+     0,
+     {"\x1B\x0B"
+      "12)\x1B\x07 Mix."}},
+    {".B bold\n.I italic\n.SM small\n",
+     2,
+     0,
+     {"\x1B\x0F"
+      "bold\x1B\x07 \x1B\x09italic\x1B\x07 \x1B\x06small\x1B\x07"}},
+    {".B bold\n.I italic\n.SM small\n",
+     1,
+     0,
+     {"\x1B\x0F"
+      "bold\x1B\x07 \x1B\x0Fitalic\x1B\x07 \x1B\x01small\x1B\x07"}},
     {".B bold\n.I italic\n.SM small\n", 0, 0, {"bold italic small"}},
     {".NX\n", 0, 0, {"", "NOTES"}},
     {".NX \"-ish\"\n", 0, 0, {"", "NOTES-ish"}},
@@ -80,7 +118,9 @@ const RenderCase Cases[] = {
     {".PH \"(for 4)\"\n", 0, 0, {"", "PROCEDURE (for 4)"}},
     {".PH\n", 2, 0, {"", "\x1B\x0EPROCEDURE\x1B\x07"}},
     {".RZ \"TITLE\" \"Sub title\"\n", 0, 0, {"TITLE  Sub title", ""}},
-    {".RZ \"TITLE\" \"Sub title\"\n", 2, 0,
+    {".RZ \"TITLE\" \"Sub title\"\n",
+     2,
+     0,
      {"\x1B\x0CTITLE  Sub title\x1B\x07", ""}},
     {".SH RATING\n", 0, 0, {"", "RATING"}},
     {".SH \"TWO WORDS\" more\n", 0, 0, {"", "TWO WORDS"}},
@@ -89,7 +129,12 @@ const RenderCase Cases[] = {
     {".SH\n", 0, 0, {"", ""}},
     {".SH SERVING\n", 2, 0, {"", "\x1B\x0ESERVING\x1B\x07"}},
     {".WR\nA. Cook\n", 0, 0, {"", "CONTRIBUTOR", "A. Cook"}},
-    {".WR\n", 1, 0, {"", "\x1B\x09" "CONTRIBUTOR\x1B\x07"}},
+    {".WR\n",
+     1,
+     0,
+     {"",
+      "\x1B\x09"
+      "CONTRIBUTOR\x1B\x07"}},
     {".IP \"(a)\"\ntext\n", 0, 0, {"    (a)", "text"}},
     {"a\n.br\n.fi\n.nf\n.PP\n.KY k\n.PD 0\nb\n", 0, 0, {"a", "b"}},
     // Apostrophe pairs turn into a double quote before fields are taken.
@@ -107,12 +152,15 @@ TEST_F(Render, MacrosInEveryStyleAndUnit) {
 TEST_F(Render, RowsStartingInAFont) {
   const std::string body = "\\fBbold opens\n.br\nstill bold\\fI\n.br\nboth\n";
   EXPECT_EQ(rowsOf(body, 0, 0), (Rows{"bold opens", "still bold", "both"}));
-  EXPECT_EQ(rowsOf(body, 2, 0),
-            (Rows{"\x1B\x0F" "bold opens", "\x1B\x0Fstill bold\x1B\x09",
-                  "\x1B\x0F\x1B\x09" "both"}));
+  EXPECT_EQ(rowsOf(body, 2, 0), (Rows{"\x1B\x0F"
+                                      "bold opens",
+                                      "\x1B\x0Fstill bold\x1B\x09",
+                                      "\x1B\x0F\x1B\x09"
+                                      "both"}));
   // Indent first, then the font.
   EXPECT_EQ(rowsOf(".IG 1 egg\n\\fBwhole\n.br\nnext\n", 2, 0),
-            (Rows{"    1               \x1B\x0F" "egg\x1B\x07 \x1B\x0Fwhole",
+            (Rows{"    1               \x1B\x0F"
+                  "egg\x1B\x07 \x1B\x0Fwhole",
                   std::string(20, ' ') + "\x1B\x0Fnext"}));
 }
 
@@ -120,10 +168,13 @@ TEST_F(Render, IngredientColumnCountsEveryByteOfTheRow) {
   // The row starts bold: the Bold sequence is part of the 20 bytes.
   EXPECT_EQ(rowsOf("\\fBx\n.IG \"2 cups\" \"flour\"\n", 2, 0),
             (Rows{"\x1B\x0Fx",
-                  "    \x1B\x0F" "2 cups        \x1B\x0F" "flour\x1B\x07"}));
+                  "    \x1B\x0F"
+                  "2 cups        \x1B\x0F"
+                  "flour\x1B\x07"}));
   // A cut never leaves half of an attribute pair behind.
   EXPECT_EQ(rowsOf(".IG \"\\fB1234567890123\\fR4\" \"x\"\n", 2, 0),
-            (Rows{"    \x1B\x0F" "1234567890123 \x1B\x0Fx\x1B\x07"}));
+            (Rows{"    \x1B\x0F"
+                  "1234567890123 \x1B\x0Fx\x1B\x07"}));
 }
 
 TEST_F(Render, StylesZeroToThree) {
@@ -133,19 +184,19 @@ TEST_F(Render, StylesZeroToThree) {
   EXPECT_EQ(rowsOf(body, 0, 0), (Rows{"SOUP  hot", "", "", "NOTES",
                                       "gently simmered", "1)  Stir."}));
   EXPECT_EQ(rowsOf(body, 1, 0),
-            (Rows{"\x1B\x0FSOUP  hot\x1B\x07", "", "",
-                  "\x1B\x09NOTES\x1B\x07",
+            (Rows{"\x1B\x0FSOUP  hot\x1B\x07", "", "", "\x1B\x09NOTES\x1B\x07",
                   "\x1B\x0Fgently\x1B\x07 simmered",
-                  "\x1B\x0F" "1) \x1B\x07 Stir."}));
+                  "\x1B\x0F"
+                  "1) \x1B\x07 Stir."}));
   EXPECT_EQ(rowsOf(body, 2, 0),
-            (Rows{"\x1B\x0CSOUP  hot\x1B\x07", "", "",
-                  "\x1B\x0ENOTES\x1B\x07",
+            (Rows{"\x1B\x0CSOUP  hot\x1B\x07", "", "", "\x1B\x0ENOTES\x1B\x07",
                   "\x1B\x09gently\x1B\x07 simmered",
-                  "\x1B\x0B" "1) \x1B\x07 Stir."}));
+                  "\x1B\x0B"
+                  "1) \x1B\x07 Stir."}));
   // Printing without a printer description: no sequences at all.
   EXPECT_EQ(rowsOf(body, 3, 0), rowsOf(body, 0, 0));
-  const char* names[8] = {"<N>", "<B>", "<I>", "<H>", "<T>", "<X>", "<S>",
-                          "<M>"};
+  const char* names[8] = {"<N>", "<B>", "<I>", "<H>",
+                          "<T>", "<X>", "<S>", "<M>"};
   for (int kind = 0; kind < 8; ++kind) setPrinterSequence(kind, names[kind]);
   EXPECT_EQ(rowsOf(body, 3, 0),
             (Rows{"<T>SOUP  hot<N>", "", "", "<H>NOTES<N>",

@@ -1,0 +1,145 @@
+// Layout and rendering speed: every recipe of fifty copies of the corpus
+// laid out and every row rendered in the text style, against `cat` of the
+// same file to /dev/null as the yardstick.  After the runs the ratio of the
+// two times is printed (the aim is at most 5).  The index is built once,
+// outside the timing.  Without the corpus the benchmarks are skipped.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/settings.h"
+#include "collection/collection_file.h"
+#include "collection/recipe_index.h"
+#include "format/layout.h"
+#include "format/render.h"
+
+namespace {
+
+constexpr int Copies = 50;
+
+struct Fixture {
+  std::filesystem::path dir;
+  std::string file;
+  bool indexed = false;
+};
+Fixture Bench;
+
+bool prepare() {
+  std::ifstream in(CUISINOR_CORPUS, std::ios::binary);
+  if (!in) return false;
+  std::string corpus((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
+  char pattern[] = "/tmp/cuisinor-bench-XXXXXX";
+  if (!::mkdtemp(pattern)) return false;
+  Bench.dir = pattern;
+  Bench.file = (Bench.dir / "collection50.rcp").string();
+  std::ofstream out(Bench.file, std::ios::binary);
+  for (int i = 0; i < Copies; ++i) out << corpus;
+  out.close();
+  if (!out || !CollectionFile.open(Bench.file.c_str())) return false;
+  scanCollection();
+  Bench.indexed = RecipeIndex.recipeCount > 0;
+  return Bench.indexed;
+}
+
+struct Totals {
+  int64_t rows = 0;
+  int64_t bytes = 0;
+};
+
+// Lays out every recipe and renders every row of it.
+Totals layoutAndRenderAll() {
+  Settings.outputStyle = 0;
+  Settings.metric = 0;
+  Totals totals;
+  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
+    RecipeIndex.currentRecipe = r;
+    layoutRecipe();
+    for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
+      renderDisplayLine(i);
+      totals.bytes += int64_t(RenderedRow.size());
+    }
+    totals.rows += DisplayLineTable.displayLineCount;
+  }
+  return totals;
+}
+
+int catFile() {
+  std::string command = "cat '" + Bench.file + "' > /dev/null";
+  return std::system(command.c_str());
+}
+
+void BM_LayoutAndRender(benchmark::State& state) {
+  if (!Bench.indexed) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  Totals totals;
+  for (auto _ : state) {
+    totals = layoutAndRenderAll();
+    benchmark::DoNotOptimize(totals.bytes);
+  }
+  state.counters["recipes"] = RecipeIndex.recipeCount;
+  state.counters["rows"] = double(totals.rows);
+  state.SetBytesProcessed(int64_t(state.iterations()) *
+                          int64_t(std::filesystem::file_size(Bench.file)));
+}
+BENCHMARK(BM_LayoutAndRender)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
+
+void BM_Cat(benchmark::State& state) {
+  if (!Bench.indexed) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(catFile());
+}
+BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+template <typename F>
+double milliseconds(F f) {
+  auto begin = std::chrono::steady_clock::now();
+  f();
+  auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(end - begin).count();
+}
+
+// The ratio from alternating runs, best of each, so that a busy machine
+// slows both sides alike.
+void printRatio() {
+  double layout = 1e300, cat = 1e300;
+  Totals totals;
+  for (int round = 0; round < 15; ++round) {
+    layout =
+        std::min(layout, milliseconds([&] { totals = layoutAndRenderAll(); }));
+    cat = std::min(cat, milliseconds([] { catFile(); }));
+  }
+  std::printf(
+      "best of 15 alternating runs: layout and render %.1f ms, cat %.1f ms, "
+      "layout / cat = %.2f (%d recipes, %lld rows, %d copies of the "
+      "corpus)\n",
+      layout, cat, layout / cat, RecipeIndex.recipeCount,
+      static_cast<long long>(totals.rows), Copies);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  prepare();
+  benchmark::RunSpecifiedBenchmarks();
+  if (Bench.indexed) printRatio();
+  if (CollectionFile.isOpen()) releaseCollection();
+  if (!Bench.dir.empty()) std::filesystem::remove_all(Bench.dir);
+  benchmark::Shutdown();
+  return 0;
+}
