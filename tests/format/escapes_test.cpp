@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "collection/collection_file.h"
@@ -107,6 +109,40 @@ TEST_F(Escapes, BothViewsAgreeOnWidth) {
     std::string text = c.source;
     translateEscapes(text, 0);
     EXPECT_EQ(text.size(), std::strlen(c.measured)) << c.source;
+  }
+}
+
+TEST_F(Escapes, RandomLinesMeasureAsWideAsTheyRender) {
+  // Lines pieced together from escapes, their fragments and look-alikes.
+  const char* pieces[] = {
+      "\\(12",     "\\(14",     "\\(34", "\\(em", "\\(mu", "\\(de", "\\-",
+      "\\z\\(aae", "\\z\\(gaa", "\\*:o", "\\fB",  "\\fI",  "\\fR",  "\\fP",
+      "\\fX",      "\\f",       "\\",    "\\(",   "''",    "``",    "'",
+      "`",         " ",         "  ",    "\t",    "a",     "1",     "9",
+      "(",         "f",         "B",     "3",     "4",     "e",     "z"};
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+  for (int n = 0; n < 20000; ++n) {
+    std::string line;
+    while (line.size() < 60) line += pieces[pick(random)];
+    std::strcpy(LineBuffer, line.c_str());
+    LayoutState.fontFlags = 0;
+    measureLine(255);
+    const size_t measured = std::strlen(LineBuffer);
+    std::string text = line;
+    translateEscapes(text, 0);
+    ASSERT_EQ(text.size(), measured) << line;
+    std::string colour = line;
+    translateEscapes(colour, 2);
+    size_t visible = 0;
+    for (size_t i = 0; i < colour.size(); ++i) {
+      if (colour[i] == '\x1B') {
+        ++i;
+      } else {
+        ++visible;
+      }
+    }
+    ASSERT_EQ(visible, measured) << line;
   }
 }
 

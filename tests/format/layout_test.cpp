@@ -281,6 +281,20 @@ TEST_F(Layout, NoFillLastsUntilTheNextBreak) {
                         "Some One", "some@where", "filled again"}));
 }
 
+TEST_F(Layout, ARowMayGatherMoreThan255Lines) {
+  // Empty lines inside a paragraph stay in its row, each adding its
+  // joining blank when rendered.
+  Rows rows = rowsOf("first\n" + std::string(300, '\n') + "last\n");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(table()[0].lineCount, 302u);
+  EXPECT_EQ(rows[0], "first" + std::string(301, ' ') + "last");
+}
+
+TEST_F(Layout, ANulByteEndsTheTextOfItsLine) {
+  Rows rows = rowsOf(std::string("text\0hidden words\nmore\n", 23));
+  EXPECT_EQ(rows, (Rows{"text more"}));
+}
+
 TEST_F(Layout, ARowEndsAtColumn79Or80) {
   std::string seventyNine(79, 'a');
   Rows rows = rowsOf(seventyNine + "\nnext\n");
