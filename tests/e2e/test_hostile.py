@@ -1,0 +1,686 @@
+#!/usr/bin/env python3
+"""Hostile input through a real terminal (tmux): broken, huge and odd
+collection files, screen masks, help and printer files, data paths, output
+destinations and print commands.  Every case must leave the program running
+(it is then left with F8) or ending with a clear message; afterwards the
+terminal must be given back (normal screen, mouse reporting off, cursor on)
+and no file may have changed that the case does not write.
+
+    python3 test_hostile.py <build dir> <source dir> [case ...]
+
+All inputs are generated in a temporary directory.  Prints a table of the
+cases and their outcomes.  Exits 77 (skipped) when tmux is absent.
+
+The other end-to-end scripts of this folder import Program from here.
+"""
+
+import hashlib
+import os
+import re
+import shutil
+import stat
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmuxlib  # noqa: E402
+
+TIMEOUT = 15.0
+BAR = "\u2502"  # CP437 0xB3, between the status counters
+DATA_FILES = ["CUISINOR.EGA", "CUISINOR.HRC", "CUISINOR.H1", "CUISINOR.H2",
+              "CUISINOR.H3", "CUISINOR.H4", "CUISINOR.PRN"]
+FUNCTIONS = ["PRINTER", "__INDEX", "__TROFF", "___TEXT"]
+
+
+# ------------------------------------------------------------ the program
+
+class Program:
+    """cuisinor in a private tmux server, driven like a user would."""
+
+    on_start = None  # called before each start (the tests look at files)
+
+    def __init__(self, build, args, env=None, cwd=None, term="tmux-256color",
+                 width=80, height=25):
+        if Program.on_start:
+            Program.on_start()
+        self.build = build
+        self.t = tmuxlib.Tmux(build, term=term, width=width, height=height)
+        variables = {"CSNRPATH": os.path.join(build, "data")}
+        if env:
+            variables.update(env)
+        self.t.start([self.t.program("cuisinor")] + list(args),
+                     env=variables, cwd=cwd)
+
+    def close(self):
+        self.t.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    # -- looking ------------------------------------------------------------
+
+    def rows(self):
+        return (self.t.capture() + [""] * 25)[:25]
+
+    def wait(self, what, predicate, timeout=TIMEOUT):
+        try:
+            return self.t.wait_for(predicate, timeout=timeout)
+        except tmuxlib.Timeout as e:
+            raise AssertionError("waiting for %s: %s" % (what, e))
+
+    def wait_text(self, text, timeout=TIMEOUT):
+        return self.wait(repr(text), text, timeout)
+
+    def wait_row(self, r, pattern, timeout=TIMEOUT):
+        return self.wait("row %d ~ %r" % (r, pattern),
+                         lambda rows: len(rows) > r and
+                         re.search(pattern, rows[r]) is not None, timeout)
+
+    def wait_viewer(self, timeout=TIMEOUT):
+        """The viewer waiting for a command: the four counters on the
+        status row, no tag and no box."""
+        return self.wait("the viewer", lambda rows: viewer_ready(rows),
+                         timeout)
+
+    # -- doing --------------------------------------------------------------
+
+    def keys(self, *names):
+        self.t.send_keys(*names)
+
+    def text(self, typed):
+        self.t.send_text(typed)
+
+    def start_output(self, function, destination, name=None):
+        """From the viewer: Options, Output recipe, the function and the
+        destination chosen, Start output (and the file name typed).  Returns
+        with the output started; finish_output waits for its end."""
+        self.keys("C-o")
+        self.wait_text("Exit from menu")
+        self.keys("Up", "Enter")
+        self.wait_text("Output Options")
+        self.wait_row(8, r"\u25ba Exit from menu")
+        self.keys("Up", "Up", "Up", "Up")
+        self.wait_row(4, r"\u25ba Function")
+        while not re.search(r"Function_+%s" % re.escape(function),
+                            self.rows()[4]):
+            shown = self.rows()[4]
+            self.keys("Enter")
+            self.wait("the next function",
+                      lambda rows, s=shown: rows[4] != s)
+        self.keys("Down")
+        self.wait_row(5, r"\u25ba Destination")
+        wanted = "PRINTER" if destination == "PRINTER" else "___FILE"
+        if wanted not in self.rows()[5]:
+            self.keys("Enter")
+            self.wait_row(5, wanted)
+        self.keys("Down", "Down")
+        self.wait_row(7, r"\u25ba Start output")
+        self.keys("Enter")
+        if destination == "FILE":
+            self.wait_text("Enter output file name")
+            self.text(name)
+            self.keys("Enter")
+
+    def finish_output(self, path=None, box=False, timeout=TIMEOUT):
+        """Waits for the end of an output: a press-key box, or (unless box
+        is true) the file at path written and the Output Options menu back
+        with no tag.  Returns the box text or None."""
+        def done(rows):
+            if box_text(rows) is not None:
+                return True
+            if box:
+                return False
+            return ((path is None or os.path.exists(path)) and
+                    "Enter output file name" not in "\n".join(rows) and
+                    re.search(r"\u25ba Start output", rows[7]) is not None and
+                    "WAIT" not in rows[24])
+        return box_text(self.wait("the end of the output", done, timeout))
+
+    def leave_output_menu(self):
+        self.wait_row(7, r"\u25ba Start output")
+        self.keys("Down", "Enter")
+        self.wait_viewer()
+
+    def quit(self):
+        """F8 from the viewer; True when it ended with status 0 and gave the
+        terminal back."""
+        self.keys("F8")
+        return self.ended(0)
+
+    def ended(self, status):
+        got = self.t.exit_status(timeout=TIMEOUT)
+        if got != status:
+            raise AssertionError("exit status %d, expected %d; screen:\n%s" %
+                                 (got, status, self.t.screen()))
+        if not self.t.terminal_given_back():
+            raise AssertionError("terminal not given back: %s" %
+                                 self.t.terminal_state())
+        return True
+
+
+def viewer_ready(rows):
+    if len(rows) < 25 or box_text(rows) is not None:
+        return False
+    status = rows[24]
+    return ("WAIT" not in status and "Ext" in status and
+            status.count(BAR) >= 4 and
+            re.search(r"\S+%s\s*\S+%s\s*\S+%s\s*\S+\s*$" % (BAR, BAR, BAR),
+                      status) is not None)
+
+
+def box_text(rows):
+    """The message of a press-key box on the screen, or None."""
+    for i, row in enumerate(rows[:-2]):
+        if "Press key to continue" in row:
+            m = re.search("\u2551\\s*(.*?)\\s*\u2551", rows[i + 1])
+            return m.group(1) if m else ""
+    return None
+
+
+def counters(rows):
+    m = re.search(r"(\S+)\s*%s\s*(\S+)\s*%s\s*(\S+)\s*%s\s*(\S+)\s*$" %
+                  (BAR, BAR, BAR), rows[24])
+    return m.groups() if m else None
+
+
+# ---------------------------------------------------------------- files
+
+def snapshot(directory):
+    """Size, time and digest of every file below the directory."""
+    result = {}
+    for root, dirs, files in os.walk(directory):
+        for name in files:
+            path = os.path.join(root, name)
+            try:
+                info = os.lstat(path)
+            except OSError:
+                continue
+            if not stat.S_ISREG(info.st_mode):
+                result[path] = ("special",)
+                continue
+            with open(path, "rb") as f:
+                digest = hashlib.sha1(f.read()).hexdigest()
+            result[path] = (info.st_size, info.st_mtime_ns, digest)
+    return result
+
+
+def changed_files(before, after, allowed=()):
+    allowed = set(allowed)
+    changes = []
+    for path in sorted(set(before) | set(after)):
+        if path in allowed:
+            continue
+        if before.get(path) != after.get(path):
+            changes.append(path)
+    return changes
+
+
+def recipe(i, body_lines=6, keywords=None):
+    lines = ['.RH "Recipe number %d" recipe-%d SV "%02d Jan 24"' % (i, i, i % 28 + 1),
+             '.RZ "Recipe %d" "a generated one"' % i,
+             ".KY %s" % (keywords if keywords is not None else "generated k%d" % (i % 50)),
+             '.IH "serves 2" "serves 2"',
+             '.IG "1 cup" "flour number %d" "125 g"' % i,
+             '.IG "2 tbsp" "butter" "30 g"',
+             ".PH"]
+    for k in range(body_lines):
+        lines.append(".SK %d" % (k + 1))
+        lines.append("Step %d of recipe %d: stir the pot slowly and keep "
+                     "stirring until everything is smooth and warm." % (k + 1, i))
+    return "\n".join(lines) + "\n"
+
+
+def write(path, data):
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode) as f:
+        f.write(data)
+    return path
+
+
+def data_copy(build, directory, leave_out=()):
+    """A data directory with copies of the program's own data files."""
+    os.makedirs(directory, exist_ok=True)
+    for name in DATA_FILES:
+        if name not in leave_out:
+            shutil.copy(os.path.join(build, "data", name), directory)
+    return directory
+
+
+# ---------------------------------------------------------------- the cases
+# Each case gets the build directory and its own temporary directory, and
+# returns the outcome as a short text; a failed expectation raises.
+
+def case_empty_file(build, tmp):
+    path = write(os.path.join(tmp, "empty.rcp"), b"")
+    with Program(build, [path], cwd=tmp) as p:
+        # No recipe at all: the first display shows only the Wait tag.
+        p.wait_row(24, r"\s0%s --- WAIT ---" % BAR)
+        p.keys("F4", "C-Right", "End", "Home")
+        p.keys("Enter")
+        p.wait_row(0, r"File: ")
+        p.keys("F8")
+        p.wait_row(24, "WAIT")
+        p.quit()
+    return "runs (0 recipes, the Wait tag stays); list opens; F8 exits 0"
+
+
+def case_directory(build, tmp):
+    directory = os.path.join(tmp, "a-directory")
+    os.mkdir(directory)
+    with Program(build, [directory], cwd=tmp) as p:
+        p.ended(1)
+        p.wait_text("Error opening input file")
+    return 'exit 1, "Error opening input file"'
+
+
+def case_unreadable_file(build, tmp):
+    if os.geteuid() == 0:
+        return "skipped: running as root, permission bits do not stop reads"
+    path = write(os.path.join(tmp, "secret.rcp"), recipe(0))
+    os.chmod(path, 0)
+    try:
+        with Program(build, [path], cwd=tmp) as p:
+            p.ended(1)
+            p.wait_text("Error opening input file")
+    finally:
+        os.chmod(path, 0o600)
+    return 'exit 1, "Error opening input file"'
+
+
+def case_binary_file(build, tmp):
+    data = bytearray()
+    seed = 12345
+    for i in range(40):
+        data += recipe(i).encode()
+        for _ in range(300):
+            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+            data.append((seed >> 16) & 0xFF)
+        data += b"\x00\x01\x02\x03\x04 \\fB\x00\x01bold\x03\x04\n"
+        data += b".RH \x00\x01\x02\x03\x04 nul-name\n.KY \x01 \x02\x00hidden\n"
+    path = write(os.path.join(tmp, "binary.rcp"), bytes(data))
+    with Program(build, [path], cwd=tmp) as p:
+        p.wait_viewer()
+        for key in ["F4", "F4", "C-Right", "F4", "C-Right", "C-Right", "End",
+                    "F1", "C-Left", "Home"]:
+            p.keys(key)
+        p.wait_viewer()
+        p.keys("Enter")
+        p.wait_row(0, r"File: .*Recipes:")
+        p.keys("PgDn", "PgDn")
+        p.keys("F8")
+        p.wait_viewer()
+        n = counters(p.rows())[3]
+        p.quit()
+    return "runs (%s recipes); pages, recipes and list; F8 exits 0" % n
+
+
+def case_ten_megabyte_line(build, tmp):
+    body = b"word " * (10 * 1024 * 1024 // 5)
+    data = (b'.RH "Long" long A "1 Jan"\n.RZ "One line" "of ten megabytes"\n' +
+            body + b'\n.RH "After" after A "2 Jan"\n.RZ "After" "it"\nThe end.\n')
+    path = write(os.path.join(tmp, "long.rcp"), data)
+    with Program(build, [path], cwd=tmp) as p:
+        p.wait_viewer(timeout=60)
+        p.wait_row(3, r"^word word")
+        p.keys("F4", "F4", "F3")
+        p.wait_viewer()
+        p.keys("C-Right")
+        p.wait_row(0, r"^ after\s")
+        p.keys("C-Left")
+        p.wait_row(0, r"^ long\s")
+        p.wait_viewer(timeout=60)
+        p.quit()
+    return "runs; the line is cut into rows; pages and next recipe; exits 0"
+
+
+def case_forty_thousand_recipes(build, tmp):
+    path = os.path.join(tmp, "many.rcp")
+    with open(path, "w") as f:
+        for i in range(40000):
+            f.write('.RH "Recipe %d" r%d A x\n.RZ "R%d" "s"\n.KY k%d\nText.\n'
+                    % (i, i, i, i))
+    with Program(build, [path], cwd=tmp) as p:
+        rows = p.wait("the press-key box", lambda rows: box_text(rows),
+                      timeout=60)
+        message = box_text(rows)
+        assert "only part of the file is indexed" in message, message
+        p.keys("Enter")
+        rows = p.wait_viewer()
+        assert counters(rows) == ("1", "32k", "1", "32k"), counters(rows)
+        p.keys("End")
+        p.wait_row(0, r"^ r32766\s")
+        p.keys("Enter")
+        p.wait_row(0, r"Recipes:")
+        p.keys("F8")
+        p.wait_viewer()
+        p.quit()
+    return 'box "%s"; 32767 indexed (" 32k"); End shows r32766; exits 0' % message
+
+
+def case_keywords_before_first_recipe(build, tmp):
+    text = (".KY orphan stray\n.KY another\n" + recipe(0, keywords="soup") +
+            recipe(1, keywords=""))
+    path = write(os.path.join(tmp, "early-ky.rcp"), text)
+    with Program(build, [path], cwd=tmp) as p:
+        p.wait_viewer()
+        p.wait_row(0, r"^ recipe-0\s")
+        # The keyword picker lists soup and the no-keyword row, nothing else.
+        p.keys("Enter")
+        p.wait_row(0, r"Recipes:")
+        p.keys("C-o")
+        p.wait_text("Exit from menu")
+        p.keys("Up", "Up", "Up", "Enter")
+        p.wait_row(0, r"Keywords:")
+        rows = p.rows()
+        listed = "\n".join(rows[1:23])
+        assert "orphan" not in listed and "stray" not in listed, listed
+        assert "soup" in listed, listed
+        p.keys("F8")
+        p.wait_row(0, r"Recipes:")
+        p.keys("F8")
+        p.wait_viewer()
+        p.quit()
+    return "runs; the stray keywords are in no list; exits 0"
+
+
+def case_unterminated_quotes(build, tmp):
+    text = ('.RH "Never closed recipe-q SV "1 Jan\n'
+            '.RZ "Title without end\n'
+            '.KY "quoted\n'
+            '.IH "serves\n'
+            '.IG "2 cups "flour\n'
+            '.IG "\n'
+            '.TE "350\n'
+            '.AB "1 in\n'
+            '.SH "RATING\n'
+            '.I "good\n'
+            '.SK "1\n'
+            'text with a " stray quote and \'\' doubled ones ``\n'
+            + recipe(1))
+    path = write(os.path.join(tmp, "quotes.rcp"), text)
+    with Program(build, [path], cwd=tmp) as p:
+        p.wait_viewer()
+        p.keys("F4", "C-Right", "C-Left")
+        p.wait_viewer()
+        p.keys("C-o")
+        p.wait_text("Exit from menu")
+        p.keys("Up", "Up", "Up", "Up", "Enter")  # metric
+        p.wait_text("METRIC")
+        p.keys("Down", "Down", "Down", "Down", "Enter")
+        p.wait_viewer()
+        p.quit()
+    return "runs; imperial and metric; exits 0"
+
+
+def case_truncated_while_shown(build, tmp):
+    path = write(os.path.join(tmp, "shrinking.rcp"),
+                 "".join(recipe(i, body_lines=12) for i in range(300)))
+    size = os.path.getsize(path)
+    outcomes = []
+    for keep in (size // 3, 0):
+        with open(path, "w") as f:
+            f.write("".join(recipe(i, body_lines=12) for i in range(300)))
+        with Program(build, [path], cwd=tmp) as p:
+            p.wait_viewer()
+            for _ in range(150):
+                p.keys("C-Right")
+            p.wait_row(0, r"^ recipe-150\s")
+            p.wait_viewer()
+            os.truncate(path, keep)
+            for key in ["F4", "F4", "F1", "C-Right", "C-Right", "C-Left",
+                        "End", "F4", "Home", "F4", "F3"]:
+                p.keys(key)
+            p.wait_viewer()
+            p.keys("Enter")
+            p.wait_row(0, r"Recipes:")
+            p.keys("End", "PgDn", "PgUp")
+            p.keys("F8")
+            p.wait_viewer()
+            p.quit()
+        outcomes.append("%d bytes" % keep)
+    return "runs after truncation to %s; pages, moves, list; exits 0" % \
+        " and to ".join(outcomes)
+
+
+def mask_case(build, tmp, mask, label):
+    data = data_copy(build, os.path.join(tmp, "data"),
+                     leave_out=("CUISINOR.EGA", "CUISINOR.HRC"))
+    if mask is None:
+        expected_end = True
+    else:
+        expected_end = False
+        write(os.path.join(data, "CUISINOR.EGA"), mask)
+        write(os.path.join(data, "CUISINOR.HRC"), mask)
+    sample = os.path.join(build, "data", "sample.rcp")
+    with Program(build, [sample], env={"CSNRPATH": data}, cwd=tmp) as p:
+        if expected_end:
+            p.ended(1)
+            p.wait_text("Error opening screen mask")
+            return 'exit 1, "Error opening screen mask"'
+        # Column 0 of row 0 is the mask's own.
+        p.wait_row(0, r"^.lentil-soup\s")
+        p.keys("F4", "C-Right", "F7")
+        p.wait_row(1, r"CUISINOR - RECIPE VIEWER")
+        p.keys("Enter")
+        p.wait_row(0, r"^.pancakes\s")
+        p.keys("F8")
+        p.ended(0)
+    return "runs with the %s mask; pages, help; exits 0" % label
+
+
+def case_mask_missing(build, tmp):
+    return mask_case(build, tmp, None, "missing")
+
+
+def case_mask_truncated(build, tmp):
+    with open(os.path.join(build, "data", "CUISINOR.EGA"), "rb") as f:
+        real = f.read()
+    outcomes = [mask_case(build, os.path.join(tmp, "half"), real[:len(real) // 2],
+                          "half-length"),
+                mask_case(build, os.path.join(tmp, "header"), real[:6],
+                          "six-byte")]
+    return "; ".join(outcomes)
+
+
+def case_mask_runs_overrun(build, tmp):
+    # Repeat runs that produce 5080 bytes, then a literal run that claims
+    # 128 bytes of which the file holds 5.
+    mask = b"HEADER0123" + b"\x7f\xdb" * 40 + b"\x80ABCDE"
+    first = mask_case(build, os.path.join(tmp, "long"), mask, "overrunning")
+    mask = b"HEADER0123" + b"\x7f\x4f" * 20 + b"\x81" + b"Z" * 20
+    second = mask_case(build, os.path.join(tmp, "short"), mask,
+                       "short-literal")
+    return first + "; " + second
+
+
+def case_huge_help(build, tmp):
+    data = data_copy(build, os.path.join(tmp, "data"))
+    lines = []
+    for i in range(200):
+        lines.append(("L%03d " % i + "abcdefghij" * 30)[:300])
+    write(os.path.join(data, "CUISINOR.H1"), "\n".join(lines) + "\n")
+    sample = os.path.join(build, "data", "sample.rcp")
+    with Program(build, [sample], env={"CSNRPATH": data}, cwd=tmp) as p:
+        before = p.wait_viewer()
+        p.keys("F7")
+        rows = p.wait_row(1, r"^L000 ")
+        for r in range(1, 24):
+            assert rows[r] == lines[r - 1][:80], (r, rows[r])
+        # The mouse pointer is hidden while help is shown.
+        assert rows[24] == before[24].replace("\u263c", " "), rows[24]
+        p.keys("Enter")
+        after = p.wait_viewer()
+        assert after == before, "screen not restored"
+        p.quit()
+    return "runs; help shows 23 lines cut at 80; screen restored; exits 0"
+
+
+def case_huge_printer_file(build, tmp):
+    data = data_copy(build, os.path.join(tmp, "data"))
+    lines = ["; a comment"] * 3 + ["132", "~" * 5000]  # see below
+    seq = 0
+    while len(lines) < 10000:
+        lines.append("; comment %d" % len(lines) if len(lines) % 3 else
+                     chr(27) + chr(65 + seq % 26) * 4999)
+        seq += 1
+    write(os.path.join(data, "CUISINOR.PRN"), "\n".join(lines) + "\n")
+    sample = os.path.join(build, "data", "sample.rcp")
+    out = os.path.join(tmp, "printed.txt")
+    with Program(build, [sample], env={"CSNRPATH": data}, cwd=tmp) as p:
+        p.wait_viewer()
+        # The file-name field holds 32 characters: a name in the current
+        # directory.
+        p.start_output("PRINTER", "FILE", os.path.basename(out))
+        message = p.finish_output(out, timeout=60)
+        assert message is None, message
+        p.leave_output_menu()
+        p.quit()
+    with open(out, "rb") as f:
+        printed = f.read()
+    assert printed.startswith(b"~" * 99 + b"Page:"), printed[:120]
+    assert b"Red Lentil" in printed
+    # The 5,000-byte line gives the initialisation text and all eight
+    # sequences, one piece of 99 bytes each; the lines after it are never
+    # read.
+    runs = [len(m.group(0)) for m in re.finditer(rb"~{20,}", printed)]
+    assert runs and all(n % 99 == 0 for n in runs), sorted(set(runs))
+    assert b"\x1b" not in printed
+    return "runs; PRINTER output to a file (%d bytes), sequences cut at 99 " \
+        "bytes; exits 0" % len(printed)
+
+
+def case_long_data_path(build, tmp):
+    deep = tmp
+    while len(deep) < 500:
+        deep = os.path.join(deep, "d" * 60)
+    data = data_copy(build, deep)
+    sample = os.path.join(build, "data", "sample.rcp")
+    with Program(build, [sample], env={"CSNRPATH": data}, cwd=tmp) as p:
+        p.wait_row(0, r"^ lentil-soup\s")
+        p.keys("F7")
+        p.wait_row(1, r"CUISINOR - RECIPE VIEWER")
+        p.keys("Enter")
+        p.wait_viewer()
+        p.quit()
+    missing = os.path.join(tmp, "m" * 200, "n" * 200, "o" * 100)
+    with Program(build, [sample], env={"CSNRPATH": missing}, cwd=tmp) as p:
+        p.ended(1)
+        p.wait_text("Error opening screen mask")
+    return "a %d-character CSNRPATH works (mask, help); a missing one of " \
+        '%d: exit 1, "Error opening screen mask"' % (len(data), len(missing))
+
+
+def case_output_to_dev_full(build, tmp):
+    sample = os.path.join(build, "data", "sample.rcp")
+    with Program(build, [sample], cwd=tmp) as p:
+        p.wait_viewer()
+        p.start_output("___TEXT", "FILE", "/dev/full")
+        message = p.finish_output(box=True)
+        assert message == "Error writing output", message
+        p.keys("Enter")
+        p.leave_output_menu()
+        p.quit()
+    return 'box "%s"; runs; exits 0' % message
+
+
+def case_missing_print_command(build, tmp):
+    sample = os.path.join(build, "data", "sample.rcp")
+    env = {"CSNRPRINTER": os.path.join(tmp, "no-such-print-command")}
+    with Program(build, [sample], env=env, cwd=tmp) as p:
+        p.wait_viewer()
+        p.start_output("___TEXT", "PRINTER")
+        message = p.finish_output(box=True)
+        assert message in ("Print command failed",
+                           "Cannot start print command"), message
+        p.keys("Enter")
+        p.leave_output_menu()
+        p.quit()
+    return 'box "%s"; runs; exits 0' % message
+
+
+CASES = [
+    ("empty file", case_empty_file),
+    ("directory", case_directory),
+    ("file without read permission", case_unreadable_file),
+    ("binary file (NUL, 0x01-0x04)", case_binary_file),
+    ("one line of 10 MB", case_ten_megabyte_line),
+    ("40,000 recipes", case_forty_thousand_recipes),
+    (".KY before the first .RH", case_keywords_before_first_recipe),
+    ("unterminated quotes", case_unterminated_quotes),
+    ("file truncated while shown", case_truncated_while_shown),
+    ("screen mask missing", case_mask_missing),
+    ("screen mask truncated", case_mask_truncated),
+    ("screen mask runs overrun", case_mask_runs_overrun),
+    ("help file 200 x 300", case_huge_help),
+    ("CUISINOR.PRN 10,000 lines, 5,000-byte lines", case_huge_printer_file),
+    ("CSNRPATH of 500 characters", case_long_data_path),
+    ("output to /dev/full", case_output_to_dev_full),
+    ("print command that does not exist", case_missing_print_command),
+]
+
+# Files a case may write: the outputs it asks for.
+WRITES = {
+    case_huge_printer_file: ["printed.txt"],
+    case_truncated_while_shown: ["shrinking.rcp"],  # the other program
+}
+
+
+def run_case(build, function):
+    tmp = tempfile.mkdtemp(prefix="cuisinor-hostile-")
+    data_dir = os.path.join(build, "data")
+    before_build = snapshot(data_dir)
+    # The case makes its inputs itself: the files are looked at each time
+    # it starts the program, and compared with what is there at the end.
+    starts = []
+    Program.on_start = lambda: starts.append(snapshot(tmp))
+    try:
+        outcome = function(build, tmp)
+        base = {}
+        for files in starts:
+            base.update(files)
+        allowed = [os.path.join(tmp, name) for name in WRITES.get(function, [])]
+        changes = changed_files(base, snapshot(tmp), allowed)
+        assert not changes, "files changed: %s" % changes
+        changes = changed_files(before_build, snapshot(data_dir))
+        assert not changes, "data files changed: %s" % changes
+        return outcome
+    finally:
+        Program.on_start = None
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    tmuxlib.skip_unless_tmux()
+    wanted = sys.argv[3:]
+    failures = 0
+    table = []
+    for name, function in CASES:
+        if wanted and not any(w in function.__name__ for w in wanted):
+            continue
+        started = time.monotonic()
+        try:
+            outcome = run_case(build, function)
+            mark = "ok"
+        except AssertionError as e:
+            outcome = str(e)
+            mark = "FAIL"
+            failures += 1
+        table.append((name, mark, time.monotonic() - started, outcome))
+        print("%-4s %-44s %5.1fs  %s" % (mark, name, table[-1][2],
+                                          outcome.split("\n")[0]), flush=True)
+        if mark == "FAIL":
+            print(outcome)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,107 @@
+// Layout and rendering of every recipe of an arbitrary collection, in every
+// output style (printer sequences long ones), imperial and metric.  Rendered
+// rows must hold no NUL byte, and reading the file through a window of a
+// few bytes must give the same rows as the usual window.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "collection/collection_file.h"
+#include "collection/recipe_index.h"
+#include "format/attributes.h"
+#include "format/layout.h"
+#include "format/render.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+// Budget of the tables: large "PD" counts meet it quickly.
+constexpr size_t Budget = size_t{2} << 20;
+
+// Printer sequences far longer than a line, different per kind, with ESC
+// bytes and bytes from 0x80 up in them.
+void setLongPrinterSequences() {
+  for (int kind = 0; kind < 8; ++kind) {
+    std::string sequence;
+    for (int i = 0; i < 150 + 40 * kind; ++i) {
+      sequence += '\x1B';
+      sequence += char('@' + (i + kind) % 32);
+      sequence += char(0x80 + (i * 7 + kind) % 128);
+    }
+    setPrinterSequence(kind, sequence);
+  }
+}
+
+void checkRow(int r, int32_t i) {
+  if (RenderedRow.find('\0') != std::string::npos)
+    fuzzFailure("recipe " + std::to_string(r) + " row " + std::to_string(i) +
+                " holds a NUL byte");
+}
+
+// Lays out every recipe in file order and renders each in all eight ways;
+// returns the text-style imperial rows of all recipes.
+std::vector<std::string> layoutAndRenderAll(size_t size) {
+  std::vector<std::string> plain;
+  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
+    RecipeIndex.currentRecipe = r;
+    layoutRecipe();
+    for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
+      const DisplayLine& row = DisplayLineTable.rows[i];
+      if (row.lineCount > 0 &&
+          (row.fileOffset < 0 || size_t(row.fileOffset) > size))
+        fuzzFailure("row " + std::to_string(i) + " starts outside the file");
+    }
+    for (int style = 0; style <= 3; ++style) {
+      for (int metric = 0; metric <= 1; ++metric) {
+        Settings.outputStyle = uint8_t(style);
+        Settings.metric = uint8_t(metric);
+        for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
+          renderDisplayLine(i);
+          checkRow(r, i);
+          if (style == 0 && metric == 0) plain.push_back(RenderedRow);
+        }
+      }
+    }
+    plain.push_back("\n-- end of recipe --\n");
+  }
+  return plain;
+}
+
+bool run(const uint8_t* data, size_t size, size_t window,
+         std::vector<std::string>& plain) {
+  beginInput(Budget);
+  bool done = false;
+  if (openCollectionBytes(data, size, window)) {
+    setLongPrinterSequences();
+    done = runGuarded([&] {
+      scanCollection();
+      plain = layoutAndRenderAll(size);
+      // A deselected recipe is not laid out: the rows stay as they are.
+      if (RecipeIndex.recipeCount > 0) {
+        int32_t rows = DisplayLineTable.displayLineCount;
+        RecipeIndex.currentRecipe = 0;
+        RecipeIndex.start[0] = -RecipeIndex.start[0];
+        layoutRecipe();
+        if (DisplayLineTable.displayLineCount != rows)
+          fuzzFailure("a deselected recipe was laid out");
+      }
+    });
+  }
+  endInput();
+  return done;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> usual, small;
+  bool usualDone = run(data, size, 0, usual);
+  bool smallDone = run(data, size, 1 + size % 89, small);
+  if (usualDone != smallDone)
+    fuzzFailure("the window size changed whether the layout ended");
+  if (usualDone && usual != small)
+    fuzzFailure("the window size changed the rendered rows");
+  return 0;
+}
