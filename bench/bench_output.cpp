@@ -7,16 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <memory>
 #include <string>
 
 #include "app/settings.h"
+#include "bench/bench_support.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "output/index.h"
@@ -24,37 +22,22 @@
 
 namespace {
 
-constexpr int Copies = 50;
-
-struct Fixture {
-  std::filesystem::path dir;
-  std::string file;
-};
-Fixture Bench;
+std::unique_ptr<CorpusCopies> Copies;
 
 bool prepare() {
-  std::ifstream in(CUISINOR_CORPUS, std::ios::binary);
-  if (!in) return false;
-  std::string corpus((std::istreambuf_iterator<char>(in)),
-                     std::istreambuf_iterator<char>());
-  char pattern[] = "/tmp/cuisinor-bench-XXXXXX";
-  if (!::mkdtemp(pattern)) return false;
-  Bench.dir = pattern;
-  Bench.file = (Bench.dir / "collection50.rcp").string();
-  {
-    std::ofstream out(Bench.file, std::ios::binary);
-    for (int i = 0; i < Copies; ++i) out << corpus;
-    if (!out) return false;
-  }
+  Copies = std::make_unique<CorpusCopies>();
+  if (!Copies->ready()) return false;
   // Output file names are short and relative, as typed in the dialog.
-  std::filesystem::current_path(Bench.dir);
-  if (!CollectionFile.open(Bench.file.c_str())) return false;
+  std::filesystem::current_path(Copies->dir);
+  if (!CollectionFile.open(Copies->file.c_str())) return false;
   CollectionFileName = "collection50.rcp";
   scanCollection();
   RecipeIndex.currentRecipe = 0;
   Settings.mouse = 0;
   return RecipeIndex.recipeCount > 0;
 }
+
+bool Ready = false;
 
 // One output run as the Output Options menu starts it.
 void runOutput(OutputFunctionKind function) {
@@ -65,10 +48,7 @@ void runOutput(OutputFunctionKind function) {
   startOutput();
 }
 
-void runCat() {
-  std::string command = "cat '" + Bench.file + "' > cat.txt";
-  if (std::system(command.c_str()) != 0) std::abort();
-}
+void runCat() { runCommand("cat " + shellQuoted(Copies->file) + " > cat.txt"); }
 
 void runIndexByTitle() {
   IndexOptions.groupBy = 0;
@@ -78,7 +58,7 @@ void runIndexByTitle() {
 
 template <void (*Run)()>
 void timed(benchmark::State& state) {
-  if (Bench.file.empty()) {
+  if (!Ready) {
     state.SkipWithError("no corpus");
     return;
   }
@@ -106,46 +86,33 @@ BENCHMARK(timed<runIndexByTitle>)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-double timeOf(void (*run)()) {
-  auto begin = std::chrono::steady_clock::now();
-  run();
-  auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(end - begin).count();
-}
-
-// Best of alternating runs, so that a busy machine slows every side alike.
+// Every output five times, alternating with cat, so that a busy machine
+// slows every side alike.
 void printRatios() {
-  double troff = 1e300, text = 1e300, cat = 1e300, index = 1e300;
-  for (int round = 0; round < 5; ++round) {
-    troff = std::min(troff, timeOf(runTroff));
-    cat = std::min(cat, timeOf(runCat));
-    text = std::min(text, timeOf(runText));
-    index = std::min(index, timeOf(runIndexByTitle));
-  }
-  std::cout << "recipes: " << RecipeIndex.recipeCount << "\n"
-            << "cat: " << cat << " ms\n"
-            << "TROFF output: " << troff << " ms, ratio to cat " << troff / cat
-            << " (aim at most 2)\n"
-            << "TEXT output: " << text << " ms, ratio to cat " << text / cat
-            << " (aim at most 5)\n"
-            << "index by title: " << index << " ms (aim under 1000)\n";
+  std::printf("%d recipes in 50 copies of the corpus\n",
+              int(RecipeIndex.recipeCount));
+  printBestRatio("TROFF output (aim: at most 2)", runTroff, "cat", runCat, 5);
+  printBestRatio("TEXT output (aim: at most 5)", runText, "cat", runCat, 5);
+  double index = 1e300;
+  for (int round = 0; round < 5; ++round)
+    index = std::min(index, millisecondsOf(runIndexByTitle));
+  std::printf("index by title: %.1f ms (aim: under 1000)\n", index);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool ready = prepare();
-  if (!ready) std::cerr << "corpus not found: the benchmarks are skipped\n";
+  Ready = prepare();
+  if (!Ready)
+    std::fprintf(stderr, "corpus not found: the benchmarks are skipped\n");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   // The ratios take every output five times; CUISINOR_BENCH_QUICK leaves
   // them out (profiling one benchmark).
-  if (ready && !std::getenv("CUISINOR_BENCH_QUICK")) printRatios();
+  if (Ready && !std::getenv("CUISINOR_BENCH_QUICK")) printRatios();
   benchmark::Shutdown();
-  if (!Bench.dir.empty()) {
-    std::filesystem::current_path("/");
-    std::error_code ec;
-    std::filesystem::remove_all(Bench.dir, ec);
-  }
+  if (CollectionFile.isOpen()) releaseCollection();
+  std::filesystem::current_path("/");
+  Copies.reset();
   return 0;
 }

@@ -4,76 +4,48 @@
 // corpus the benchmarks are skipped.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "collection/allocator.h"
+#include "bench/bench_support.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 
 namespace {
 
-constexpr int Copies = 50;
-
-struct Fixture {
-  std::filesystem::path dir;
-  std::string file;
-  int grepCount = -1;
-};
-Fixture Bench;
-
-bool prepare() {
-  std::ifstream in(CUISINOR_CORPUS, std::ios::binary);
-  if (!in) return false;
-  std::string corpus((std::istreambuf_iterator<char>(in)),
-                     std::istreambuf_iterator<char>());
-  char pattern[] = "/tmp/cuisinor-bench-XXXXXX";
-  if (!::mkdtemp(pattern)) return false;
-  Bench.dir = pattern;
-  Bench.file = (Bench.dir / "collection50.rcp").string();
-  std::ofstream out(Bench.file, std::ios::binary);
-  for (int i = 0; i < Copies; ++i) out << corpus;
-  return bool(out);
-}
+std::unique_ptr<CorpusCopies> Copies;
+int GrepCount = -1;
 
 int grepRecipes() {
-  std::string command = "grep -c '^\\.RH' '" + Bench.file + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  int count = -1;
-  if (std::fscanf(pipe, "%d", &count) != 1) count = -1;
-  ::pclose(pipe);
-  return count;
+  return countFromCommand("grep -c '^\\.RH' " + shellQuoted(Copies->file));
+}
+
+void scanOnce() {
+  CollectionFile.open(Copies->file.c_str());
+  scanCollection();
+  benchmark::DoNotOptimize(RecipeIndex.recipeCount);
+}
+
+void release() {
+  releaseCollection();
+  resetRecipeIndex();
 }
 
 void BM_ScanCollection(benchmark::State& state) {
-  if (Bench.file.empty()) {
+  if (GrepCount <= 0) {
     state.SkipWithError("no corpus");
     return;
   }
   for (auto _ : state) {
-    if (!CollectionFile.open(Bench.file.c_str())) {
-      state.SkipWithError("cannot open the copies");
-      return;
-    }
-    scanCollection();
-    benchmark::DoNotOptimize(RecipeIndex.recipeCount);
+    scanOnce();
     state.PauseTiming();
-    if (RecipeIndex.recipeCount != Bench.grepCount)
+    if (RecipeIndex.recipeCount != GrepCount)
       state.SkipWithError("recipe count differs from grep");
-    releaseCollection();
-    resetRecipeIndex();
+    release();
     state.ResumeTiming();
   }
-  state.counters["recipes"] = Bench.grepCount;
+  state.counters["recipes"] = GrepCount;
 }
 BENCHMARK(BM_ScanCollection)
     ->Unit(benchmark::kMillisecond)
@@ -81,7 +53,7 @@ BENCHMARK(BM_ScanCollection)
     ->UseRealTime();
 
 void BM_GrepCount(benchmark::State& state) {
-  if (Bench.file.empty()) {
+  if (GrepCount <= 0) {
     state.SkipWithError("no corpus");
     return;
   }
@@ -92,47 +64,20 @@ BENCHMARK(BM_GrepCount)
     ->MinTime(1.0)
     ->UseRealTime();
 
-// One scan of the copies, in milliseconds.
-double timeScan() {
-  auto begin = std::chrono::steady_clock::now();
-  CollectionFile.open(Bench.file.c_str());
-  scanCollection();
-  auto end = std::chrono::steady_clock::now();
-  releaseCollection();
-  resetRecipeIndex();
-  return std::chrono::duration<double, std::milli>(end - begin).count();
-}
-
-double timeGrep() {
-  auto begin = std::chrono::steady_clock::now();
-  grepRecipes();
-  auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(end - begin).count();
-}
-
-// The ratio from alternating runs, best of each, so that a busy machine
-// slows both sides alike.
-void printRatio() {
-  double scan = 1e300, grep = 1e300;
-  for (int round = 0; round < 15; ++round) {
-    scan = std::min(scan, timeScan());
-    grep = std::min(grep, timeGrep());
-  }
-  std::printf(
-      "best of 15 alternating runs: scan %.1f ms, grep -c %.1f ms, scan / grep "
-      "-c = %.2f "
-      "(%d recipes, %d copies of the corpus)\n",
-      scan, grep, scan / grep, Bench.grepCount, Copies);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (prepare()) Bench.grepCount = grepRecipes();
+  Copies = std::make_unique<CorpusCopies>();
+  if (Copies->ready()) GrepCount = grepRecipes();
   benchmark::RunSpecifiedBenchmarks();
-  if (!Bench.file.empty() && Bench.grepCount > 0) printRatio();
-  if (!Bench.dir.empty()) std::filesystem::remove_all(Bench.dir);
+  if (GrepCount > 0) {
+    std::printf("%d recipes in 50 copies of the corpus\n", GrepCount);
+    printBestRatio(
+        "scan", scanOnce, "grep -c '^\\.RH'", [] { grepRecipes(); }, 15,
+        release);
+  }
+  Copies.reset();
   benchmark::Shutdown();
   return 0;
 }

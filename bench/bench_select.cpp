@@ -5,16 +5,12 @@
 // corpus the benchmarks are skipped.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "select/code_select.h"
@@ -23,41 +19,21 @@
 
 namespace {
 
-constexpr int Copies = 50;
 constexpr const char SearchWord[] = "CHOCOLATE";
 constexpr int DessertCode = 3;
 
-struct Fixture {
-  std::filesystem::path dir;
-  std::string file;
-};
-Fixture Bench;
+std::unique_ptr<CorpusCopies> Copies;
 
 bool prepare() {
-  std::ifstream in(CUISINOR_CORPUS, std::ios::binary);
-  if (!in) return false;
-  std::string corpus((std::istreambuf_iterator<char>(in)),
-                     std::istreambuf_iterator<char>());
-  char pattern[] = "/tmp/cuisinor-bench-XXXXXX";
-  if (!::mkdtemp(pattern)) return false;
-  Bench.dir = pattern;
-  Bench.file = (Bench.dir / "collection50.rcp").string();
-  std::ofstream out(Bench.file, std::ios::binary);
-  for (int i = 0; i < Copies; ++i) out << corpus;
-  out.close();
-  if (!out || !CollectionFile.open(Bench.file.c_str())) return false;
+  Copies = std::make_unique<CorpusCopies>();
+  if (!Copies->ready() || !CollectionFile.open(Copies->file.c_str()))
+    return false;
   scanCollection();
   return RecipeIndex.recipeCount > 0;
 }
 
 int grepCount(const std::string& options) {
-  std::string command = "grep " + options + " '" + Bench.file + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  int count = -1;
-  if (std::fscanf(pipe, "%d", &count) != 1) count = -1;
-  ::pclose(pipe);
-  return count;
+  return countFromCommand("grep " + options + " " + shellQuoted(Copies->file));
 }
 
 const std::string GrepWord = std::string("-ci ") + SearchWord;
@@ -76,8 +52,10 @@ void codeSelection() {
   selectByMarkedCodes();
 }
 
+bool Ready = false;
+
 void runOrSkip(benchmark::State& state, const std::function<void()>& run) {
-  if (Bench.file.empty()) {
+  if (!Ready) {
     state.SkipWithError("no corpus");
     return;
   }
@@ -118,43 +96,24 @@ BENCHMARK(BM_GrepHeaders)
     ->MinTime(1.0)
     ->UseRealTime();
 
-double millisecondsOf(const std::function<void()>& run) {
-  auto begin = std::chrono::steady_clock::now();
-  run();
-  auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(end - begin).count();
-}
-
-// The best of alternating runs on each side, so that a busy machine slows
-// both alike.
-void printRatio(const char* what, const std::function<void()>& ours,
-                const char* yardstick, const std::string& grepOptions) {
-  double own = 1e300, grep = 1e300;
-  for (int round = 0; round < 15; ++round) {
-    own = std::min(own, millisecondsOf(ours));
-    grep = std::min(grep, millisecondsOf([&] { grepCount(grepOptions); }));
-  }
-  std::printf(
-      "best of 15 alternating runs: %s %.1f ms (%d selected), %s %.1f ms, "
-      "ratio %.2f\n",
-      what, own, int(RecipeIndex.selectedCount), yardstick, grep, own / grep);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (!prepare()) Bench.file.clear();
+  Ready = prepare();
   benchmark::RunSpecifiedBenchmarks();
-  if (!Bench.file.empty()) {
-    std::printf("%d recipes in %d copies of the corpus\n",
-                int(RecipeIndex.recipeCount), Copies);
-    printRatio("Full search for CHOCOLATE", fullSearch, "grep -ci CHOCOLATE",
-               GrepWord);
-    printRatio("selection by code D", codeSelection, "grep -c '^\\.RH'",
-               GrepHeaders);
+  if (Ready) {
+    std::printf("%d recipes in 50 copies of the corpus\n",
+                int(RecipeIndex.recipeCount));
+    printBestRatio("Full search for CHOCOLATE", fullSearch,
+                   "grep -ci CHOCOLATE", [] { grepCount(GrepWord); });
+    std::printf("(%d selected)\n", int(RecipeIndex.selectedCount));
+    printBestRatio("selection by code D", codeSelection, "grep -c '^\\.RH'",
+                   [] { grepCount(GrepHeaders); });
+    std::printf("(%d selected)\n", int(RecipeIndex.selectedCount));
   }
-  if (!Bench.dir.empty()) std::filesystem::remove_all(Bench.dir);
+  if (CollectionFile.isOpen()) releaseCollection();
+  Copies.reset();
   benchmark::Shutdown();
   return 0;
 }
