@@ -18,6 +18,7 @@ import hashlib
 import os
 import re
 import shutil
+import signal
 import stat
 import sys
 import tempfile
@@ -152,8 +153,8 @@ class Program:
         self.keys("F8")
         return self.ended(0)
 
-    def ended(self, status):
-        got = self.t.exit_status(timeout=TIMEOUT)
+    def ended(self, status, timeout=TIMEOUT):
+        got = self.t.exit_status(timeout=timeout)
         if got != status:
             raise AssertionError("exit status %d, expected %d; screen:\n%s" %
                                  (got, status, self.t.screen()))
@@ -320,7 +321,11 @@ def case_binary_file(build, tmp):
 
 
 def case_ten_megabyte_line(build, tmp):
-    body = b"word " * (10 * 1024 * 1024 // 5)
+    # Every row of the layout grows the row table by one; under the
+    # sanitizers realloc copies the table each time, so the line is 1 MB
+    # there (10 MB take minutes).
+    megabytes = 1 if tmuxlib.sanitized_build(build) else 10
+    body = b"word " * (megabytes * 1024 * 1024 // 5)
     data = (b'.RH "Long" long A "1 Jan"\n.RZ "One line" "of ten megabytes"\n' +
             body + b'\n.RH "After" after A "2 Jan"\n.RZ "After" "it"\nThe end.\n')
     path = write(os.path.join(tmp, "long.rcp"), data)
@@ -335,7 +340,8 @@ def case_ten_megabyte_line(build, tmp):
         p.wait_row(0, r"^ long\s")
         p.wait_viewer(timeout=60)
         p.quit()
-    return "runs; the line is cut into rows; pages and next recipe; exits 0"
+    return "runs; the %d MB line is cut into rows; pages and next recipe; " \
+        "exits 0" % megabytes
 
 
 def case_forty_thousand_recipes(build, tmp):
@@ -603,6 +609,59 @@ def case_missing_print_command(build, tmp):
     return 'box "%s"; runs; exits 0' % message
 
 
+def case_output_to_fifo_without_reader(build, tmp):
+    fifo = os.path.join(tmp, "pipe")
+    os.mkfifo(fifo)
+    sample = os.path.join(build, "data", "sample.rcp")
+    with Program(build, [sample], cwd=tmp) as p:
+        p.wait_viewer()
+        p.start_output("___TEXT", "FILE", "pipe")
+        message = p.finish_output(box=True)
+        assert message == "Error opening output file", message
+        p.keys("Enter")
+        p.leave_output_menu()
+        p.quit()
+    return 'box "%s" at once (no wait in open); runs; exits 0' % message
+
+
+def case_signal_while_output_stalls(build, tmp):
+    """A print command that never reads: the output waits in write once the
+    pipe is full; SIGTERM must still end the program."""
+    collection = write(os.path.join(tmp, "many.rcp"),
+                       "".join(recipe(i) for i in range(400)))
+    env = {"CSNRPRINTER": "exec sleep 120"}
+    with Program(build, [collection], env=env, cwd=tmp) as p:
+        p.wait_viewer()
+        p.start_output("___TEXT", "PRINTER")
+        pid = p.t.program_pid()
+        wait_until(lambda: writing_to_full_pipe(pid))
+        p.t.signal(signal.SIGTERM)
+        try:
+            p.ended(128 + signal.SIGTERM, timeout=5)
+        except (AssertionError, tmuxlib.Timeout):
+            os.kill(pid, signal.SIGKILL)
+            raise AssertionError("SIGTERM did not end the program while its "
+                                 "output waited in write")
+    return "SIGTERM ends the output waiting in write: status 143"
+
+
+def writing_to_full_pipe(pid):
+    """Whether the process sleeps in a write to a pipe."""
+    try:
+        with open("/proc/%d/wchan" % pid) as f:
+            return "pipe_write" in f.read()
+    except OSError:
+        return False
+
+
+def wait_until(predicate, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out")
+        time.sleep(0.02)
+
+
 CASES = [
     ("empty file", case_empty_file),
     ("directory", case_directory),
@@ -621,12 +680,24 @@ CASES = [
     ("CSNRPATH of 500 characters", case_long_data_path),
     ("output to /dev/full", case_output_to_dev_full),
     ("print command that does not exist", case_missing_print_command),
+    ("output into a FIFO nobody opened", case_output_to_fifo_without_reader),
+    ("SIGTERM while the output waits in write", case_signal_while_output_stalls),
 ]
+
+# Faults known and reported, not yet repaired: the case still runs, and its
+# failure is shown as expected instead of failing the test.  Remove the entry
+# once repaired, so that the case guards the repair.
+KNOWN_FAULTS = {
+    case_signal_while_output_stalls:
+        "output/output_stream.cpp writeAll retries a write interrupted by "
+        "a signal without looking for an ending signal",
+}
 
 # Files a case may write: the outputs it asks for.
 WRITES = {
     case_huge_printer_file: ["printed.txt"],
     case_truncated_while_shown: ["shrinking.rcp"],  # the other program
+    case_output_to_fifo_without_reader: ["pipe"],
 }
 
 
@@ -671,14 +742,21 @@ def main():
             outcome = run_case(build, function)
             mark = "ok"
         except AssertionError as e:
-            outcome = str(e)
-            mark = "FAIL"
-            failures += 1
+            if function in KNOWN_FAULTS:
+                outcome = "known fault (%s): %s" % (KNOWN_FAULTS[function],
+                                                    str(e).split("\n")[0])
+                mark = "XFAIL"
+            else:
+                outcome = str(e)
+                mark = "FAIL"
+                failures += 1
         table.append((name, mark, time.monotonic() - started, outcome))
-        print("%-4s %-44s %5.1fs  %s" % (mark, name, table[-1][2],
+        print("%-5s %-44s %5.1fs  %s" % (mark, name, table[-1][2],
                                           outcome.split("\n")[0]), flush=True)
         if mark == "FAIL":
             print(outcome)
+        elif mark == "ok" and function in KNOWN_FAULTS:
+            print("     (a known fault no longer shows: remove its entry)")
     return 1 if failures else 0
 
 

@@ -44,6 +44,26 @@ def skip_unless_tmux():
         raise SystemExit(SKIP)
 
 
+def build_option(build_dir, name):
+    """The value of a cache variable of the CMake build, or None."""
+    try:
+        with open(os.path.join(build_dir, "CMakeCache.txt")) as f:
+            for line in f:
+                key, _, value = line.partition("=")
+                if key.split(":")[0] == name:
+                    return value.strip()
+    except OSError:
+        pass
+    return None
+
+
+def sanitized_build(build_dir):
+    """Whether the build has the sanitizers in (CUISINOR_SANITIZE): much
+    slower, and realloc always copies there."""
+    value = build_option(build_dir, "CUISINOR_SANITIZE") or ""
+    return value.upper() in ("ON", "TRUE", "YES", "1")
+
+
 class Timeout(AssertionError):
     pass
 

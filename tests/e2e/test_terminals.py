@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""The end-to-end smoke run under several terminal types, and a window
+resized many times while a dialog is open.
+
+Under TERM xterm-256color, tmux-256color, screen and linux: start on the
+sample collection, page, go to the next recipe, open the recipe list, write
+the recipes as text to a file, leave; the output must be the same under
+every terminal type and the terminal given back.  Then, with the Options
+menu open, the window is resized to sizes below and above 80 x 25 again and
+again: below, the program asks for a larger window; back at 80 x 25 the
+screen (characters and colours) must be as it was, and the menu must still
+work.
+
+    python3 test_terminals.py <build dir> <source dir>
+
+Exits 77 (skipped) when tmux is absent.
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmuxlib  # noqa: E402
+from test_hostile import Program  # noqa: E402
+
+TERMS = ["xterm-256color", "tmux-256color", "screen", "linux"]
+SIZES = [(60, 20), (120, 40), (80, 24), (79, 25), (200, 60), (30, 8),
+         (81, 26), (80, 25), (40, 50), (100, 25)]
+
+
+def smoke(build, term, tmp):
+    sample = os.path.join(build, "data", "sample.rcp")
+    out = os.path.join(tmp, "out-%s.txt" % term)
+    with Program(build, [sample], cwd=tmp, term=term) as p:
+        p.wait_viewer()
+        p.wait_row(0, r"^ lentil-soup\s")
+        p.wait_row(1, r"^Red Lentil Soup")
+        first = p.rows()
+        p.keys("F4")
+        p.wait("a page on", lambda rows: rows[1] != first[1] and
+               rows[1].strip() != "")
+        p.keys("PgUp")
+        p.wait_row(1, r"^Red Lentil Soup")
+        p.keys("C-Right")
+        p.wait_row(0, r"^ pancakes\s")
+        p.keys("Enter")
+        p.wait_row(0, r"Recipes:\s+1-20")
+        p.keys("PgDn")
+        p.wait_row(0, r"Recipes:\s+\d+-31")
+        p.keys("F8")
+        p.wait_row(0, r"^ pancakes\s")
+        p.wait_viewer()
+        p.start_output("___TEXT", "FILE", os.path.basename(out))
+        message = p.finish_output(out)
+        assert message is None, "%s: %s" % (term, message)
+        p.leave_output_menu()
+        p.quit()
+    with open(out, "rb") as f:
+        return f.read()
+
+
+def resizing(build, tmp):
+    sample = os.path.join(build, "data", "sample.rcp")
+    with Program(build, [sample], cwd=tmp) as p:
+        p.wait_viewer()
+        p.keys("C-o")
+        p.wait_row(8, r"\u25ba Exit from menu")
+        before = p.t.capture(escapes=True)
+        for round_ in range(3):
+            for width, height in SIZES:
+                p.t.resize(width, height)
+                if width < 80 or height < 25:
+                    p.wait_text("Please make the window")
+                else:
+                    p.wait_text("\u25ba Exit from menu")
+        p.t.resize(80, 25)
+        p.wait("the screen as it was before the resizing",
+               lambda rows: p.t.capture(escapes=True) == before)
+        # The menu still answers: to metric and back out.
+        p.keys("Up", "Up", "Up", "Up", "Enter")
+        p.wait_text("METRIC")
+        p.keys("Down", "Down", "Down", "Down", "Enter")
+        p.wait_viewer()
+        p.quit()
+    return 3 * len(SIZES)
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    tmuxlib.skip_unless_tmux()
+    tmp = tempfile.mkdtemp(prefix="cuisinor-terminals-")
+    try:
+        outputs = {}
+        for term in TERMS:
+            outputs[term] = smoke(build, term, tmp)
+            print("ok  TERM=%s: %d bytes of text output" %
+                  (term, len(outputs[term])), flush=True)
+        reference = outputs[TERMS[0]]
+        assert b"Red Lentil and Carrot Soup" in reference
+        for term in TERMS[1:]:
+            assert outputs[term] == reference, "output under %s differs" % term
+        n = resizing(build, tmp)
+        print("ok  %d resizes with the Options menu open; screen intact" % n)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
