@@ -71,6 +71,19 @@ Totals layoutAndRenderAll() {
   return totals;
 }
 
+// Lays out every recipe without rendering (the layout's share).
+int64_t layoutAll() {
+  Settings.outputStyle = 0;
+  Settings.metric = 0;
+  int64_t rows = 0;
+  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
+    RecipeIndex.currentRecipe = r;
+    layoutRecipe();
+    rows += DisplayLineTable.displayLineCount;
+  }
+  return rows;
+}
+
 int catFile() {
   std::string command = "cat '" + Bench.file + "' > /dev/null";
   return std::system(command.c_str());
@@ -92,6 +105,18 @@ void BM_LayoutAndRender(benchmark::State& state) {
                           int64_t(std::filesystem::file_size(Bench.file)));
 }
 BENCHMARK(BM_LayoutAndRender)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
+
+void BM_LayoutOnly(benchmark::State& state) {
+  if (!Bench.indexed) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(layoutAll());
+}
+BENCHMARK(BM_LayoutOnly)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
     ->UseRealTime();
@@ -137,7 +162,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   prepare();
   benchmark::RunSpecifiedBenchmarks();
-  if (Bench.indexed) printRatio();
+  // The ratio runs everything fifteen times; CUISINOR_BENCH_QUICK leaves it
+  // out (profiling one benchmark).
+  if (Bench.indexed && !std::getenv("CUISINOR_BENCH_QUICK")) printRatio();
   if (CollectionFile.isOpen()) releaseCollection();
   if (!Bench.dir.empty()) std::filesystem::remove_all(Bench.dir);
   benchmark::Shutdown();
