@@ -2,24 +2,37 @@
 // uses.  Lines are NUL-terminated byte texts; bytes are compared unsigned.
 #include "format/macros.h"
 
+#include <array>
 #include <cstring>
 
 #include "collection/collection_file.h"
 
-const char macroTable[23][3] = {"AB", "B ", "I ", "IG", "IH", "IP", "NX", "PD",
-                                "PH", "PP", "RE", "RH", "RS", "RZ", "SH", "SK",
-                                "SM", "TE", "WR", "KY", "br", "fi", "nf"};
+constexpr char macroTable[23][3] = {"AB", "B ", "I ", "IG", "IH", "IP",
+                                    "NX", "PD", "PH", "PP", "RE", "RH",
+                                    "RS", "RZ", "SH", "SK", "SM", "TE",
+                                    "WR", "KY", "br", "fi", "nf"};
+
+namespace {
+// The MacroCode of every pair of 7-bit bytes after a dot, drawn from the
+// table; every name is 7-bit, so any other pair is text.
+constexpr auto MacroCodes = [] {
+  std::array<std::array<int8_t, 128>, 128> codes{};
+  for (int i = 22; i >= 0; --i) {
+    codes[size_t(macroTable[i][0])][size_t(macroTable[i][1])] = int8_t(i + 1);
+  }
+  return codes;
+}();
+}  // namespace
 
 int16_t classifyText(const char* line) {
   if (line[0] != '.') return Macro::Text;
-  // Exactly the two bytes after the dot; a NUL never matches a table byte,
-  // so a short line stops the comparison before its end.
-  for (int16_t i = 0; i < 23; ++i) {
-    if (line[1] == macroTable[i][0] && line[2] == macroTable[i][1]) {
-      return int16_t(i + 1);
-    }
-  }
-  return Macro::Text;
+  // Exactly the two bytes after the dot; a NUL is no table byte, so a short
+  // line stops the comparison before its end.
+  const unsigned char first = static_cast<unsigned char>(line[1]);
+  if (first == 0 || first >= 128) return Macro::Text;
+  const unsigned char second = static_cast<unsigned char>(line[2]);
+  if (second >= 128) return Macro::Text;
+  return MacroCodes[first][second];
 }
 
 int16_t classifyLine() { return classifyText(LineBuffer); }

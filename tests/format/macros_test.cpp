@@ -58,6 +58,22 @@ TEST(ClassifyText, LookalikesAndLongerRequests) {
   }
 }
 
+TEST(ClassifyText, EveryPairOfBytesAsTheTableSearchFindsIt) {
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const char line[] = {'.', char(first), char(second), 'x', '\0'};
+      int16_t expected = 0;
+      for (int16_t i = 0; i < 23 && first != 0; ++i) {
+        if (line[1] == macroTable[i][0] && line[2] == macroTable[i][1]) {
+          expected = int16_t(i + 1);
+          break;
+        }
+      }
+      ASSERT_EQ(classifyText(line), expected) << first << " " << second;
+    }
+  }
+}
+
 TEST(ClassifyLine, ReadsLineBuffer) {
   std::strcpy(LineBuffer, ".SK 12");
   EXPECT_EQ(classifyLine(), Macro::SK);
