@@ -47,45 +47,75 @@ bool isMarker(char c) {
 
 void setSkip(char* p, size_t n) { std::memset(p, SkipMarker, n); }
 
+// The fixed escape that starts at p (a backslash) with `left` bytes from p
+// to the end of the text, or nullptr.  No escape is a prefix of another, so
+// the first byte after the backslash picks the few that can match, and the
+// one that matches is the first of the table that does.
+const FixedEscape* fixedEscapeAt(const char* p, size_t left) {
+  size_t first = 0, last = 0;  // the candidates' range in FixedEscapes
+  switch (p[1]) {
+    case '(':
+      first = 0, last = 6;
+      break;
+    case '-':
+      first = 6, last = 7;
+      break;
+    case 'z':
+      first = 7, last = 9;
+      break;
+    case '*':
+      first = 9, last = 10;
+      break;
+    default:
+      return nullptr;
+  }
+  for (size_t k = first; k < last; ++k) {
+    const std::string_view source = FixedEscapes[k].source;
+    if (source.size() <= left &&
+        std::memcmp(p, source.data(), source.size()) == 0) {
+      return &FixedEscapes[k];
+    }
+  }
+  return nullptr;
+}
+
 // Marks the fixed escape that starts at p (a backslash) and returns the
 // byte after it, or returns p + 1 when none starts there.  Escapes never
 // overlap and marking makes no new ones, so one left-to-right pass marks
 // what processing the table escape by escape would.
-char* markEscapeAt(char* line, char* p) {
-  for (const FixedEscape& escape : FixedEscapes) {
-    const size_t n = escape.source.size();
-    if (std::strncmp(p, escape.source.data(), n) != 0) continue;
-    switch (escape.source[1]) {
-      case '(':
-        if (escape.source[2] == '3') {
-          // The digit test looks at the visible byte before the escape,
-          // passing over bytes that an earlier escape has made invisible.
-          const char* q = p;
-          while (q > line && q[-1] == SkipMarker) --q;
-          if (q > line && isDigit(q[-1])) {
-            *p = ' ';
-          } else {
-            p[3] = SkipMarker;
-          }
-        } else if (escape.source[2] == 'e' && escape.source[3] == 'm') {
-          p[3] = SkipMarker;
+char* markEscapeAt(char* line, char* p, const char* end) {
+  const FixedEscape* escape = fixedEscapeAt(p, size_t(end - p));
+  if (escape == nullptr) return p + 1;
+  const std::string_view source = escape->source;
+  switch (source[1]) {
+    case '(':
+      if (source[2] == '3') {
+        // The digit test looks at the visible byte before the escape,
+        // passing over bytes that an earlier escape has made invisible.
+        const char* q = p;
+        while (q > line && q[-1] == SkipMarker) --q;
+        if (q > line && isDigit(q[-1])) {
+          *p = ' ';
         } else {
-          setSkip(p + 1, 3);
+          p[3] = SkipMarker;
         }
-        break;
-      case '-':
-        *p = SkipMarker;
-        break;
-      case 'z':
-        setSkip(p, 6);
-        break;
-      default:  // "\*:o"
-        setSkip(p, 3);
-        break;
-    }
-    return p + n;
+      } else if (source[2] == 'e' && source[3] == 'm') {
+        p[3] = SkipMarker;
+      } else {
+        setSkip(p + 1, 3);
+      }
+      break;
+    case '-':
+      *p = SkipMarker;
+      break;
+    case 'z':
+      setSkip(p, 6);
+      break;
+    default:  // "\*:o"
+      setSkip(p, 3);
+      break;
   }
-  return p + 1;
+  return p + source.size();
 }
 
 // Returns the length left.
@@ -152,33 +182,55 @@ inline uint64_t equalBytes(uint64_t x, unsigned char c) {
 
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+// Whether any of the sixteen bytes of x needs an escape rule, `next` holding
+// the byte after each of them.
+inline bool hasSpecialBytes(__m128i x, __m128i next) {
+  auto same = [](__m128i v, char c) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+  };
+  // Bytes 1-4: x - 1 is at most 3 as an unsigned byte (a zero byte is not).
+  const __m128i less = _mm_sub_epi8(x, _mm_set1_epi8(1));
+  const __m128i markers =
+      _mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(3)), less);
+  const __m128i always =
+      _mm_or_si128(markers, _mm_or_si128(same(x, '\\'), same(x, '\t')));
+  const __m128i pairable =
+      _mm_or_si128(same(x, ' '), _mm_or_si128(same(x, '\''), same(x, '`')));
+  const __m128i pairs = _mm_and_si128(pairable, _mm_cmpeq_epi8(x, next));
+  return _mm_movemask_epi8(_mm_or_si128(always, pairs)) != 0;
+}
+
+inline __m128i load16(const unsigned char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+}  // namespace
+
+bool isPlainText(const char* text, size_t length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  if (length < 16) {
+    // The text and the byte after it in a block of zeros: a zero byte needs
+    // no rule and pairs with nothing, so the padding changes nothing.
+    alignas(16) unsigned char block[32] = {};
+    std::memcpy(block, p, length + 1);
+    const __m128i next = load16(block + 1);
+    block[length] = 0;
+    return !hasSpecialBytes(load16(block), next);
+  }
+  // Sixteen bytes at a time, each block with the byte after it (at most
+  // p[length], the terminator).  The last block ends at the end of the text
+  // and may look at bytes of the one before again, which changes nothing.
+  for (size_t i = 0;;) {
+    if (hasSpecialBytes(load16(p + i), load16(p + i + 1))) return false;
+    if (i + 16 >= length) return true;
+    i = i + 32 <= length ? i + 16 : length - 16;
+  }
+}
+#else
 bool isPlainText(const char* text, size_t length) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   size_t i = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time, while the byte after them still lies inside
-  // the text or is its terminator.
-  for (; i + 16 <= length; i += 16) {
-    auto load = [](const unsigned char* q) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    };
-    auto same = [](__m128i v, char c) {
-      return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
-    };
-    const __m128i x = load(p + i);
-    const __m128i next = load(p + i + 1);
-    // Bytes 1-4: x - 1 is at most 3 as an unsigned byte.
-    const __m128i less = _mm_sub_epi8(x, _mm_set1_epi8(1));
-    const __m128i markers =
-        _mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(3)), less);
-    const __m128i always =
-        _mm_or_si128(markers, _mm_or_si128(same(x, '\\'), same(x, '\t')));
-    const __m128i pairable =
-        _mm_or_si128(same(x, ' '), _mm_or_si128(same(x, '\''), same(x, '`')));
-    const __m128i pairs = _mm_and_si128(pairable, _mm_cmpeq_epi8(x, next));
-    if (_mm_movemask_epi8(_mm_or_si128(always, pairs)) != 0) return false;
-  }
-#endif
   // Whole words while the byte after the word still lies inside the text
   // or is its terminator.
   for (; i + 8 <= length; i += 8) {
@@ -206,16 +258,20 @@ bool isPlainText(const char* text, size_t length) {
   }
   return special == 0;
 }
+#endif
 
 void markForMeasure(char* text) {
   // Tabs, blanks, apostrophes and grave accents are disjoint classes and a
   // marker belongs to none of them, so one left-to-right pass does what the
   // four passes (tabs, blank pairs, apostrophe pairs, grave pairs) would.
   for (char* p = text; *p != '\0'; ++p) {
-    if (*p == '\t') *p = ' ';
+    // Only these four bytes (ByteClasses 1, or 2 for the tab) take part.
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (ByteClasses[c] == 0 || c == '\\' || (c >= 1 && c <= 4)) continue;
+    if (c == '\t') *p = ' ';
     if (*p == ' ') {
       if (p[1] == ' ' || p[1] == '\t') *p = SkipMarker;
-    } else if ((*p == '\'' || *p == '`') && p[1] == *p) {
+    } else if (p[1] == *p) {  // two apostrophes or two grave accents
       p[1] = SkipMarker;
       ++p;
     }
@@ -235,10 +291,11 @@ int16_t measureLineOfLength(size_t length, int16_t count, size_t& measured) {
     return int16_t(length < size_t(count) ? length : size_t(count));
   }
   markForMeasure(line);
+  char* const end = line + length;
   if (std::memchr(line, '\\', length) != nullptr) {
     for (char* p = std::strchr(line, '\\'); p != nullptr;
          p = std::strchr(p, '\\')) {
-      p = markEscapeAt(line, p);
+      p = markEscapeAt(line, p, end);
     }
     for (char* p = std::strchr(line, '\\'); p != nullptr;
          p = std::strchr(p, '\\')) {
@@ -257,30 +314,35 @@ int16_t measureLineOfLength(size_t length, int16_t count, size_t& measured) {
       }
     }
   }
+  // Counting and dropping the markers in one walk: the count follows the
+  // font markers up to the count-th visible character, the markers after it
+  // are only dropped.  line[length] is the terminator and marking makes no
+  // NUL, so the walk covers what dropMarkers would.
   uint8_t flags = LayoutState.fontFlags;
   int visible = 0;
   size_t i = 0;
+  char* out = line;
   for (; i < length && visible < count; ++i) {
-    switch (line[i]) {
-      case SkipMarker:
-        break;
-      case RomanMarker:
-        flags = 0;
-        break;
-      case BoldMarker:
-        flags |= 2;
-        break;
-      case ItalicMarker:
-        flags |= 4;
-        break;
-      default:
-        ++visible;
-        break;
+    const char c = line[i];
+    if (!isMarker(c)) {
+      ++visible;
+      *out++ = c;
+    } else if (c == RomanMarker) {
+      flags = 0;
+    } else if (c == BoldMarker) {
+      flags |= 2;
+    } else if (c == ItalicMarker) {
+      flags |= 4;
     }
   }
+  const size_t counted = i;
+  for (; i < length; ++i) {
+    if (!isMarker(line[i])) *out++ = line[i];
+  }
+  *out = '\0';
   LayoutState.fontFlags = flags;
-  measured = dropMarkersIn(line);
-  return int16_t(i);
+  measured = size_t(out - line);
+  return int16_t(counted);
 }
 
 void dropMarkers() { dropMarkersIn(LineBuffer); }
@@ -331,14 +393,7 @@ void translateEscapes(std::string& text, int style) {
   size_t w = 0;
   for (size_t r = 0; r < text.size();) {
     if (s[r] == '\\') {
-      std::string_view rest(s + r, text.size() - r);
-      const FixedEscape* hit = nullptr;
-      for (const FixedEscape& escape : FixedEscapes) {
-        if (rest.starts_with(escape.source)) {
-          hit = &escape;
-          break;
-        }
-      }
+      const FixedEscape* hit = fixedEscapeAt(s + r, text.size() - r);
       if (hit != nullptr) {
         std::string_view output = hit->output;
         if (hit->source == "\\(34" && w > 0 && isDigit(s[w - 1])) {

@@ -284,6 +284,41 @@ TEST_F(Escapes, PlainTextIsWhatNoRuleChanges) {
   EXPECT_FALSE(isPlainText("abc  ", 4));
 }
 
+// The rule isPlainText applies, byte by byte.
+bool plainByRule(const std::string& text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+    if (c == '\\' || c == '\t' || (c >= 1 && c <= 4)) return false;
+    if ((c == ' ' || c == '\'' || c == '`') && next == c) return false;
+  }
+  return true;
+}
+
+TEST_F(Escapes, PlainTextAgreesWithTheRuleOnRandomTexts) {
+  // Mostly ordinary bytes, so that plain texts of every length come up, and
+  // a special byte or pair at any place of the blocks the test works in.
+  const char ordinary[] = "abc XYZ.,01'`\x05\x7F\x80\xFF";
+  const char special[] = "\\\t\x01\x02\x03\x04 '`";
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<size_t> anyOrdinary(0, sizeof ordinary - 2);
+  std::uniform_int_distribution<size_t> anySpecial(0, sizeof special - 2);
+  std::uniform_int_distribution<size_t> anyLength(0, 70);
+  for (int n = 0; n < 50000; ++n) {
+    std::string text;
+    const size_t length = anyLength(random);
+    const int rate = percent(random) / 10;  // 0-9 % special bytes
+    for (size_t i = 0; i <= length; ++i) {
+      text += percent(random) < rate ? special[anySpecial(random)]
+                                     : ordinary[anyOrdinary(random)];
+    }
+    // The byte after the length takes part only as the partner of a pair.
+    ASSERT_EQ(isPlainText(text.c_str(), length), plainByRule(text, length))
+        << '"' << text << "\" length " << length;
+  }
+}
+
 struct AttributeCase {
   int kind;
   uint8_t monochrome;
