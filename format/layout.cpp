@@ -120,6 +120,24 @@ void pushBackLine(int32_t lineStart, uint32_t& lineCount,
   LayoutState.fontFlags = LayoutState.lineStartFlags;
 }
 
+namespace {
+// findSplit for a line that needed no escape rule: its measured form is its
+// raw form, so the first blank found from column 80 back is the cut, with
+// no second reading and measuring (which would give back the same line and
+// the index after that blank), and the font state is not touched.
+uint8_t findPlainSplit(int32_t lineStart, int32_t width) {
+  const int32_t length = int32_t(std::strlen(LineBuffer));
+  int32_t k = std::min(RowWidth - (width - length), length - 1);
+  for (; k >= 0; --k) {
+    if (LineBuffer[k] == ' ') {
+      CollectionFile.seek(lineStart + k + 1);
+      return uint8_t(k + 1);
+    }
+  }
+  return WholeLine;
+}
+}  // namespace
+
 uint8_t findSplit(int32_t lineStart, int32_t width) {
   const int32_t length = int32_t(std::strlen(LineBuffer));
   const int32_t before = width - length;
@@ -152,8 +170,21 @@ uint8_t findSplit(int32_t lineStart, int32_t width) {
   return WholeLine;
 }
 
-int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
-                          uint32_t& lineCount, uint8_t& splitColumn) {
+namespace {
+// A line that ended a row before it was measured, kept for the next row,
+// which starts with it: LineBuffer still holds it as read and trimmed.  It
+// is kept only while it lies wholly in the reader's window, so reading it
+// again would give the same bytes.
+struct GivenBackLine {
+  int32_t start = -1;  // file offset of the line; -1: none
+  int32_t end = 0;     // file offset after it
+  size_t length = 0;   // trimmed length
+  int16_t code = 0;
+};
+
+int16_t gatherRow(GivenBackLine& givenBack, uint8_t& ratingSection,
+                  int32_t& fileOffset, uint32_t& lineCount,
+                  uint8_t& splitColumn) {
   LayoutStateRecord& state = LayoutState;
   int16_t result = -1;
   int32_t width = 0;
@@ -163,34 +194,51 @@ int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
   lineCount = 0;
   for (;;) {
     const int32_t lineStart = CollectionFile.tell();
-    if (readCollectionLine() == 0) {
-      if (lineCount > 0) splitColumn = WholeLine;
-      return result;
-    }
-    const size_t rawLength = trimLineEndAt(LineBuffer, std::strlen(LineBuffer));
-    if (rawLength == 0) {
-      if (lineCount == 0) {
-        fileOffset = CollectionFile.tell();
-      } else {
-        ++lineCount;
+    size_t rawLength = 0;
+    int16_t code = Macro::Text;
+    if (givenBack.start >= 0 && givenBack.start == lineStart) {
+      CollectionFile.seek(givenBack.end);
+      rawLength = givenBack.length;
+      code = givenBack.code;
+      givenBack.start = -1;
+    } else {
+      givenBack.start = -1;
+      if (readCollectionLine() == 0) {
+        if (lineCount > 0) splitColumn = WholeLine;
+        return result;
       }
-      continue;
+      rawLength = trimLineEndAt(LineBuffer, std::strlen(LineBuffer));
+      if (rawLength == 0) {
+        if (lineCount == 0) {
+          fileOffset = CollectionFile.tell();
+        } else {
+          ++lineCount;
+        }
+        continue;
+      }
+      code = classifyLine();
     }
     ++lineCount;
 
     state.lineStartFlags = state.fontFlags;
-    const int16_t code = classifyLine();
     const bool breaks = isBreakMacro(code);
     // A keyword line inside a row ends it as a break macro would; at the
     // start of the next row it is passed over.
     if ((breaks || code == Macro::KY) && width != 0) {
+      const int32_t lineEnd = CollectionFile.tell();
+      if (lineStart >= CollectionFile.windowStart && lineEnd < INT32_MAX) {
+        givenBack = GivenBackLine{lineStart, lineEnd, rawLength, code};
+      }
       pushBackLine(lineStart, lineCount, splitColumn);
       return result;
     }
     if (breaks) state.fillMode = state.savedFillMode;
 
-    size_t measuredLength = 0;
-    measureLineOfLength(rawLength, 255, measuredLength);
+    // A plain line is its own measured form (measureLine would leave it
+    // and the font state as they are).
+    const bool plain = isPlainText(LineBuffer, rawLength);
+    size_t measuredLength = rawLength;
+    if (!plain) measureLineOfLength(rawLength, 255, measuredLength);
     if (result == -1 && !isSkippedLine(code)) result = code;
 
     switch (code) {
@@ -202,7 +250,11 @@ int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
         join();
         width += int32_t(measuredLength);
         if (width > RowWidth) {
-          splitColumn = findSplit(lineStart, width);
+          // Without a second reading only while the line lies wholly in
+          // the reader's window (reading it again gives the same bytes).
+          splitColumn = plain && lineStart >= CollectionFile.windowStart
+                            ? findPlainSplit(lineStart, width)
+                            : findSplit(lineStart, width);
           if (splitColumn == WholeLine && lineCount > 1) {
             pushBackLine(lineStart, lineCount, splitColumn);
           }
@@ -330,6 +382,14 @@ int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
   }
 }
 
+}  // namespace
+
+int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
+                          uint32_t& lineCount, uint8_t& splitColumn) {
+  GivenBackLine none;
+  return gatherRow(none, ratingSection, fileOffset, lineCount, splitColumn);
+}
+
 void layoutRecipe() {
   const int16_t recipe = RecipeIndex.currentRecipe;
   if (RecipeIndex.start == nullptr || recipe < 0 ||
@@ -341,12 +401,13 @@ void layoutRecipe() {
   bool headerSeen = false;
   uint8_t ratingSection = 0;
   uint8_t startFlags = 0;
+  GivenBackLine givenBack;
   for (;;) {
     int32_t fileOffset = 0;
     uint32_t lineCount = 0;
     uint8_t splitColumn = WholeLine;
-    int16_t code =
-        gatherDisplayLine(ratingSection, fileOffset, lineCount, splitColumn);
+    int16_t code = gatherRow(givenBack, ratingSection, fileOffset, lineCount,
+                             splitColumn);
     if (code < 0) break;
     if (code == Macro::RH) {
       if (headerSeen) break;

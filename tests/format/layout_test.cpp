@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -363,6 +365,82 @@ TEST_F(Layout, TableGrowsToTheLargestRecipeAndNeverShrinks) {
   layoutRows(1);
   EXPECT_EQ(DisplayLineTable.displayLineCount, 1);
   EXPECT_EQ(DisplayLineTable.capacity, 6);
+}
+
+// Recipes of random lines: text with escapes, doubled characters and tabs,
+// long lines, macro lines and empty lines, in no-fill parts too.
+std::string randomRecipes(unsigned seed) {
+  const char* pieces[] = {"\\(12", "\\(34", "\\(em", "\\-",   "\\z\\(aae",
+                          "\\fB",  "\\fI",  "\\fR",  "\\f",   "''",
+                          "``",    "  ",    "\t",    " ",     " ",
+                          "word",  "longer", "1",     "x",     "\""};
+  const char* macros[] = {".IG \"2 cups\" flour \"500 g\"", ".SK 3", ".PP",
+                          ".I Time:", ".B bold", ".AB 1 2 \" x\"", ".nf",
+                          ".fi", ".br", ".RS", ".RE", ".SH RATING", ".WR",
+                          ".KY word", ".PD 2", ".IH 4", ".TE 350 175 oven"};
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<size_t> macro(0, std::size(macros) - 1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::string text;
+  for (int recipe = 0; recipe < 40; ++recipe) {
+    text += ".RH GROUP name CODES \"1 Jan 90\"\n.RZ \"TITLE\" \"sub\"\n";
+    for (int line = 0; line < 40; ++line) {
+      const int kind = percent(random);
+      if (kind < 20) {
+        text += macros[macro(random)];
+      } else if (kind < 25) {
+        text += percent(random) < 50 ? "" : "  \t";
+      } else {
+        // Half the text lines without escapes: words and single blanks.
+        const bool plain = percent(random) < 50;
+        const size_t length = kind < 30 ? 150 : size_t(percent(random));
+        std::string words;
+        while (words.size() < length) {
+          words += plain ? (percent(random) < 30 ? " " : "word")
+                         : pieces[piece(random)];
+        }
+        if (plain) words.erase(words.find_last_not_of(' ') + 1);
+        text += words;
+      }
+      text += percent(random) < 20 ? "\r\n" : "\n";
+    }
+  }
+  return text;
+}
+
+TEST_F(Layout, TheReadersWindowSizeChangesNoRow) {
+  // Small windows put line ends and cuts across window edges, where the
+  // layout reads lines again instead of reusing what it read.
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    const std::string text = randomRecipes(seed);
+    std::vector<std::vector<DisplayLine>> tables[2];
+    std::vector<Rows> rendered[2];
+    const size_t windows[] = {0, 64};
+    for (int w = 0; w < 2; ++w) {
+      resetProgramState();
+      CollectionFile.windowCapacity = windows[w];
+      loadCollectionText(text);
+      for (int r = 0; r < RecipeIndex.recipeCount; ++r) {
+        rendered[w].push_back(renderRecipe(r, 2));
+        tables[w].push_back(table());
+      }
+    }
+    ASSERT_EQ(rendered[0].size(), 40u);
+    for (size_t r = 0; r < tables[0].size(); ++r) {
+      ASSERT_EQ(rendered[0][r], rendered[1][r]) << "seed " << seed << " " << r;
+      ASSERT_EQ(tables[0][r].size(), tables[1][r].size());
+      for (size_t i = 0; i < tables[0][r].size(); ++i) {
+        const DisplayLine& a = tables[0][r][i];
+        const DisplayLine& b = tables[1][r][i];
+        EXPECT_TRUE(a.fileOffset == b.fileOffset &&
+                    a.lineCount == b.lineCount && a.indent == b.indent &&
+                    a.splitColumn == b.splitColumn &&
+                    a.fontFlags == b.fontFlags)
+            << "seed " << seed << " recipe " << r << " row " << i;
+      }
+    }
+  }
 }
 
 }  // namespace
