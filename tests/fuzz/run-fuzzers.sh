@@ -11,7 +11,7 @@ build="$(cd "${1:?usage: run-fuzzers.sh <build dir> [seconds] [target ...]}" && 
 seconds="${2:-30}"
 shift $(( $# >= 2 ? 2 : 1 ))
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scan layout mask printer)
+[ ${#targets[@]} -eq 0 ] && targets=(scan layout mask printer session)
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/cuisinor-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -28,9 +28,12 @@ for target in "${targets[@]}"; do
   cp -r "$here/corpus/$target" "$work/$target"
   dict=()
   case "$target" in scan|layout) dict=(-dict="$here/recipe.dict") ;; esac
+  # The whole-program target works on short sessions.
+  max_len=65536
+  [ "$target" = session ] && max_len=16384
   log="$work/$target.log"
   "$program" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -max_len=65536 -timeout=25 -print_final_stats=1 \
+    -max_len="$max_len" -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$target-" "$work/$target" >"$log" 2>&1
   status=$?
   runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
