@@ -71,9 +71,7 @@ void appendRow(const DisplayLine& row) {
 }
 
 int32_t fieldLength(int16_t n) {
-  char field[LineBufferSize];
-  getField(LineBuffer, n, field);
-  return int32_t(std::strlen(field));
+  return int32_t(fieldView(LineBuffer, n).size());
 }
 
 // The count of a "PD" line: a leading decimal number as atoi reads it,

@@ -37,9 +37,8 @@ int16_t classifyText(const char* line) {
 
 int16_t classifyLine() { return classifyText(LineBuffer); }
 
-void getField(const char* line, int16_t n, char* out) {
+std::string_view fieldView(const char* line, int16_t n) {
   const char* p = line;
-  out[0] = '\0';
   for (int16_t k = 0; k < n; ++k) {
     char delimiter = ' ';
     if (*p == '"') {
@@ -47,7 +46,7 @@ void getField(const char* line, int16_t n, char* out) {
       delimiter = '"';
     }
     while (*p != '\0' && *p != delimiter) ++p;
-    if (*p == '\0') return;
+    if (*p == '\0') return {};
     ++p;
     while (*p == ' ') ++p;
   }
@@ -58,8 +57,13 @@ void getField(const char* line, int16_t n, char* out) {
   }
   const char* q = p;
   while (*q != '\0' && *q != end) ++q;
-  std::memcpy(out, p, size_t(q - p));
-  out[q - p] = '\0';
+  return std::string_view(p, size_t(q - p));
+}
+
+void getField(const char* line, int16_t n, char* out) {
+  const std::string_view field = fieldView(line, n);
+  std::memcpy(out, field.data(), field.size());
+  out[field.size()] = '\0';
 }
 
 void trimLineEnd(char* text) { trimLineEndAt(text, std::strlen(text)); }

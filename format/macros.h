@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace Macro {
 inline constexpr int16_t Text = 0;
@@ -40,6 +41,8 @@ int16_t classifyText(const char* line);
 // Field n of a line into out (emptied first; empty when there is no field n).
 // out must hold strlen(line) + 1 bytes.
 void getField(const char* line, int16_t n, char* out);
+// The bytes getField would copy, in place in the line.
+std::string_view fieldView(const char* line, int16_t n);
 void trimLineEnd(char* text);
 // trimLineEnd for a text whose length is known; returns the length left.
 size_t trimLineEndAt(char* text, size_t length);

@@ -91,22 +91,15 @@ void renderSourceLine(std::string& out, int32_t i, uint32_t a) {
     if (row.fontFlags & 4) out += sequence(AttributeKind::Italic);
   }
 
-  // A field is never longer than the translated line it comes from.
-  std::string& fieldBuffer = RenderScratch.field;
-  if (fieldBuffer.size() < length + 1) fieldBuffer.resize(length + 1);
-  auto field = [&](int16_t n) -> const char* {
-    getField(text, n, fieldBuffer.data());
-    return fieldBuffer.c_str();
-  };
-  auto heading = [&](const char* text) {
-    out += sequence(AttributeKind::Heading);
-    out += text;
-    out += sequence(AttributeKind::Normal);
-  };
-  auto framed = [&](int kind, const char* text) {
+  // Fields are used in place in the translated line.
+  auto field = [text](int16_t n) { return fieldView(text, n); };
+  auto framed = [&](int kind, std::string_view shown) {
     out += sequence(kind);
-    out += text;
+    out += shown;
     out += sequence(AttributeKind::Normal);
+  };
+  auto heading = [&](std::string_view shown) {
+    framed(AttributeKind::Heading, shown);
   };
 
   switch (classifyText(text)) {
@@ -126,8 +119,8 @@ void renderSourceLine(std::string& out, int32_t i, uint32_t a) {
     case Macro::IG: {
       bool shown = false;
       if (metric) {
-        const char* amount = field(3);
-        shown = amount[0] != '\0';
+        const std::string_view amount = field(3);
+        shown = !amount.empty();
         out += amount;
       }
       if (!shown) out += field(1);
@@ -137,7 +130,7 @@ void renderSourceLine(std::string& out, int32_t i, uint32_t a) {
     }
     case Macro::IH: {
       heading("INGREDIENTS");
-      std::string yield = metric ? field(2) : "";
+      std::string_view yield = metric ? field(2) : std::string_view();
       if (yield.empty()) yield = field(1);
       if (!yield.empty()) {
         out += " (";
@@ -155,8 +148,8 @@ void renderSourceLine(std::string& out, int32_t i, uint32_t a) {
       break;
     case Macro::PH: {
       heading("PROCEDURE");
-      const char* argument = field(1);
-      if (argument[0] != '\0') {
+      const std::string_view argument = field(1);
+      if (!argument.empty()) {
         out += ' ';
         out += argument;
       }
@@ -171,16 +164,18 @@ void renderSourceLine(std::string& out, int32_t i, uint32_t a) {
       break;
     }
     case Macro::SH: {
-      const char* shown = "";
-      if (length >= 5) shown = text[4] == '"' ? field(1) : text + 4;
+      std::string_view shown;
+      if (length >= 5) {
+        shown = text[4] == '"' ? field(1) : std::string_view(text + 4);
+      }
       heading(shown);
       break;
     }
     case Macro::SK: {
-      std::string number = field(1);
+      std::string number(field(1));
       number += ')';
       number.resize(3, ' ');
-      framed(AttributeKind::StepNumber, number.c_str());
+      framed(AttributeKind::StepNumber, number);
       break;
     }
     case Macro::SM:

@@ -11,8 +11,7 @@ extern std::string RenderedRow;
 // Storage the renderer reuses so that a row is rendered without allocating;
 // it carries nothing from one call to the next.
 struct RenderScratchState {
-  std::string line;   // a translated source line
-  std::string field;  // one field of it
+  std::string line;  // a translated source line
 };
 extern RenderScratchState RenderScratch;
 
