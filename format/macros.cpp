@@ -46,7 +46,7 @@ std::string_view fieldView(const char* line, int16_t n) {
       delimiter = '"';
     }
     while (*p != '\0' && *p != delimiter) ++p;
-    if (*p == '\0') return {};
+    if (*p == '\0') return std::string_view(p, 0);
     ++p;
     while (*p == ' ') ++p;
   }
