@@ -20,6 +20,7 @@ import re
 import shutil
 import signal
 import stat
+import subprocess
 import sys
 import tempfile
 import time
@@ -42,7 +43,7 @@ class Program:
     on_start = None  # called before each start (the tests look at files)
 
     def __init__(self, build, args, env=None, cwd=None, term="tmux-256color",
-                 width=80, height=25):
+                 width=80, height=25, prefix=()):
         if Program.on_start:
             Program.on_start()
         self.build = build
@@ -50,7 +51,7 @@ class Program:
         variables = {"CSNRPATH": os.path.join(build, "data")}
         if env:
             variables.update(env)
-        self.t.start([self.t.program("cuisinor")] + list(args),
+        self.t.start(list(prefix) + [self.t.program("cuisinor")] + list(args),
                      env=variables, cwd=cwd)
 
     def close(self):
@@ -280,17 +281,28 @@ def case_directory(build, tmp):
 
 
 def case_unreadable_file(build, tmp):
-    if os.geteuid() == 0:
-        return "skipped: running as root, permission bits do not stop reads"
     path = write(os.path.join(tmp, "secret.rcp"), recipe(0))
     os.chmod(path, 0)
+    prefix, how = (), ""
+    if os.geteuid() == 0:
+        # Permission bits do not stop root: the program runs as nobody.
+        setpriv = shutil.which("setpriv")
+        if not setpriv:
+            return "skipped: running as root without setpriv"
+        os.chmod(tmp, 0o755)
+        prefix = (setpriv, "--reuid=65534", "--regid=65534", "--clear-groups")
+        how = " (run as nobody: CI runs as root)"
+        program = os.path.join(build, "cuisinor")
+        if subprocess.run(list(prefix) + ["test", "-x", program]).returncode:
+            return "skipped: running as root, and nobody cannot run %s" % \
+                program
     try:
-        with Program(build, [path], cwd=tmp) as p:
+        with Program(build, [path], cwd=tmp, prefix=prefix) as p:
             p.ended(1)
             p.wait_text("Error opening input file")
     finally:
         os.chmod(path, 0o600)
-    return 'exit 1, "Error opening input file"'
+    return 'exit 1, "Error opening input file"' + how
 
 
 def case_binary_file(build, tmp):
