@@ -16,6 +16,13 @@
 
 namespace {
 std::unique_ptr<ScriptedBackend> Backend;
+// The writable descriptor of the in-memory file opened last, or -1.
+int MemoryFile = -1;
+
+void closeMemoryFile() {
+  if (MemoryFile >= 0) ::close(MemoryFile);
+  MemoryFile = -1;
+}
 }  // namespace
 
 void beginInput(size_t budget) {
@@ -31,9 +38,11 @@ void endInput() {
   console_set_backend(nullptr);
   resetProgramState();
   Backend.reset();
+  closeMemoryFile();
 }
 
 bool openCollectionBytes(const uint8_t* data, size_t size, size_t window) {
+  closeMemoryFile();
   int fd = memfd_create("collection", MFD_CLOEXEC);
   if (fd < 0) return false;
   size_t done = 0;
@@ -49,9 +58,15 @@ bool openCollectionBytes(const uint8_t* data, size_t size, size_t window) {
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
   CollectionFile.windowCapacity = window;
   bool opened = CollectionFile.open(path);
-  // The reader holds its own descriptor of the same file.
-  ::close(fd);
+  // The reader holds its own descriptor of the same file; this one stays
+  // for truncateCollection.
+  MemoryFile = fd;
   return opened;
+}
+
+void truncateCollection(size_t size) {
+  if (MemoryFile >= 0 && ::ftruncate(MemoryFile, off_t(size)) != 0)
+    fuzzFailure("cannot truncate the in-memory file");
 }
 
 bool runGuarded(const std::function<void()>& f) {

@@ -20,6 +20,9 @@ void endInput();
 // in windows of `window` bytes (0: the reader's default).  False when the
 // in-memory file cannot be made.
 bool openCollectionBytes(const uint8_t* data, size_t size, size_t window = 0);
+// Cuts the in-memory file opened last to `size` bytes, as another program
+// truncating the collection would (the reader keeps its descriptor).
+void truncateCollection(size_t size);
 
 // Runs f; an ending of the process or a used-up script ends it early.
 // Returns false then.

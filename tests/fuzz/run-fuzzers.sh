@@ -11,6 +11,10 @@ build="$(cd "${1:?usage: run-fuzzers.sh <build dir> [seconds] [target ...]}" && 
 seconds="${2:-30}"
 shift $(( $# >= 2 ? 2 : 1 ))
 targets=("$@")
+# fuzz_truncate (a collection cut while it is laid out) joins the list once
+# the layout copes with a line that cannot be read a second time: it still
+# stops at once in findSplit (format/layout.cpp) reading raw[j - 1] with j 0
+# (corpus/truncate/findsplit-reread-empty shows it).
 [ ${#targets[@]} -eq 0 ] && targets=(scan layout mask printer session)
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/cuisinor-fuzz.XXXXXX")"
@@ -27,7 +31,7 @@ for target in "${targets[@]}"; do
   fi
   cp -r "$here/corpus/$target" "$work/$target"
   dict=()
-  case "$target" in scan|layout) dict=(-dict="$here/recipe.dict") ;; esac
+  case "$target" in scan|layout|truncate) dict=(-dict="$here/recipe.dict") ;; esac
   # The whole-program target works on short sessions.
   max_len=65536
   [ "$target" = session ] && max_len=16384
@@ -39,7 +43,8 @@ for target in "${targets[@]}"; do
   runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
   if [ $status -ne 0 ]; then
     echo "fuzz_$target: FAILED (status $status) after ${runs:-?} runs"
-    tail -n 60 "$log"
+    grep -E -B2 -A12 'ERROR:|runtime error:|fuzz check failed' "$log" | head -n 60
+    tail -n 8 "$log"
     failed=1
   else
     echo "fuzz_$target: ${runs:-?} runs in ${seconds}s, no failure"
