@@ -43,8 +43,8 @@ for target in "${targets[@]}"; do
   runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
   if [ $status -ne 0 ]; then
     echo "fuzz_$target: FAILED (status $status) after ${runs:-?} runs"
-    grep -E -B2 -A12 'ERROR:|runtime error:|fuzz check failed' "$log" | head -n 60
-    tail -n 8 "$log"
+    grep -E -B2 -A12 'ERROR:|runtime error:|fuzz check failed' "$log" |
+      head -n 60 || tail -n 30 "$log"
     failed=1
   else
     echo "fuzz_$target: ${runs:-?} runs in ${seconds}s, no failure"
