@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
 
 TIMEOUT = 10.0
-BAR = "\u2502"  # the status row's separator, CP437 0xB3
+BAR = tmuxlib.BAR
 
 # The printer description of the output tests (output_support.cpp).
 TEST_PRINTER_FILE = (
@@ -42,44 +42,15 @@ TEST_PRINTER_FILE = (
     b"this line is past the last sequence\r\n")
 
 
-class Session:
+class Session(tmuxlib.Screen):
     def __init__(self, build, work, data):
+        super().__init__(build, ["OUTPUT.RCP"], cwd=work, timeout=TIMEOUT,
+                         env={"CSNRPATH": data,
+                              "CSNRPRINTER": "cat > printed.txt"})
         self.work = work
-        self.t = tmuxlib.Tmux(build)
-        self.t.start([self.t.program("cuisinor"), "OUTPUT.RCP"], cwd=work,
-                     env={"CSNRPATH": data,
-                          "CSNRPRINTER": "cat > printed.txt"})
-
-    def rows(self):
-        return (self.t.capture() + [""] * 25)[:25]
-
-    def wait(self, what, predicate):
-        try:
-            return self.t.wait_for(predicate, timeout=TIMEOUT)
-        except tmuxlib.Timeout as e:
-            raise AssertionError("waiting for %s: %s" % (what, e))
-
-    def wait_row(self, r, pattern):
-        return self.wait("row %d ~ %r" % (r, pattern),
-                         lambda rows: len(rows) > r and re.search(pattern, rows[r]))
-
-    def keys(self, *names):
-        self.t.send_keys(*names)
-
-    def text(self, typed):
-        self.t.send_text(typed)
-
-    def click(self, col, row):
-        self.t.click(col, row)
-
-    def counters(self):
-        m = re.search(r"(\d+)\s*%s\s*(\d+)\s*%s\s*(\d+)\s*%s\s*(\d+)\s*$"
-                      % (BAR, BAR, BAR), self.rows()[24])
-        return tuple(int(g) for g in m.groups()) if m else None
 
     def wait_selected(self, n):
-        self.wait("%d selected" % n, lambda rows: re.search(
-            r"\d+\s*%s\s*%d\s*%s" % (BAR, n, BAR), rows[24] if len(rows) > 24 else ""))
+        self.wait_counters("%d selected" % n, lambda c: c[1] == n)
 
     def wait_file(self, name, expected):
         path = os.path.join(self.work, name)
@@ -100,9 +71,6 @@ class Session:
         self.wait_row(19, re.escape(text))
         self.keys("Enter")
         self.wait("the message to go", lambda rows: text not in rows[19])
-
-    def close(self):
-        self.t.close()
 
 
 def first_difference(a, b):

@@ -16,51 +16,12 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
+from recipefile import collection_lines, field, recipes_of  # noqa: E402
 
 TIMEOUT = 10.0
-BAR = "\u2502"  # the status row's separator, CP437 0xB3
 
 
 # ---------------------------------------------------------------- the file
-
-def collection_lines(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    return data.splitlines(keepends=True)
-
-
-def recipes_of(lines):
-    """The lines of each recipe: from one .RH line to the next."""
-    recipes = []
-    for line in lines:
-        if line.startswith(b".RH"):
-            recipes.append([])
-        if recipes:
-            recipes[-1].append(line)
-    return recipes
-
-
-def field(line, n):
-    """Argument n of a macro line: blank-separated, or between quotes."""
-    line = line.rstrip(b"\t\r\n ")
-    pos, k = 0, 0
-    while k < n:
-        if pos < len(line) and line[pos:pos + 1] == b'"':
-            end = line.find(b'"', pos + 1)
-        else:
-            end = line.find(b" ", pos)
-        if end < 0:
-            return b""
-        pos = end + 1
-        while pos < len(line) and line[pos:pos + 1] == b" ":
-            pos += 1
-        k += 1
-    if line[pos:pos + 1] == b'"':
-        end = line.find(b'"', pos + 1)
-        return line[pos + 1:] if end < 0 else line[pos + 1:end]
-    end = line.find(b" ", pos)
-    return line[pos:] if end < 0 else line[pos:end]
-
 
 CODE_LETTERS = [b"A", b"B", b"C", b"D", b"L", b"M", b"O", b"S", b"S", b"S",
                 b"V", b"l", b"o"]
@@ -108,64 +69,9 @@ def search_matches(recipe, method, word):
 
 # ---------------------------------------------------------------- terminal
 
-class Screen:
-    """The program in a private tmux server, seen as 25 rows of text."""
-
-    def __init__(self, build, collection):
-        self.t = tmuxlib.Tmux(build)
-        self.t.start([self.t.program("cuisinor"), collection],
-                     env={"CSNRPATH": self.t.program("data")})
-
-    def rows(self):
-        return (self.t.capture() + [""] * 25)[:25]
-
-    def row(self, r):
-        return self.rows()[r]
-
-    def wait(self, what, predicate):
-        try:
-            return self.t.wait_for(predicate, timeout=TIMEOUT)
-        except tmuxlib.Timeout as e:
-            raise AssertionError("waiting for %s: %s" % (what, e))
-
-    def wait_row(self, r, pattern):
-        return self.wait("row %d ~ %r" % (r, pattern),
-                         lambda rows: len(rows) > r and re.search(pattern, rows[r]))
-
-    def keys(self, *names):
-        self.t.send_keys(*names)
-
-    def text(self, typed):
-        self.t.send_text(typed)
-
-    def click(self, col, row):
-        self.t.click(col, row)
-
-    def ended_well(self):
-        return self.t.exit_status(timeout=TIMEOUT) == 0 and self.t.terminal_given_back()
-
-    def close(self):
-        self.t.close()
-
-
-def counters(rows):
-    """The four status counters, or None while a tag is showing."""
-    if len(rows) < 25:
-        return None
-    m = re.search(r"(\d+)\s*%s\s*(\d+)\s*%s\s*(\d+)\s*%s\s*(\d+)\s*$"
-                  % (BAR, BAR, BAR), rows[24])
-    return tuple(int(g) for g in m.groups()) if m else None
-
-
-def wait_counters(screen, what, predicate):
-    return counters(screen.wait(
-        what, lambda rows: counters(rows) is not None
-        and predicate(counters(rows))))
-
-
 def selected_count(screen, expected):
-    return wait_counters(screen, "%d selected" % expected,
-                         lambda c: c[1] == expected)
+    return screen.wait_counters("%d selected" % expected,
+                                lambda c: c[1] == expected)
 
 
 # ---------------------------------------------------------------- the test
@@ -186,9 +92,10 @@ def main():
     total = len(recipes)
     names = [field(r[0], 2).decode("latin-1") for r in recipes]
 
-    screen = Screen(build, collection)
+    screen = tmuxlib.Screen(build, [collection], timeout=TIMEOUT,
+                            env={"CSNRPATH": os.path.abspath(os.path.join(build, "data"))})
     try:
-        wait_counters(screen, "the viewer", lambda c: c == (1, total, 1, total))
+        screen.wait_counters("the viewer", lambda c: c == (1, total, 1, total))
 
         # The list, paged with PgDn and the arrow rows.
         screen.keys("Enter")
@@ -254,12 +161,12 @@ def main():
 
         # Back in the viewer: page through the selected recipes.
         screen.keys("F8")
-        wait_counters(screen, "the first selected recipe",
+        screen.wait_counters("the first selected recipe",
                       lambda c: c[0] == 1 and c[2] == expected[0] + 1)
         screen.wait_row(0, r"^ %s\s" % re.escape(names[expected[0]]))
         for ordinal in range(2, min(len(expected), 5) + 1):
             screen.keys("C-Right")
-            wait_counters(screen, "selected recipe %d" % ordinal,
+            screen.wait_counters("selected recipe %d" % ordinal,
                           lambda c: c == (ordinal, len(expected),
                                           expected[ordinal - 1] + 1, total))
             screen.wait_row(0, r"^ %s\s" % re.escape(names[expected[ordinal - 1]]))

@@ -21,39 +21,13 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
+from recipefile import field, rh_lines  # noqa: E402
 
 TIMEOUT = 10.0
-BAR = "\u2502"  # CP437 0xB3 as the terminal shows it
+BAR = tmuxlib.BAR
 
 
 # ------------------------------------------------------------ the files
-
-def field(line, n):
-    """Argument n of a macro line: blank-separated, or between quotes."""
-    line = line.rstrip(b"\t\r\n ")
-    pos, k = 0, 0
-    while k < n:
-        if line[pos:pos + 1] == b'"':
-            end = line.find(b'"', pos + 1)
-        else:
-            end = line.find(b" ", pos)
-        if end < 0:
-            return b""
-        pos = end + 1
-        while line[pos:pos + 1] == b" ":
-            pos += 1
-        k += 1
-    if line[pos:pos + 1] == b'"':
-        end = line.find(b'"', pos + 1)
-        return line[pos + 1:] if end < 0 else line[pos + 1:end]
-    end = line.find(b" ", pos)
-    return line[pos:] if end < 0 else line[pos:end]
-
-
-def rh_lines(path):
-    with open(path, "rb") as f:
-        return [l for l in f.read().splitlines() if l.startswith(b".RH")]
-
 
 def header(rh):
     """Row 0 for a recipe: UNIX name, codes, title and date in their
@@ -70,37 +44,24 @@ def counters(ordinal, selected, current, count):
 
 # ------------------------------------------------------------ the screen
 
-class Viewer:
+class Viewer(tmuxlib.Screen):
     def __init__(self, build, args, env=None, cwd=None):
-        self.t = tmuxlib.Tmux(build)
-        self.t.start([self.t.program("cuisinor")] + args, env=env, cwd=cwd)
+        super().__init__(build, args, env=env, cwd=cwd, timeout=TIMEOUT)
 
-    def rows(self):
-        return self.t.capture()
+    def expect(self, predicate, what, timeout=TIMEOUT):
+        return self.wait(what, predicate, timeout)
 
-    def wait(self, predicate, what, timeout=TIMEOUT):
-        try:
-            return self.t.wait_for(predicate, timeout=timeout)
-        except tmuxlib.Timeout as e:
-            raise AssertionError("%s\n%s" % (what, e))
+    def expect_counters(self, text):
+        return self.expect(lambda rows: rows[24][61:80] == text,
+                           "counters %r" % text)
 
-    def wait_counters(self, text):
-        return self.wait(lambda rows: rows[24][61:80] == text,
-                         "counters %r" % text)
+    def expect_change(self, before, what):
+        return self.expect(lambda rows: rows != before, what)
 
-    def wait_change(self, before, what):
-        return self.wait(lambda rows: rows != before, what)
-
-    def keys(self, *names):
-        self.t.send_keys(*names)
-
-    def ended_well(self, status=0):
+    def check_ended(self, status=0):
         got = self.t.exit_status(timeout=TIMEOUT)
         assert got == status, "exit status %d, wanted %d" % (got, status)
         assert self.t.terminal_given_back(), self.t.terminal_state()
-
-    def close(self):
-        self.t.close()
 
 
 def run(build, args, body, env=None, cwd=None):
@@ -118,14 +79,14 @@ def test_sample_first_screen(build, source):
     rhs = rh_lines(sample)
 
     def body(v):
-        rows = v.wait_counters(counters(1, len(rhs), 1, len(rhs)))
+        rows = v.expect_counters(counters(1, len(rhs), 1, len(rhs)))
         assert rows[0].rstrip() == header(rhs[0]), rows[0]
         text = "\n".join(rows[1:24])
         assert "A thick, golden soup" in text, text
         olive = [r for r in rows if "olive oil" in r]
         assert olive and "2 Tbsp" in olive[0] and "30 ml" not in olive[0], olive
         v.keys("F8")
-        v.ended_well()
+        v.check_ended()
     run(build, [sample], body)
 
 
@@ -133,12 +94,12 @@ def test_sample_metric(build, source):
     sample = os.path.join(source, "data", "sample.rcp")
 
     def body(v):
-        rows = v.wait(lambda rows: any("olive oil" in r for r in rows),
+        rows = v.expect(lambda rows: any("olive oil" in r for r in rows),
                       "the ingredients")
         olive = [r for r in rows if "olive oil" in r][0]
         assert "30 ml" in olive and "2 Tbsp" not in olive, olive
         v.keys("C-x")
-        v.ended_well()
+        v.check_ended()
     run(build, [sample, "-M"], body)
 
 
@@ -163,7 +124,7 @@ def test_screen_kinds(build, source):
     ]
     for name, args, env, colour, plain in cases:
         def body(v):
-            v.wait(lambda rows: rows[24][61:80].endswith(BAR + "  31"), name)
+            v.expect(lambda rows: rows[24][61:80].endswith(BAR + "  31"), name)
             lines = v.t.capture(escapes=True)
             header_codes = tmuxlib.sgr_codes(lines[0])
             status_codes = tmuxlib.sgr_codes(lines[24])
@@ -184,7 +145,7 @@ def test_screen_kinds(build, source):
             elif colour:
                 assert title - GREY_ONLY, (name, title)
             v.keys("F8")
-            v.ended_well()
+            v.check_ended()
         run(build, [sample] + args, body, env=env)
 
 
@@ -194,44 +155,44 @@ def test_corpus_keys(build, corpus):
     name = lambda i: field(rhs[i], 2).decode("latin-1")[:16]  # noqa: E731
 
     def body(v):
-        first = v.wait_counters(counters(1, n, 1, n))
+        first = v.expect_counters(counters(1, n, 1, n))
         assert first[0].rstrip() == header(rhs[0]), first[0]
 
         v.keys("NPage")
-        page2 = v.wait_change(first, "PgDn")
+        page2 = v.expect_change(first, "PgDn")
         assert page2[0] == first[0] and page2[1] != first[1]
         v.keys("PPage")
-        v.wait(lambda rows: rows == first, "PgUp back to the first page")
+        v.expect(lambda rows: rows == first, "PgUp back to the first page")
         v.keys("Right")
-        v.wait(lambda rows: rows[1] == first[2] and rows[22] == first[23],
+        v.expect(lambda rows: rows[1] == first[2] and rows[22] == first[23],
                "Right scrolls one line")
         v.keys("Left")
-        v.wait(lambda rows: rows == first, "Left scrolls back")
+        v.expect(lambda rows: rows == first, "Left scrolls back")
 
         for keys, ordinal in (("C-F3", 2), ("C-Right", 3), ("C-Left", 2),
                               ("C-F2", 1), ("C-F4", 11), ("C-NPage", 21),
                               ("C-F1", 11), ("C-PPage", 1), ("End", n),
                               ("Home", 1)):
             v.keys(keys)
-            rows = v.wait_counters(counters(ordinal, n, ordinal, n))
+            rows = v.expect_counters(counters(ordinal, n, ordinal, n))
             assert rows[0][1:17].rstrip() == name(ordinal - 1).rstrip(), \
                 (keys, rows[0])
 
         v.keys("DC")
-        rows = v.wait_counters(counters(1, n - 1, 2, n))
+        rows = v.expect_counters(counters(1, n - 1, 2, n))
         assert rows[0][1:17].rstrip() == name(1).rstrip(), rows[0]
         v.keys("C-a")
-        v.wait_counters(counters(2, n, 2, n))
+        v.expect_counters(counters(2, n, 2, n))
 
         before = v.rows()
         with open(os.path.join(v.t.build_dir, "data", "CUISINOR.H1"), "rb") as f:
             help_line = f.read().split(b"\n")[0].decode("cp437")[:80].rstrip()
         v.keys("F7")
-        v.wait(lambda rows: rows[1].rstrip() == help_line, "help page 1")
+        v.expect(lambda rows: rows[1].rstrip() == help_line, "help page 1")
         v.keys("q")
-        v.wait(lambda rows: rows == before, "the screen back after help")
+        v.expect(lambda rows: rows == before, "the screen back after help")
         v.keys("F8")
-        v.ended_well()
+        v.check_ended()
     run(build, [corpus], body)
 
 
@@ -245,7 +206,7 @@ def test_corpus_mouse_zones(build, corpus):
     n = len(rh_lines(corpus))
 
     def body(v):
-        first = v.wait_counters(counters(1, n, 1, n))
+        first = v.expect_counters(counters(1, n, 1, n))
 
         def click(col, button=0):
             v.t.click(col, 24, button)
@@ -254,62 +215,62 @@ def test_corpus_mouse_zones(build, corpus):
         # only change.
         click(40)
         v.keys("Right")
-        rows = v.wait(lambda rows: rows[1] == first[2], "Right after a gap")
+        rows = v.expect(lambda rows: rows[1] == first[2], "Right after a gap")
         assert rows[24][61:80] == first[24][61:80]
         v.keys("Left")
-        v.wait(lambda rows: same_view(rows, first), "back")
+        v.expect(lambda rows: same_view(rows, first), "back")
 
         click(36)
-        page2 = v.wait(lambda rows: rows[1] != first[1], "PageForward zone")
+        page2 = v.expect(lambda rows: rows[1] != first[1], "PageForward zone")
         assert page2[1] != first[1] and page2[24][61:80] == first[24][61:80]
         click(24)
-        v.wait(lambda rows: same_view(rows, first), "PageBack zone")
+        v.expect(lambda rows: same_view(rows, first), "PageBack zone")
         click(32)
-        v.wait(lambda rows: rows[1] == first[2], "LineForward zone")
+        v.expect(lambda rows: rows[1] == first[2], "LineForward zone")
         click(28)
-        v.wait(lambda rows: same_view(rows, first), "LineBack zone")
+        v.expect(lambda rows: same_view(rows, first), "LineBack zone")
 
         for col, ordinal in ((33, 2), (27, 1), (37, 11), (23, 1)):
             click(col, 2)
-            v.wait_counters(counters(ordinal, n, ordinal, n))
+            v.expect_counters(counters(ordinal, n, ordinal, n))
 
         click(44)
-        v.wait(lambda rows: rows[0].startswith(" File:"), "the recipe list")
+        v.expect(lambda rows: rows[0].startswith(" File:"), "the recipe list")
         v.keys("F8")
-        v.wait(lambda rows: same_view(rows, first), "back from the list")
+        v.expect(lambda rows: same_view(rows, first), "back from the list")
 
         click(48, 2)
-        v.wait(lambda rows: "\u2561 Options \u255e" in rows[3], "Options")
+        v.expect(lambda rows: "\u2561 Options \u255e" in rows[3], "Options")
         v.keys("Enter")
-        v.wait(lambda rows: rows[1:24] == first[1:24], "back from Options")
+        v.expect(lambda rows: rows[1:24] == first[1:24], "back from Options")
 
         click(52)
-        v.wait(lambda rows: "Any key or click" in rows[0] or
+        v.expect(lambda rows: "Any key or click" in rows[0] or
                "Any key or click" in rows[1], "help")
         v.keys("Escape")
-        v.wait(lambda rows: rows[1:24] == first[1:24], "back from help")
+        v.expect(lambda rows: rows[1:24] == first[1:24], "back from help")
 
         click(56, 2)
-        v.ended_well()
+        v.check_ended()
     run(build, [corpus], body)
 
 
 def test_no_file_name(build, source):
     def body(v):
-        v.wait(lambda rows: "Enter recipe file name" in rows[14], "the dialog")
+        v.expect(lambda rows: "Enter recipe file name" in rows[14], "the dialog")
         v.keys("Escape")
-        v.ended_well(0)
+        v.check_ended(0)
     run(build, [], body)
 
     sample = os.path.join(source, "data", "sample.rcp")
 
     def typed(v):
-        v.wait(lambda rows: "Enter recipe file name" in rows[14], "the dialog")
+        v.expect(lambda rows: "Enter recipe file name" in rows[14], "the dialog")
         v.t.send_text("sample.rcp")
         v.keys("Enter")
-        v.wait_counters(counters(1, 31, 1, 31))
+        v.expect_counters(counters(1, 31, 1, 31))
         v.keys("F8")
-        v.ended_well(0)
+        v.check_ended(0)
     run(build, [], typed, cwd=os.path.dirname(sample))
 
 
@@ -321,16 +282,16 @@ def test_errors_before_the_screen(build, source):
     ]
     for args, text in cases:
         def body(v):
-            v.wait(lambda rows: text in "\n".join(rows), text)
-            v.ended_well(1)
+            v.expect(lambda rows: text in "\n".join(rows), text)
+            v.check_ended(1)
         run(build, args, body)
 
     empty = tempfile.mkdtemp(prefix="cuisinor-e2e-mask-")
 
     def no_mask(v):
-        v.wait(lambda rows: "Error opening screen mask" in "\n".join(rows),
+        v.expect(lambda rows: "Error opening screen mask" in "\n".join(rows),
                "the mask error")
-        v.ended_well(1)
+        v.check_ended(1)
     run(build, [os.path.join(source, "data", "sample.rcp")], no_mask,
         env={"CSNRPATH": empty})
     os.rmdir(empty)
@@ -350,11 +311,11 @@ def test_fatal_allocation(build, source):
     try:
         for budget in range(600, 606):
             def body(v):
-                rows = v.wait(lambda rows: pattern.search("\n".join(rows)),
+                rows = v.expect(lambda rows: pattern.search("\n".join(rows)),
                               "the fatal message")
                 sites.append(int(pattern.search("\n".join(rows)).group(1)))
                 v.keys("Enter")
-                v.ended_well(1)
+                v.check_ended(1)
             run(build, [path], body, env={"CSNR_TEST_BUDGET": str(budget)})
             if sites[-1] == 3:
                 break

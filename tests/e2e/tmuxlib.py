@@ -384,3 +384,83 @@ def _walk_line(line, state, col):
     if col >= visible:
         return state["fg"], state["bg"], set(state["attrs"])
     return None
+
+
+# -- the program's screen ------------------------------------------------------
+
+BAR = "\u2502"  # the status row's separator, CP437 0xB3 as the terminal shows it
+_COUNTERS = re.compile(r"(\d+)\s*%s\s*(\d+)\s*%s\s*(\d+)\s*%s\s*(\d+)\s*$"
+                       % (BAR, BAR, BAR))
+
+
+def status_counters(rows):
+    """The four counters of the status row (row 24), or None while a tag is
+    showing."""
+    if len(rows) < 25:
+        return None
+    m = _COUNTERS.search(rows[24])
+    return tuple(int(g) for g in m.groups()) if m else None
+
+
+class Screen:
+    """The program (build/cuisinor with args) in a private tmux server, seen
+    as 25 rows of text, with waits that fail with the screen they saw."""
+
+    def __init__(self, build, args, env=None, cwd=None, timeout=10.0,
+                 **tmux_options):
+        self.timeout = timeout
+        self.t = Tmux(build, **tmux_options)
+        self.t.start([self.t.program("cuisinor")] + list(args), env=env,
+                     cwd=cwd)
+
+    def rows(self):
+        return (self.t.capture() + [""] * 25)[:25]
+
+    def row(self, r):
+        return self.rows()[r]
+
+    def wait(self, what, predicate, timeout=None):
+        """Waits until predicate(rows); returns the rows."""
+        try:
+            lines = self.t.wait_for(
+                lambda lines: predicate((lines + [""] * 25)[:25]),
+                timeout=timeout or self.timeout)
+        except Timeout as e:
+            raise AssertionError("waiting for %s: %s" % (what, e))
+        return (lines + [""] * 25)[:25]
+
+    def wait_row(self, r, pattern):
+        return self.wait("row %d ~ %r" % (r, pattern),
+                         lambda rows: re.search(pattern, rows[r]))
+
+    def counters(self):
+        return status_counters(self.rows())
+
+    def wait_counters(self, what, predicate):
+        """Waits until the counters show and satisfy predicate; returns them."""
+        rows = self.wait(what, lambda rows: status_counters(rows) is not None
+                         and predicate(status_counters(rows)))
+        return status_counters(rows)
+
+    def keys(self, *names):
+        self.t.send_keys(*names)
+
+    def text(self, typed):
+        self.t.send_text(typed)
+
+    def click(self, col, row, button=0):
+        self.t.click(col, row, button)
+
+    def ended_well(self, status=0):
+        """Whether the program ended with status and gave the terminal back."""
+        return (self.t.exit_status(timeout=self.timeout) == status and
+                self.t.terminal_given_back())
+
+    def close(self):
+        self.t.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
