@@ -39,9 +39,6 @@ int16_t savedVideoMode = 3;
 
 namespace {
 
-constexpr const char IncompleteIndexMessage[] =
-    "Too many recipes or keywords: only part of the file is indexed";
-
 // An argument that starts with "/" is a switch unless it is a path: it holds
 // a second "/" or names something that exists.
 bool isSwitch(const char* argument) {
@@ -106,6 +103,13 @@ void applyTestBudget() {
 
 }  // namespace
 
+void reportIncompleteIndex() {
+  if (RecipeIndex.incomplete)
+    pressKeyBox(18,
+                "Too many recipes or keywords: only part of the file is "
+                "indexed");
+}
+
 int runProgram(int argc, char** argv) {
   bool triedTerminal;
   ConsoleBackend* backend = setUpConsole(triedTerminal);
@@ -166,7 +170,7 @@ int runProgram(int argc, char** argv) {
 
   applyTestBudget();
   scanCollection();
-  if (RecipeIndex.incomplete) pressKeyBox(18, IncompleteIndexMessage);
+  reportIncompleteIndex();
   firstRecipe();
   if (Settings.mouse) ms_show(1);
   runMainLoop();

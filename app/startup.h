@@ -10,3 +10,6 @@ extern int16_t savedVideoMode;
 int runProgram(int argc, char** argv);
 [[noreturn]] void printUsage();
 void restoreScreen();
+// After a scan: says in the press-key box when the collection held more
+// recipes or keywords than the index can count.
+void reportIncompleteIndex();

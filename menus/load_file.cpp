@@ -6,6 +6,7 @@
 
 #include "app/screen_attributes.h"
 #include "app/settings.h"
+#include "app/startup.h"
 #include "app/status_line.h"
 #include "app/viewer.h"
 #include "collection/collection_file.h"
@@ -61,6 +62,7 @@ void loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
       if (reload) {
         if (Settings.mouse) ms_show(0);
         scanCollection();
+        reportIncompleteIndex();
         RecipeIndex.currentRecipe = 0;
         if (RecipeIndex.recipeCount > 0) layoutRecipe();
         Viewer.firstShownLine = 0;

@@ -142,3 +142,28 @@ TEST_F(LoadFileTest, AFullFieldNameEndsAtTheLastCellOfTheRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reload of a collection past the index's limit says so, as start-up does.
+TEST_F(LoadFileTest, AReloadOfAnOversizedCollectionSaysNotAllIsIndexed) {
+  loadOld();
+  std::string big;
+  for (int i = 0; i <= MaxRecipes; ++i) big += ".RH\n";
+  writeFile(std::filesystem::current_path().string(), "big.rcp", big);
+  bool messageShown = false;
+  script()
+      .text("big.rcp")
+      .key(Key::Enter)
+      .then([&] {
+        messageShown = SB::row(19).find("only part of the file is indexed") !=
+                       std::string::npos;
+      })
+      .key(Key::Enter);
+  loadRecipeFile(10, 3, 1);
+  EXPECT_TRUE(messageShown);
+  EXPECT_EQ(RecipeIndex.recipeCount, MaxRecipes);
+  EXPECT_TRUE(RecipeIndex.incomplete);
+}
+
+}  // namespace
