@@ -169,6 +169,7 @@ constexpr auto ByteClasses = [] {
   return classes;
 }();
 
+#if !defined(__SSE2__)
 // Eight bytes at a time: the high bit of each byte of the result is set
 // exactly where the byte of x is zero.
 constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
@@ -179,6 +180,7 @@ inline uint64_t zeroBytes(uint64_t x) {
 inline uint64_t equalBytes(uint64_t x, unsigned char c) {
   return zeroBytes(x ^ (Ones * c));
 }
+#endif
 
 }  // namespace
 

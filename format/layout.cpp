@@ -156,6 +156,8 @@ uint8_t findSplit(int32_t lineStart, int32_t width) {
     }
     LayoutState.fontFlags = LayoutState.lineStartFlags;
     int16_t j = measureLine(int16_t(k + 1));
+    // Nothing read again (the file was cut short since): no cut to make.
+    if (j == 0) break;
     // The blank that "\(34" after a digit leaves in the measured text is
     // not a place to cut: the escape would be torn apart.
     if (raw[j - 1] == ' ' || raw[j - 1] == '\t') {

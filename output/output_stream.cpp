@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "collection/collection_file.h"
+#include "console/backend.h"
 
 extern char** environ;
 
@@ -72,11 +73,17 @@ void startStream(OutputStream& stream, OutputTarget target, int fd) {
 bool writeAll(OutputStream& stream, const char* bytes, size_t length) {
   while (length > 0) {
     ssize_t written = ::write(stream.fd, bytes, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
+    if (written < 0 && errno != EINTR) {
       stream.failed = true;
       stream.error = errno;
       return false;
+    }
+    if (written < 0 || size_t(written) < length) {
+      // Interrupted, or cut short by a signal while a slow reader was not
+      // reading: drawing acts on an ending signal, so that the program can
+      // still be stopped while its output waits.
+      console_present();
+      if (written < 0) continue;
     }
     bytes += written;
     length -= size_t(written);
@@ -260,9 +267,11 @@ OutputResult closeOutput(OutputStream& stream, bool keep) {
     case OutputTarget::Command: {
       int status = 0;
       pid_t ended;
-      do {
+      for (;;) {
         ended = ::waitpid(stream.child, &status, 0);
-      } while (ended < 0 && errno == EINTR);
+        if (ended >= 0 || errno != EINTR) break;
+        console_present();  // as in writeAll: an ending signal is acted on
+      }
       bool commandOk = ended == stream.child && WIFEXITED(status) &&
                        WEXITSTATUS(status) == 0;
       // A command that failed explains a closed pipe better than the

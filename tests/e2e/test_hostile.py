@@ -699,11 +699,7 @@ CASES = [
 # Faults known and reported, not yet repaired: the case still runs, and its
 # failure is shown as expected instead of failing the test.  Remove the entry
 # once repaired, so that the case guards the repair.
-KNOWN_FAULTS = {
-    case_signal_while_output_stalls:
-        "output/output_stream.cpp writeAll retries a write interrupted by "
-        "a signal without looking for an ending signal",
-}
+KNOWN_FAULTS = {}
 
 # Files a case may write: the outputs it asks for.
 WRITES = {

@@ -11,11 +11,8 @@ build="$(cd "${1:?usage: run-fuzzers.sh <build dir> [seconds] [target ...]}" && 
 seconds="${2:-30}"
 shift $(( $# >= 2 ? 2 : 1 ))
 targets=("$@")
-# fuzz_truncate (a collection cut while it is laid out) joins the list once
-# the layout copes with a line that cannot be read a second time: it still
-# stops at once in findSplit (format/layout.cpp) reading raw[j - 1] with j 0
-# (corpus/truncate/findsplit-reread-empty shows it).
-[ ${#targets[@]} -eq 0 ] && targets=(scan layout mask printer session)
+[ ${#targets[@]} -eq 0 ] &&
+  targets=(scan layout mask printer session truncate input)
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/cuisinor-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
