@@ -23,13 +23,13 @@ struct ViewerPointerMasks {
 extern ViewerPointerMasks ViewerPointer;
 
 struct MouseDriverState {
-  bool present = false;   // the terminal can report mouse events
-  int16_t level = -1;     // visible only at 0
+  bool present = false;  // the terminal can report mouse events
+  int16_t level = -1;    // visible only at 0
   uint16_t screenMask = 0x77FF;
   uint16_t cursorMask = 0x7700;
   int16_t xMin = 0, xMax = 639, yMin = 0, yMax = 199;
   int16_t x = 320, y = 96;
-  uint16_t buttons = 0;   // bit 0 left down, bit 1 right down
+  uint16_t buttons = 0;  // bit 0 left down, bit 1 right down
   int16_t pressCount[2] = {0, 0};
   int16_t pressX[2] = {0, 0};
   int16_t pressY[2] = {0, 0};

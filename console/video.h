@@ -17,10 +17,10 @@ inline constexpr int ScreenImageBytes = 4000;
 
 // Filled by scr_get_mode and scr_set_mode.
 struct VideoStateRecord {
-  int16_t mode = 3;          // supported text mode, or -1 after a refused one
-  uint16_t segment = 0xB800; // 0xB800 for modes 0-3, 0xB000 for mode 7
-  int16_t pageCount = 8;     // 8 for modes 0-3, 1 for mode 7
-  uint8_t* screen = nullptr; // offset 0 of the screen segment
+  int16_t mode = 3;           // supported text mode, or -1 after a refused one
+  uint16_t segment = 0xB800;  // 0xB800 for modes 0-3, 0xB000 for mode 7
+  int16_t pageCount = 8;      // 8 for modes 0-3, 1 for mode 7
+  uint8_t* screen = nullptr;  // offset 0 of the screen segment
 };
 extern VideoStateRecord VideoState;
 
@@ -29,10 +29,10 @@ extern VideoStateRecord VideoState;
 struct VideoHardwareRecord {
   uint8_t segmentB800[8 * PageBytes];
   uint8_t segmentB000[PageBytes];
-  uint8_t biosMode = 3;         // the mode the adapter is in
+  uint8_t biosMode = 3;  // the mode the adapter is in
   int16_t cursorCol[8] = {};
   int16_t cursorRow[8] = {};
-  uint8_t cursorStart = 6;      // cursor shape scan lines; start 0x10 hides it
+  uint8_t cursorStart = 6;  // cursor shape scan lines; start 0x10 hides it
   uint8_t cursorEnd = 7;
   uint8_t blink = 1;            // 1: bit 7 blinks, 0: bright background
   uint16_t equipment = 0x0020;  // bits 4-5 both set: monochrome adapter

@@ -406,8 +406,8 @@ void layoutRecipe() {
     int32_t fileOffset = 0;
     uint32_t lineCount = 0;
     uint8_t splitColumn = WholeLine;
-    int16_t code = gatherRow(givenBack, ratingSection, fileOffset, lineCount,
-                             splitColumn);
+    int16_t code =
+        gatherRow(givenBack, ratingSection, fileOffset, lineCount, splitColumn);
     if (code < 0) break;
     if (code == Macro::RH) {
       if (headerSeen) break;

@@ -7,10 +7,9 @@
 
 #include "collection/collection_file.h"
 
-constexpr char macroTable[23][3] = {"AB", "B ", "I ", "IG", "IH", "IP",
-                                    "NX", "PD", "PH", "PP", "RE", "RH",
-                                    "RS", "RZ", "SH", "SK", "SM", "TE",
-                                    "WR", "KY", "br", "fi", "nf"};
+constexpr char macroTable[23][3] = {
+    "AB", "B ", "I ", "IG", "IH", "IP", "NX", "PD", "PH", "PP", "RE", "RH",
+    "RS", "RZ", "SH", "SK", "SM", "TE", "WR", "KY", "br", "fi", "nf"};
 
 namespace {
 // The MacroCode of every pair of 7-bit bytes after a dot, drawn from the

@@ -370,14 +370,27 @@ TEST_F(Layout, TableGrowsToTheLargestRecipeAndNeverShrinks) {
 // Recipes of random lines: text with escapes, doubled characters and tabs,
 // long lines, macro lines and empty lines, in no-fill parts too.
 std::string randomRecipes(unsigned seed) {
-  const char* pieces[] = {"\\(12", "\\(34", "\\(em", "\\-",   "\\z\\(aae",
-                          "\\fB",  "\\fI",  "\\fR",  "\\f",   "''",
-                          "``",    "  ",    "\t",    " ",     " ",
-                          "word",  "longer", "1",     "x",     "\""};
-  const char* macros[] = {".IG \"2 cups\" flour \"500 g\"", ".SK 3", ".PP",
-                          ".I Time:", ".B bold", ".AB 1 2 \" x\"", ".nf",
-                          ".fi", ".br", ".RS", ".RE", ".SH RATING", ".WR",
-                          ".KY word", ".PD 2", ".IH 4", ".TE 350 175 oven"};
+  const char* pieces[] = {"\\(12", "\\(34",  "\\(em", "\\-", "\\z\\(aae",
+                          "\\fB",  "\\fI",   "\\fR",  "\\f", "''",
+                          "``",    "  ",     "\t",    " ",   " ",
+                          "word",  "longer", "1",     "x",   "\""};
+  const char* macros[] = {".IG \"2 cups\" flour \"500 g\"",
+                          ".SK 3",
+                          ".PP",
+                          ".I Time:",
+                          ".B bold",
+                          ".AB 1 2 \" x\"",
+                          ".nf",
+                          ".fi",
+                          ".br",
+                          ".RS",
+                          ".RE",
+                          ".SH RATING",
+                          ".WR",
+                          ".KY word",
+                          ".PD 2",
+                          ".IH 4",
+                          ".TE 350 175 oven"};
   std::mt19937 random(seed);
   std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
   std::uniform_int_distribution<size_t> macro(0, std::size(macros) - 1);

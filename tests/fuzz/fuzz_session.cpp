@@ -28,18 +28,22 @@
 namespace {
 
 constexpr KeyCode Keys[] = {
-    Key::Enter,    Key::Esc,       Key::F1,        Key::F2,       Key::F3,
-    Key::F4,       Key::F5,        Key::F6,        Key::F7,       Key::F8,
-    Key::F9,       Key::F10,       Key::Home,      Key::Up,       Key::PgUp,
-    Key::Left,     Key::Right,     Key::End,       Key::Down,     Key::PgDn,
-    Key::Ins,      Key::Del,       Key::CtrlF1,    Key::CtrlF2,   Key::CtrlF3,
-    Key::CtrlF4,   Key::CtrlLeft,  Key::CtrlRight, Key::CtrlEnd,  Key::CtrlPgDn,
-    Key::CtrlHome, Key::CtrlPgUp,  Key::CtrlA,     Key::Backspace, Key::Tab,
-    Key::CtrlEnter, Key::CtrlO,    Key::CtrlR,     Key::CtrlX,    Key::Enter,
-    Key::Up,       Key::Down,      Key::Enter,     Key::Down,     Key::Up,
+    Key::Enter,   Key::Esc,       Key::F1,       Key::F2,
+    Key::F3,      Key::F4,        Key::F5,       Key::F6,
+    Key::F7,      Key::F8,        Key::F9,       Key::F10,
+    Key::Home,    Key::Up,        Key::PgUp,     Key::Left,
+    Key::Right,   Key::End,       Key::Down,     Key::PgDn,
+    Key::Ins,     Key::Del,       Key::CtrlF1,   Key::CtrlF2,
+    Key::CtrlF3,  Key::CtrlF4,    Key::CtrlLeft, Key::CtrlRight,
+    Key::CtrlEnd, Key::CtrlPgDn,  Key::CtrlHome, Key::CtrlPgUp,
+    Key::CtrlA,   Key::Backspace, Key::Tab,      Key::CtrlEnter,
+    Key::CtrlO,   Key::CtrlR,     Key::CtrlX,    Key::Enter,
+    Key::Up,      Key::Down,      Key::Enter,    Key::Down,
+    Key::Up,
 };
-constexpr char Typed[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                         "0123456789 -._";
+constexpr char Typed[] =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "0123456789 -._";
 
 std::string CollectionPath;
 
@@ -75,12 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t kind = data[i++];
     uint8_t arg = i < size ? data[i++] : 0;
     switch (kind % 8) {
-      case 0: case 1: case 2: case 3:
+      case 0:
+      case 1:
+      case 2:
+      case 3:
         script.key(Keys[arg % (sizeof Keys / sizeof Keys[0])]);
         break;
-      case 4: case 5:
-        script.key(KeyCode(static_cast<unsigned char>(
-            Typed[arg % (sizeof Typed - 1)])));
+      case 4:
+      case 5:
+        script.key(KeyCode(
+            static_cast<unsigned char>(Typed[arg % (sizeof Typed - 1)])));
         break;
       default: {
         uint8_t col = i < size ? data[i++] : 0;
