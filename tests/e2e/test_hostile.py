@@ -593,46 +593,39 @@ def case_long_data_path(build, tmp):
         '%d: exit 1, "Error opening screen mask"' % (len(data), len(missing))
 
 
-def case_output_to_dev_full(build, tmp):
+def output_message(build, tmp, function, destination, name=None, env=None):
+    """Starts an output of the sample from the menus and returns the text of
+    the press-key box it ends with; then dismisses it and quits, so that the
+    program is seen to go on."""
     sample = os.path.join(build, "data", "sample.rcp")
-    with Program(build, [sample], cwd=tmp) as p:
+    with Program(build, [sample], env=env, cwd=tmp) as p:
         p.wait_viewer()
-        p.start_output("___TEXT", "FILE", "/dev/full")
+        p.start_output(function, destination, name)
         message = p.finish_output(box=True)
-        assert message == "Error writing output", message
         p.keys("Enter")
         p.leave_output_menu()
         p.quit()
+    return message
+
+
+def case_output_to_dev_full(build, tmp):
+    message = output_message(build, tmp, "___TEXT", "FILE", "/dev/full")
+    assert message == "Error writing output", message
     return 'box "%s"; runs; exits 0' % message
 
 
 def case_missing_print_command(build, tmp):
-    sample = os.path.join(build, "data", "sample.rcp")
     env = {"CSNRPRINTER": os.path.join(tmp, "no-such-print-command")}
-    with Program(build, [sample], env=env, cwd=tmp) as p:
-        p.wait_viewer()
-        p.start_output("___TEXT", "PRINTER")
-        message = p.finish_output(box=True)
-        assert message in ("Print command failed",
-                           "Cannot start print command"), message
-        p.keys("Enter")
-        p.leave_output_menu()
-        p.quit()
+    message = output_message(build, tmp, "___TEXT", "PRINTER", env=env)
+    assert message in ("Print command failed",
+                       "Cannot start print command"), message
     return 'box "%s"; runs; exits 0' % message
 
 
 def case_output_to_fifo_without_reader(build, tmp):
-    fifo = os.path.join(tmp, "pipe")
-    os.mkfifo(fifo)
-    sample = os.path.join(build, "data", "sample.rcp")
-    with Program(build, [sample], cwd=tmp) as p:
-        p.wait_viewer()
-        p.start_output("___TEXT", "FILE", "pipe")
-        message = p.finish_output(box=True)
-        assert message == "Error opening output file", message
-        p.keys("Enter")
-        p.leave_output_menu()
-        p.quit()
+    os.mkfifo(os.path.join(tmp, "pipe"))
+    message = output_message(build, tmp, "___TEXT", "FILE", "pipe")
+    assert message == "Error opening output file", message
     return 'box "%s" at once (no wait in open); runs; exits 0' % message
 
 

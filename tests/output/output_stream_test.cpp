@@ -108,20 +108,32 @@ TEST_F(OutputDestination, UnopenablePathsAreReported) {
   EXPECT_TRUE(fs::is_empty(dir + "/sub"));
 }
 
+// Files may not grow past 100 bytes while it lives: writes then fail (with
+// SIGXFSZ ignored, as errors).
+struct SmallFileLimit {
+  struct rlimit old;
+  void (*oldSignal)(int);
+  SmallFileLimit() {
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~SmallFileLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+  }
+};
+
 TEST_F(OutputDestination, AFailingRunLeavesTheExistingFileAsItWas) {
   writeFile(dir, "keep.txt", "the old contents\n");
   ::chmod((dir + "/keep.txt").c_str(), 0640);
-  // Files may not grow past 100 bytes: the run's writes fail.
-  struct rlimit old;
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  struct rlimit small = old;
-  small.rlim_cur = 100;
-  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  expectMessage("Error writing output");
-  runToFile(OutputFunctionKind::Text, "keep.txt");
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldSignal);
+  {
+    SmallFileLimit limit;
+    expectMessage("Error writing output");
+    runToFile(OutputFunctionKind::Text, "keep.txt");
+  }
 
   EXPECT_EQ(readFile(dir + "/keep.txt"), "the old contents\n");
   struct stat info;
@@ -139,16 +151,11 @@ TEST_F(OutputDestination, AFailingRunLeavesTheExistingFileAsItWas) {
 }
 
 TEST_F(OutputDestination, AFailingRunCreatesNoNewFile) {
-  struct rlimit old;
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  struct rlimit small = old;
-  small.rlim_cur = 100;
-  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  expectMessage("Error writing output");
-  runToFile(OutputFunctionKind::Troff, "new.txt");
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldSignal);
+  {
+    SmallFileLimit limit;
+    expectMessage("Error writing output");
+    runToFile(OutputFunctionKind::Troff, "new.txt");
+  }
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
