@@ -17,25 +17,27 @@
 #include <cstring>
 #include <string>
 
-#include "app/process.h"
-#include "app/screen_attributes.h"
-#include "app/screen_mask.h"
-#include "app/settings.h"
-#include "app/status_line.h"
+#include "app/program_state.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/backend.h"
 #include "console/mouse.h"
+#include "console/process.h"
 #include "console/terminal.h"
 #include "console/video.h"
-#include "menus/menu_box.h"
 #include "menus/options_menu.h"
 #include "output/output_options.h"
+#include "screen/screen_attributes.h"
+#include "screen/screen_mask.h"
+#include "screen/settings.h"
+#include "screen/status_line.h"
 #include "select/text_search.h"
 
-int16_t savedVideoMode = 3;
+StartupState Startup;
+
+void resetStartup() { Startup = StartupState(); }
 
 namespace {
 
@@ -57,7 +59,7 @@ void applySwitch(const char* argument) {
     case 'H':
       scr_set_mode(7);
       Settings.colourScreen = 0;
-      Settings.outputStyle = 1;
+      Settings.outputStyle = OutputStyle::Monochrome;
       break;
     case 'K':
       Settings.mouse = 0;
@@ -66,7 +68,7 @@ void applySwitch(const char* argument) {
       Settings.metric = 1;
       break;
     case 'T':
-      Settings.outputStyle = 0;
+      Settings.outputStyle = OutputStyle::Text;
       break;
     default:
       printUsage();
@@ -101,24 +103,8 @@ void applyTestBudget() {
   if (end && *end == 0) resetAllocationBudget(size_t(limit));
 }
 
-}  // namespace
-
-void reportIncompleteIndex() {
-  if (RecipeIndex.incomplete)
-    pressKeyBox(18,
-                "Too many recipes or keywords: only part of the file is "
-                "indexed");
-}
-
-int runProgram(int argc, char** argv) {
-  bool triedTerminal;
-  ConsoleBackend* backend = setUpConsole(triedTerminal);
-
-  // A monochrome adapter cannot take the colour text mode: it stays in 7,
-  // which the screen-mask loader then reads back as a monochrome screen.
-  savedVideoMode = scr_get_mode();
-  scr_set_mode(savedVideoMode == 7 ? 7 : 3);
-
+// The switches in order, and the collection file named, if any.
+const char* readCommandLine(int argc, char** argv) {
   const char* fileName = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (isSwitch(argv[i])) {
@@ -129,17 +115,36 @@ int runProgram(int argc, char** argv) {
       fileName = argv[i];
     }
   }
+  return fileName;
+}
+
+// Opens the collection named on the command line as the CollectionFile.
+void openNamedCollection(const char* fileName) {
+  CollectionFileName = fileName;
+  if (!CollectionFile.open(fileName)) {
+    std::fputs("\nError opening input file\n", stdout);
+    endProcess(1);
+  }
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  installProgramHandlers();
+  bool triedTerminal;
+  ConsoleBackend* backend = setUpConsole(triedTerminal);
+
+  // A monochrome adapter cannot take the colour text mode: it stays in 7,
+  // which the screen-mask loader then reads back as a monochrome screen.
+  Startup.savedVideoMode = scr_get_mode();
+  scr_set_mode(Startup.savedVideoMode == 7 ? 7 : 3);
+
+  const char* fileName = readCommandLine(argc, argv);
   const char* path = std::getenv("CSNRPATH");
-  dataDirectory = path ? path : "";
+  Settings.dataDirectory = path ? path : "";
 
   CollectionFileName.clear();
-  if (fileName) {
-    CollectionFileName = fileName;
-    if (!CollectionFile.open(fileName)) {
-      std::fputs("\nError opening input file\n", stdout);
-      endProcess(1);
-    }
-  }
+  if (fileName) openNamedCollection(fileName);
 
   if (!backend) {
     if (!triedTerminal)
@@ -160,17 +165,13 @@ int runProgram(int argc, char** argv) {
   }
   if (Settings.mouse) ms_show(0);
 
-  if (!fileName) {
-    loadRecipeFile(10, 3, 0);
-    if (CollectionFileName.empty()) {
-      restoreScreen();
-      endProcess(0);
-    }
+  if (!fileName && !loadRecipeFile(10, 3, 0)) {
+    restoreScreen();
+    endProcess(0);
   }
 
   applyTestBudget();
-  scanCollection();
-  reportIncompleteIndex();
+  indexCollection();
   firstRecipe();
   if (Settings.mouse) ms_show(1);
   runMainLoop();
@@ -200,7 +201,7 @@ void printUsage() {
 
 void restoreScreen() {
   if (Settings.mouse) ms_show(0);
-  scr_set_mode(savedVideoMode);
+  scr_set_mode(Startup.savedVideoMode);
   scr_clear_screen(normalAttribute);
   scr_set_blink(1);
   scr_set_cursor(0, 0, 0);

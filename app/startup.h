@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
-extern int16_t savedVideoMode;
+struct StartupState {
+  // The video mode found at start, set again when the screen is given back.
+  int16_t savedVideoMode = 3;
+};
+extern StartupState Startup;
+void resetStartup();
 
 // The whole program: command line, start-up, main loop, shutdown.  Returns
 // the exit status (paths that end the process go through endProcess).
 int runProgram(int argc, char** argv);
 [[noreturn]] void printUsage();
 void restoreScreen();
-// After a scan: says in the press-key box when the collection held more
-// recipes or keywords than the index can count.
-void reportIncompleteIndex();

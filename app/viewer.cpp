@@ -7,24 +7,26 @@
 
 #include <algorithm>
 
-#include "app/screen_attributes.h"
-#include "app/screen_mask.h"
-#include "app/settings.h"
-#include "app/status_line.h"
+#include "collection/display_lines.h"
 #include "collection/recipe_index.h"
+#include "console/display_line.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "format/layout.h"
 #include "format/render.h"
 #include "menus/options_menu.h"
+#include "output/output_options.h"
+#include "screen/help.h"
+#include "screen/recipe_header.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
+#include "screen/status_line.h"
 #include "select/recipe_list.h"
 
 ViewerState Viewer;
 
 namespace {
 
-constexpr uint8_t Escape = 0x1B;
 constexpr int16_t SkipDistance = 10;
 constexpr const char NoSelectionMessage[] = "***** No recipes selected *****";
 
@@ -41,12 +43,61 @@ bool showingRecipe() {
 int32_t displayLines() { return DisplayLineTable.displayLineCount; }
 
 void drawRenderedLine(int32_t line, int16_t row) {
-  renderDisplayLine(line);
-  drawDisplayLine(0, row, RenderedRow.c_str());
+  renderDisplayLine(DisplayLineTable, line, screenRenderOptions(),
+                    Viewer.renderedRow);
+  drawDisplayLine(0, row, Viewer.renderedRow.c_str());
 }
 
-void showRecipeListCommand() { showRecipeList(); }
-void showOptionsCommand() { showOptionsMenu(); }
+// The list leaves the current recipe as it should be shown next.
+void showRecipeListCommand() {
+  if (showRecipeList() == ListExit::ShowCurrent)
+    showCurrentRecipe();
+  else
+    firstRecipe();
+}
+
+// After the Options menu (and the Output Options menu it may lead to) the
+// viewer takes the mouse back and shows its recipe anew, from its first
+// line when another collection was loaded.
+void showOptionsCommand() {
+  OptionsChoice choice = showOptionsMenu();
+  if (choice.outputRecipes) outputOptionsMenu();
+  if (Settings.mouse) {
+    ms_show(0);
+    ms_preset(1);
+  }
+  if (choice.collectionLoaded) Viewer.firstShownLine = 0;
+  drawViewport();
+}
+
+// Moves over the selected recipes in direction (+1 forward, -1 back),
+// passing at most `limit` of them, and shows the last one passed;
+// currentOrdinal follows every one passed.  Nothing happens at the end of
+// the collection.
+void moveAmongSelected(int direction, int16_t limit) {
+  RecipeIndexState& r = RecipeIndex;
+  int16_t first;
+  if (direction > 0) {
+    if (r.currentRecipe >= r.recipeCount - 1) return;
+    first = int16_t(std::max<int16_t>(r.currentRecipe, -1) + 1);
+  } else {
+    if (r.currentRecipe <= 0 || r.currentRecipe >= r.recipeCount) return;
+    first = int16_t(r.currentRecipe - 1);
+  }
+  int16_t target = -1;
+  int16_t passed = 0;
+  for (int16_t i = first; i >= 0 && i < r.recipeCount && passed < limit;
+       i = int16_t(i + direction)) {
+    if (isSelected(i)) {
+      ++passed;
+      r.currentOrdinal = int16_t(r.currentOrdinal + direction);
+      target = i;
+    }
+  }
+  if (target < 0) return;
+  r.currentRecipe = target;
+  showCurrentRecipe();
+}
 void showHelpCommand() { showHelpFile("1"); }
 void exitProgram() { Viewer.exitRequested = true; }
 
@@ -111,7 +162,7 @@ constexpr MouseZone MouseZones[] = {
 void showCurrentRecipe() {
   setActivityTag(ActivityTag::Wait);
   if (RecipeIndex.currentRecipe >= RecipeIndex.recipeCount) return;
-  layoutRecipe();
+  layoutRecipeOnScreen(RecipeIndex.currentRecipe);
   showFreeMemory();
   Viewer.firstShownLine = 0;
   drawViewport();
@@ -127,22 +178,6 @@ void drawViewport() {
       drawRenderedLine(Viewer.firstShownLine + i, int16_t(i + 1));
   }
   showCounters();
-}
-
-void drawDisplayLine(int16_t column, int16_t row, const char* text) {
-  scr_set_cursor(column, row, 0);
-  uint8_t attribute = normalAttribute;
-  const unsigned char* at = reinterpret_cast<const unsigned char*>(text);
-  while (*at && column < ScreenColumns) {
-    if (*at == Escape) {
-      if (!at[1]) break;
-      attribute = at[1];
-      at += 2;
-      continue;
-    }
-    scr_put_char(-1, -1, *at++, &attribute, 0, 1, 1);
-    ++column;
-  }
 }
 
 // Scrolling moves only while a recipe is shown: the table still describes
@@ -174,9 +209,10 @@ void lineForward() {
       Viewer.firstShownLine + ViewportRows >= displayLines())
     return;
   scr_scroll_window(0, 1, 79, 23, normalAttribute, 1);
-  renderDisplayLine(Viewer.firstShownLine + ViewportRows);
+  renderDisplayLine(DisplayLineTable, Viewer.firstShownLine + ViewportRows,
+                    screenRenderOptions(), Viewer.renderedRow);
   ++Viewer.firstShownLine;
-  drawDisplayLine(0, ViewportRows, RenderedRow.c_str());
+  drawDisplayLine(0, ViewportRows, Viewer.renderedRow.c_str());
 }
 
 void firstRecipe() {
@@ -200,68 +236,10 @@ void lastRecipe() {
   if (r.currentRecipe != before) showCurrentRecipe();
 }
 
-void nextRecipe() {
-  RecipeIndexState& r = RecipeIndex;
-  if (r.currentRecipe >= r.recipeCount - 1) return;
-  for (int16_t i = int16_t(std::max<int16_t>(r.currentRecipe, -1) + 1);
-       i < r.recipeCount; ++i) {
-    if (isSelected(i)) {
-      r.currentRecipe = i;
-      ++r.currentOrdinal;
-      showCurrentRecipe();
-      return;
-    }
-  }
-}
-
-void previousRecipe() {
-  RecipeIndexState& r = RecipeIndex;
-  if (r.currentRecipe <= 0 || r.currentRecipe >= r.recipeCount) return;
-  for (int16_t i = int16_t(r.currentRecipe - 1); i >= 0; --i) {
-    if (isSelected(i)) {
-      r.currentRecipe = i;
-      --r.currentOrdinal;
-      showCurrentRecipe();
-      return;
-    }
-  }
-}
-
-void skipForward() {
-  RecipeIndexState& r = RecipeIndex;
-  if (r.currentRecipe >= r.recipeCount - 1) return;
-  int16_t target = -1;
-  int16_t passed = 0;
-  for (int16_t i = int16_t(std::max<int16_t>(r.currentRecipe, -1) + 1);
-       i < r.recipeCount && passed < SkipDistance; ++i) {
-    if (isSelected(i)) {
-      ++passed;
-      ++r.currentOrdinal;
-      target = i;
-    }
-  }
-  if (target < 0) return;
-  r.currentRecipe = target;
-  showCurrentRecipe();
-}
-
-void skipBack() {
-  RecipeIndexState& r = RecipeIndex;
-  if (r.currentRecipe <= 0 || r.currentRecipe >= r.recipeCount) return;
-  int16_t target = -1;
-  int16_t passed = 0;
-  for (int16_t i = int16_t(r.currentRecipe - 1);
-       i >= 0 && passed < SkipDistance; --i) {
-    if (isSelected(i)) {
-      ++passed;
-      --r.currentOrdinal;
-      target = i;
-    }
-  }
-  if (target < 0) return;
-  r.currentRecipe = target;
-  showCurrentRecipe();
-}
+void nextRecipe() { moveAmongSelected(+1, 1); }
+void previousRecipe() { moveAmongSelected(-1, 1); }
+void skipForward() { moveAmongSelected(+1, SkipDistance); }
+void skipBack() { moveAmongSelected(-1, SkipDistance); }
 
 void deselectCurrent() {
   RecipeIndexState& r = RecipeIndex;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct ViewerState {
   // The display line on row 1; 32 bits, as a recipe may have more display
   // lines than a 16-bit count holds.
   int32_t firstShownLine = 0;
   bool exitRequested = false;
+  std::string renderedRow;  // reused for every row drawn
 };
 extern ViewerState Viewer;
 
@@ -16,9 +18,6 @@ inline constexpr int16_t ViewportRows = 23;
 
 void showCurrentRecipe();
 void drawViewport();
-// Draws a rendered row from (column, row): ESC + byte switches the
-// attribute, starting at 0x07; stops at column 80.
-void drawDisplayLine(int16_t column, int16_t row, const char* text);
 
 void pageBack();
 void pageForward();

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings.h"
+#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "format/layout.h"
@@ -56,15 +56,15 @@ struct Totals {
 
 // Lays out every recipe and renders every row of it.
 Totals layoutAndRenderAll() {
-  Settings.outputStyle = 0;
-  Settings.metric = 0;
+  const RenderOptions options{OutputStyle::Text, false};
   Totals totals;
+  HeaderLineText header;
+  std::string row;
   for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-    RecipeIndex.currentRecipe = r;
-    layoutRecipe();
+    layoutRecipe(r, DisplayLineTable, header);
     for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
-      renderDisplayLine(i);
-      totals.bytes += int64_t(RenderedRow.size());
+      renderDisplayLine(DisplayLineTable, i, options, row);
+      totals.bytes += int64_t(row.size());
     }
     totals.rows += DisplayLineTable.displayLineCount;
   }
@@ -73,12 +73,10 @@ Totals layoutAndRenderAll() {
 
 // Lays out every recipe without rendering (the layout's share).
 int64_t layoutAll() {
-  Settings.outputStyle = 0;
-  Settings.metric = 0;
   int64_t rows = 0;
+  HeaderLineText header;
   for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-    RecipeIndex.currentRecipe = r;
-    layoutRecipe();
+    layoutRecipe(r, DisplayLineTable, header);
     rows += DisplayLineTable.displayLineCount;
   }
   return rows;

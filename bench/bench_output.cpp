@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/settings.h"
+#include "screen/settings.h"
 #include "bench/bench_support.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "app/screen_mask.h"
-#include "app/settings.h"
+#include "screen/screen_mask.h"
+#include "screen/settings.h"
 #include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
@@ -15,6 +15,7 @@
 #include "console/scripted.h"
 #include "console/video.h"
 #include "format/layout.h"
+#include "screen/recipe_header.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ bool prepare() {
   scanCollection();
   int32_t most = 0;
   for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-    RecipeIndex.currentRecipe = r;
-    layoutRecipe();
+    layoutRecipeOnScreen(r);
     if (DisplayLineTable.displayLineCount > most) {
       most = DisplayLineTable.displayLineCount;
       Bench.longest = r;

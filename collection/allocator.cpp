@@ -9,9 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/process.h"
-#include "app/startup.h"
-#include "menus/menu_box.h"
+#include "collection/events.h"
+#include "console/process.h"
 
 AllocationBudgetState AllocationBudget;
 
@@ -82,12 +81,18 @@ size_t freeMemory() {
 
 void fatalAllocationError(int16_t site) {
   AllocationBudget.failedSite = site;
-  char message[48];
-  std::snprintf(message, sizeof message, "FATAL MEMORY ALLOCATION ERROR (%d)",
-                site);
-  pressKeyBox(18, message);
-  restoreScreen();
+  if (CollectionEvents.fatalAllocation) {
+    CollectionEvents.fatalAllocation(site);
+  } else {
+    char message[48];
+    fatalAllocationMessage(site, message, sizeof message);
+    std::fprintf(stderr, "cuisinor: %s\n", message);
+  }
   endProcess(1);
+}
+
+void fatalAllocationMessage(int16_t site, char* out, size_t size) {
+  std::snprintf(out, size, "FATAL MEMORY ALLOCATION ERROR (%d)", site);
 }
 
 void resetAllocationBudget(size_t limit) {

@@ -35,8 +35,12 @@ void* checkedRealloc(void* block, size_t size, int16_t site);
 void checkedFree(void* block);
 // What is left of the budget, in bytes.
 size_t freeMemory();
-// Shows "FATAL MEMORY ALLOCATION ERROR (site)" in the press-key box, restores
-// the screen and ends the process with status 1.
+// Reports "FATAL MEMORY ALLOCATION ERROR (site)" through the installed
+// handler (the program shows it in the press-key box and restores the
+// screen; without one it goes to standard error) and ends the process with
+// status 1.
 [[noreturn]] void fatalAllocationError(int16_t site);
+// The message for a site, NUL-terminated in out (size bytes).
+void fatalAllocationMessage(int16_t site, char* out, size_t size);
 // Budget back to its default, nothing charged (tests; call after releasing).
 void resetAllocationBudget(size_t limit = size_t{64} << 20);

@@ -23,7 +23,6 @@
 #include <emmintrin.h>
 #endif
 
-char LineBuffer[LineBufferSize];
 LineReader CollectionFile;
 std::string CollectionFileName;
 
@@ -230,6 +229,12 @@ void LineReader::seek(int32_t target) {
   position = 0;
 }
 
-size_t readCollectionLine() {
-  return CollectionFile.readLine(LineBuffer, LineBufferSize);
+size_t readCollectionLine(char* line) {
+  return CollectionFile.readLine(line, LineBufferSize);
+}
+
+void resetCollectionFile() {
+  if (CollectionFile.isOpen()) CollectionFile.close();
+  CollectionFile = LineReader();
+  CollectionFileName.clear();
 }

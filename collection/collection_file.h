@@ -11,11 +11,10 @@
 #include <cstdint>
 #include <string>
 
+// A line buffer: at most 199 bytes of a line and the terminator.
 inline constexpr size_t LineBufferSize = 200;
 // Bytes read from the file at a time.
 inline constexpr size_t DefaultWindowCapacity = size_t{64} << 10;
-// The shared line buffer: every line read lands here, NUL-terminated.
-extern char LineBuffer[LineBufferSize];
 
 // Plain data without a destructor: assigning one reader to another hands
 // the open file over, and the one assigned from is then dropped, not closed.
@@ -67,6 +66,8 @@ struct LineReader {
 extern LineReader CollectionFile;
 extern std::string CollectionFileName;
 
-// Reads the next line of the CollectionFile into LineBuffer; the byte count,
-// 0 at end of file.
-size_t readCollectionLine();
+// Reads the next line of the CollectionFile into line (LineBufferSize
+// bytes); the byte count, 0 at end of file.
+size_t readCollectionLine(char* line);
+// Closes the collection file and forgets its name.
+void resetCollectionFile();

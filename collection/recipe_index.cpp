@@ -2,7 +2,7 @@
 // collection file once, line by line as the reader cuts them (at most 199
 // bytes): each ".RH" line adds a start mark, each ".KY" line adds its tokens
 // to the keyword table under the recipe last opened.  Only those two kinds
-// of line are copied into LineBuffer.  Every table grows by reallocation to its
+// of line are copied out of the reader.  Every table grows by reallocation to its
 // exact new size through the checked allocator.
 //
 // Keyword rows are looked up through a hash table while the scan runs; rows
@@ -15,10 +15,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "app/status_line.h"
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
-#include "format/layout.h"
+#include "collection/display_lines.h"
+#include "collection/events.h"
 
 RecipeIndexState RecipeIndex;
 KeywordTableState KeywordTable;
@@ -104,10 +104,10 @@ bool isKeywordBlank(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Adds the tokens of the ".KY" line in LineBuffer (text up to its first NUL,
-// `length` bytes at most) to the recipe; true when at least one was taken.
-bool addKeywordLine(KeywordLookup& lookup, size_t length, int16_t recipe) {
-  char* line = LineBuffer;
+// Adds the tokens of a ".KY" line (text up to its first NUL, `length` bytes
+// at most) to the recipe; true when at least one was taken.
+bool addKeywordLine(KeywordLookup& lookup, char* line, size_t length,
+                    int16_t recipe) {
   const void* nul = std::memchr(line, 0, length);
   size_t end = nul ? size_t(static_cast<const char*>(nul) - line) : length;
   while (end > 3 && isKeywordBlank(static_cast<unsigned char>(line[end - 1])))
@@ -163,15 +163,16 @@ void scanCollection() {
   bool withoutKeyword = false;
   KeywordLookup lookup;
   std::string_view none(NoneKeyword);
+  char line[LineBufferSize];
 
   for (;;) {
     // Only recipe and keyword lines matter here; the others are passed over
-    // inside the reader's window without being copied into LineBuffer.
-    size_t length = CollectionFile.readLineStartingWith(
-        LineBuffer, LineBufferSize, ".RH", ".KY");
+    // inside the reader's window without being copied.
+    size_t length = CollectionFile.readLineStartingWith(line, LineBufferSize,
+                                                        ".RH", ".KY");
     if (length == 0) break;
     int64_t lineStart = CollectionFile.offset() - int64_t(length);
-    if (startsWith(LineBuffer, '.', 'R', 'H')) {
+    if (startsWith(line, '.', 'R', 'H')) {
       // A recipe the counts or the marks cannot hold ends the scan.
       if (RecipeIndex.recipeCount == MaxRecipes || lineStart + 1 > INT32_MAX) {
         RecipeIndex.incomplete = true;
@@ -185,22 +186,21 @@ void scanCollection() {
                          sizeof(int32_t) * size_t(RecipeIndex.recipeCount + 1),
                          AllocationSite::StartMarks));
       RecipeIndex.start[RecipeIndex.recipeCount++] = int32_t(lineStart + 1);
-      if (RecipeIndex.recipeCount % 10 == 0) {
-        showProgressCount(RecipeIndex.recipeCount);
-        showFreeMemory();
-      }
+      if (RecipeIndex.recipeCount % 10 == 0)
+        reportScanProgress(RecipeIndex.recipeCount, false);
     }
     // Keyword lines before the first recipe belong to none and are skipped.
-    if (startsWith(LineBuffer, '.', 'K', 'Y') && RecipeIndex.recipeCount > 0 &&
-        addKeywordLine(lookup, length, int16_t(RecipeIndex.recipeCount - 1)))
+    if (startsWith(line, '.', 'K', 'Y') && RecipeIndex.recipeCount > 0 &&
+        addKeywordLine(lookup, line, length,
+                       int16_t(RecipeIndex.recipeCount - 1)))
       withoutKeyword = false;
   }
   if (withoutKeyword)
     addKeywordTo(&lookup, none, int16_t(RecipeIndex.recipeCount - 1));
-  showProgressCount(RecipeIndex.recipeCount);
+  reportScanProgress(RecipeIndex.recipeCount, true);
   RecipeIndex.selectedCount = RecipeIndex.recipeCount;
   RecipeIndex.currentOrdinal = 1;
-  createDisplayLineTable();
+  createDisplayLineTable(DisplayLineTable);
   std::sort(KeywordTable.keywords,
             KeywordTable.keywords + KeywordTable.keywordCount,
             [](const KeywordEntry& a, const KeywordEntry& b) {
@@ -233,20 +233,21 @@ void countSelected() {
 
 void releaseKeywordTable() {
   freeKeywordRows();
-  showFreeMemory();
+  reportFreeMemoryChanged();
 }
 
 void releaseCollection() {
   freeStartMarks();
-  releaseDisplayLineTable();
+  releaseDisplayLineTable(DisplayLineTable);
   releaseKeywordTable();
   CollectionFile.close();
-  showFreeMemory();
+  reportFreeMemoryChanged();
 }
 
 void resetRecipeIndex() {
   freeStartMarks();
   freeKeywordRows();
+  releaseDisplayLineTable(DisplayLineTable);
   RecipeIndex = RecipeIndexState();
   KeywordTable = KeywordTableState();
 }

@@ -21,7 +21,7 @@ TypedAction decodeTypedCharacter(wint_t wc) {
     case 26:  // Ctrl+Z
       return TypedAction::Suspend;
     case 0:  // Ctrl+@ is an extended key on the PC
-      kbd_push_key(-3);
+      kbd_push_key(Key::CtrlAt);
       return TypedAction::Queued;
     case 127:
     case 8:

@@ -9,6 +9,8 @@
 using KeyCode = int16_t;
 
 namespace Key {
+inline constexpr KeyCode CtrlAt = -3;  // Ctrl+@, an extended key on the PC
+inline constexpr KeyCode ShiftTab = -15;
 inline constexpr KeyCode CtrlA = 1;
 inline constexpr KeyCode Backspace = 8;
 inline constexpr KeyCode Tab = 9;
@@ -38,16 +40,34 @@ inline constexpr KeyCode Down = -80;
 inline constexpr KeyCode PgDn = -81;
 inline constexpr KeyCode Ins = -82;
 inline constexpr KeyCode Del = -83;
+inline constexpr KeyCode ShiftF1 = -84;
+inline constexpr KeyCode ShiftF2 = -85;
+inline constexpr KeyCode ShiftF3 = -86;
+inline constexpr KeyCode ShiftF4 = -87;
+inline constexpr KeyCode ShiftF5 = -88;
+inline constexpr KeyCode ShiftF6 = -89;
+inline constexpr KeyCode ShiftF7 = -90;
+inline constexpr KeyCode ShiftF8 = -91;
+inline constexpr KeyCode ShiftF9 = -92;
+inline constexpr KeyCode ShiftF10 = -93;
 inline constexpr KeyCode CtrlF1 = -94;
 inline constexpr KeyCode CtrlF2 = -95;
 inline constexpr KeyCode CtrlF3 = -96;
 inline constexpr KeyCode CtrlF4 = -97;
+inline constexpr KeyCode CtrlF5 = -98;
+inline constexpr KeyCode CtrlF6 = -99;
+inline constexpr KeyCode CtrlF7 = -100;
+inline constexpr KeyCode CtrlF8 = -101;
+inline constexpr KeyCode CtrlF9 = -102;
+inline constexpr KeyCode CtrlF10 = -103;
 inline constexpr KeyCode CtrlLeft = -115;
 inline constexpr KeyCode CtrlRight = -116;
 inline constexpr KeyCode CtrlEnd = -117;
 inline constexpr KeyCode CtrlPgDn = -118;
 inline constexpr KeyCode CtrlHome = -119;
 inline constexpr KeyCode CtrlPgUp = -132;
+inline constexpr KeyCode F11 = -133;
+inline constexpr KeyCode F12 = -134;
 }  // namespace Key
 
 // Waits for a key (the back end draws the screen and waits without spinning)

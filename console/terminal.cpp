@@ -37,7 +37,7 @@
 #include <map>
 #include <string>
 
-#include "app/process.h"
+#include "console/process.h"
 #include "console/cp437.h"
 #include "console/input_decoder.h"
 #include "console/keyboard.h"
@@ -101,22 +101,22 @@ constexpr KeySequence KnownSequences[] = {
     {"\033[1;5Q", Key::CtrlF2},
     {"\033[1;5R", Key::CtrlF3},
     {"\033[1;5S", Key::CtrlF4},
-    {"\033[15;5~", -98},
-    {"\033[17;5~", -99},
-    {"\033[18;5~", -100},
-    {"\033[19;5~", -101},
-    {"\033[20;5~", -102},
-    {"\033[21;5~", -103},
-    {"\033[1;2P", -84},
-    {"\033[1;2Q", -85},
-    {"\033[1;2R", -86},
-    {"\033[1;2S", -87},
-    {"\033[15;2~", -88},
-    {"\033[17;2~", -89},
-    {"\033[18;2~", -90},
-    {"\033[19;2~", -91},
-    {"\033[20;2~", -92},
-    {"\033[21;2~", -93},
+    {"\033[15;5~", Key::CtrlF5},
+    {"\033[17;5~", Key::CtrlF6},
+    {"\033[18;5~", Key::CtrlF7},
+    {"\033[19;5~", Key::CtrlF8},
+    {"\033[20;5~", Key::CtrlF9},
+    {"\033[21;5~", Key::CtrlF10},
+    {"\033[1;2P", Key::ShiftF1},
+    {"\033[1;2Q", Key::ShiftF2},
+    {"\033[1;2R", Key::ShiftF3},
+    {"\033[1;2S", Key::ShiftF4},
+    {"\033[15;2~", Key::ShiftF5},
+    {"\033[17;2~", Key::ShiftF6},
+    {"\033[18;2~", Key::ShiftF7},
+    {"\033[19;2~", Key::ShiftF8},
+    {"\033[20;2~", Key::ShiftF9},
+    {"\033[21;2~", Key::ShiftF10},
     {"\033OH", Key::Home},
     {"\033[H", Key::Home},
     {"\033[1~", Key::Home},
@@ -367,12 +367,12 @@ void TerminalBackend::takeOver() {
 }
 
 void TerminalBackend::learnKeys() {
-  keyOfCode_[KEY_F(11)] = -133;
-  keyOfCode_[KEY_F(12)] = -134;
+  keyOfCode_[KEY_F(11)] = Key::F11;
+  keyOfCode_[KEY_F(12)] = Key::F12;
   for (int n = 1; n <= 10; ++n) {
-    keyOfCode_[KEY_F(n)] = static_cast<KeyCode>(-(58 + n));
-    keyOfCode_[KEY_F(12 + n)] = static_cast<KeyCode>(-(83 + n));  // Shift
-    keyOfCode_[KEY_F(24 + n)] = static_cast<KeyCode>(-(93 + n));  // Ctrl
+    keyOfCode_[KEY_F(n)] = KeyCode(Key::F1 - (n - 1));
+    keyOfCode_[KEY_F(12 + n)] = KeyCode(Key::ShiftF1 - (n - 1));
+    keyOfCode_[KEY_F(24 + n)] = KeyCode(Key::CtrlF1 - (n - 1));
   }
   const std::pair<int, KeyCode> standard[] = {
       {KEY_HOME, Key::Home},   {KEY_UP, Key::Up},
@@ -382,7 +382,7 @@ void TerminalBackend::learnKeys() {
       {KEY_IC, Key::Ins},      {KEY_DC, Key::Del},
       {KEY_A1, Key::Home},     {KEY_A3, Key::PgUp},
       {KEY_C1, Key::End},      {KEY_C3, Key::PgDn},
-      {KEY_BTAB, -15},         {KEY_BACKSPACE, Key::Backspace},
+      {KEY_BTAB, Key::ShiftTab},         {KEY_BACKSPACE, Key::Backspace},
       {KEY_ENTER, Key::Enter},
   };
   for (const auto& [code, key] : standard) keyOfCode_[code] = key;

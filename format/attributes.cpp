@@ -37,9 +37,10 @@ const std::string NoSequence;
 
 AttributeTableState AttributeTable = defaultTable();
 
-const std::string& attributeSequence(int kind, int style) {
-  if (kind < 0 || kind > 7 || style < 0 || style > 3) return NoSequence;
-  return AttributeTable.cell[kind][style];
+const std::string& attributeSequence(int kind, OutputStyle style) {
+  int column = int(style);
+  if (kind < 0 || kind > 7 || column < 0 || column > 3) return NoSequence;
+  return AttributeTable.cell[kind][column];
 }
 
 void setPrinterSequence(int kind, const std::string& sequence) {

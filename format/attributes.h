@@ -5,6 +5,16 @@
 #include <cstdint>
 #include <string>
 
+// What rendered text is meant for: plain characters, the monochrome or the
+// colour screen (ESC + attribute byte), or the printer (the sequences of
+// the printer description).
+enum class OutputStyle : uint8_t {
+  Text = 0,
+  Monochrome = 1,
+  Colour = 2,
+  Printer = 3
+};
+
 namespace AttributeKind {
 inline constexpr int Normal = 0;
 inline constexpr int Bold = 1;
@@ -21,7 +31,7 @@ struct AttributeTableState {
 };
 extern AttributeTableState AttributeTable;
 
-const std::string& attributeSequence(int kind, int style);
+const std::string& attributeSequence(int kind, OutputStyle style);
 // Replaces the printer column (style 3) sequence of one kind.
 void setPrinterSequence(int kind, const std::string& sequence);
 // Back to the defaults (printer column empty).

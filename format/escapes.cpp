@@ -1,6 +1,6 @@
 // The two views of the troff escapes.
 //
-// Measuring works in place on LineBuffer: every byte keeps its position
+// Measuring works in place on the line: every byte keeps its position
 // while escapes are marked (markers 0x01-0x04 take no column), so a byte
 // index into the marked line is also an index into the raw line; only
 // dropMarkers closes the gaps.  The output view rewrites a std::string into
@@ -14,9 +14,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "collection/collection_file.h"
 #include "format/attributes.h"
-#include "format/layout.h"
 #include "format/macros.h"
 
 #if defined(__SSE2__)
@@ -280,13 +278,14 @@ void markForMeasure(char* text) {
   }
 }
 
-int16_t measureLine(int16_t count) {
+int16_t measureLine(char* line, int16_t count, uint8_t& fontFlags) {
   size_t measured = 0;
-  return measureLineOfLength(std::strlen(LineBuffer), count, measured);
+  return measureLineOfLength(line, std::strlen(line), count, fontFlags,
+                             measured);
 }
 
-int16_t measureLineOfLength(size_t length, int16_t count, size_t& measured) {
-  char* line = LineBuffer;
+int16_t measureLineOfLength(char* line, size_t length, int16_t count,
+                            uint8_t& fontFlags, size_t& measured) {
   if (isPlainText(line, length)) {
     // One column per byte and no font change.
     measured = length;
@@ -320,7 +319,7 @@ int16_t measureLineOfLength(size_t length, int16_t count, size_t& measured) {
   // font markers up to the count-th visible character, the markers after it
   // are only dropped.  line[length] is the terminator and marking makes no
   // NUL, so the walk covers what dropMarkers would.
-  uint8_t flags = LayoutState.fontFlags;
+  uint8_t flags = fontFlags;
   int visible = 0;
   size_t i = 0;
   char* out = line;
@@ -342,12 +341,12 @@ int16_t measureLineOfLength(size_t length, int16_t count, size_t& measured) {
     if (!isMarker(line[i])) *out++ = line[i];
   }
   *out = '\0';
-  LayoutState.fontFlags = flags;
+  fontFlags = flags;
   measured = size_t(out - line);
   return int16_t(counted);
 }
 
-void dropMarkers() { dropMarkersIn(LineBuffer); }
+void dropMarkers(char* text) { dropMarkersIn(text); }
 
 void normaliseForSearch(char* text) {
   trimLineEnd(text);
@@ -355,7 +354,7 @@ void normaliseForSearch(char* text) {
   dropMarkersIn(text);
 }
 
-void translateEscapes(std::string& text, int style) {
+void translateEscapes(std::string& text, OutputStyle style) {
   if (isPlainText(text.c_str(), text.size())) return;
   // Steps 1-4 never lengthen the text, so they run in place.
   size_t out = 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "format/attributes.h"
+
 inline constexpr char SkipMarker = 0x01;
 inline constexpr char RomanMarker = 0x02;
 inline constexpr char BoldMarker = 0x03;
@@ -18,15 +20,19 @@ inline constexpr char ItalicMarker = 0x04;
 bool isPlainText(const char* text, size_t length);
 
 void markForMeasure(char* text);
-// Works on LineBuffer, updates LayoutState.fontFlags, leaves the measured
-// line there; returns the raw byte count holding the first count visible
-// characters (the whole length when there are fewer).
-int16_t measureLine(int16_t count);
-// measureLine for a line in LineBuffer whose length is known; measured is
-// set to the length of the measured line.
-int16_t measureLineOfLength(size_t length, int16_t count, size_t& measured);
-void dropMarkers();
+// Measures the line in place: leaves its measured form there (escapes
+// reduced to their visible width, markers dropped), follows the font
+// escapes of its first count visible characters in fontFlags, and returns
+// the raw byte count holding those characters (the whole length when there
+// are fewer).
+int16_t measureLine(char* line, int16_t count, uint8_t& fontFlags);
+// measureLine for a line whose length is known; measured is set to the
+// length of the measured line.
+int16_t measureLineOfLength(char* line, size_t length, int16_t count,
+                            uint8_t& fontFlags, size_t& measured);
+// Deletes every byte 0x01-0x04 of text, closing the gaps.
+void dropMarkers(char* text);
 void normaliseForSearch(char* text);
 // Rewrites text into its output form for the style; it may grow (printer
 // sequences), never past what std::string holds.
-void translateEscapes(std::string& text, int style);
+void translateEscapes(std::string& text, OutputStyle style);

@@ -7,6 +7,9 @@
 // byte at which its last line is cut (255: used whole) and the font state it
 // starts in; rendering reads the lines again from these.  Widths are screen
 // columns of the measured text.
+//
+// Gathering a row takes lines until a rule of the line's macro ends the row;
+// each macro's rule is a small function of the table Rules below.
 #include "format/layout.h"
 
 #include <algorithm>
@@ -14,22 +17,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
-#include "app/screen_attributes.h"
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
-#include "console/video.h"
 #include "format/escapes.h"
 #include "format/macros.h"
 
-DisplayLineTableState DisplayLineTable;
 LayoutStateRecord LayoutState;
+
+void resetLayoutState() { LayoutState = LayoutStateRecord{}; }
 
 namespace {
 
-inline constexpr int32_t RowWidth = 80;
-inline constexpr uint8_t WholeLine = 255;
+constexpr int32_t RowWidth = 80;
 
 // Macros that always start a row of their own.
 bool isBreakMacro(int16_t code) {
@@ -54,108 +56,120 @@ bool isSkippedLine(int16_t code) {
   }
 }
 
-// Makes room for `rows` rows; the table grows to exactly that many.
-void reserveRows(int64_t rows, int16_t site) {
-  if (rows <= DisplayLineTable.capacity) return;
-  if (rows > INT32_MAX) fatalAllocationError(site);
-  void* block = checkedRealloc(DisplayLineTable.rows,
-                               size_t(rows) * sizeof(DisplayLine), site);
-  DisplayLineTable.rows = static_cast<DisplayLine*>(block);
-  DisplayLineTable.capacity = int32_t(rows);
-}
-
-void appendRow(const DisplayLine& row) {
-  reserveRows(int64_t(DisplayLineTable.displayLineCount) + 1,
-              AllocationSite::DisplayRow);
-  DisplayLineTable.rows[DisplayLineTable.displayLineCount++] = row;
-}
-
-int32_t fieldLength(int16_t n) {
-  return int32_t(fieldView(LineBuffer, n).size());
-}
-
 // The count of a "PD" line: a leading decimal number as atoi reads it,
 // clamped to the int range.
-int32_t blankRowCount(const char* field) {
-  long value = std::strtol(field, nullptr, 10);
+int32_t blankRowCount(std::string_view field) {
+  std::string text(field);
+  long value = std::strtol(text.c_str(), nullptr, 10);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return int32_t(value);
 }
 
-}  // namespace
+// A line that ended a row before it was measured, kept for the next row,
+// which starts with it: the line buffer still holds it as read and trimmed.
+// It is kept only while it lies wholly in the reader's window, so reading
+// it again would give the same bytes.
+struct GivenBackLine {
+  int32_t start = -1;  // file offset of the line; -1: none
+  int32_t end = 0;     // file offset after it
+  size_t length = 0;   // trimmed length
+  int16_t code = 0;
+};
 
-void createDisplayLineTable() {
-  releaseDisplayLineTable();
-  DisplayLineTable.rows = static_cast<DisplayLine*>(
-      checkedAlloc(sizeof(DisplayLine), AllocationSite::FreshDisplayTable));
-  DisplayLineTable.capacity = 1;
-}
+// The row being gathered.
+struct GatheredRow {
+  // The MacroCode of the line that opens the row; -1 when the end of the
+  // file comes before any line opens one.
+  int16_t code = -1;
+  int32_t fileOffset = 0;
+  uint32_t lineCount = 0;
+  uint8_t splitColumn = WholeLine;
+  int32_t width = 0;  // columns used so far; 0: nothing gathered yet
+};
 
-void releaseDisplayLineTable() {
-  if (DisplayLineTable.rows != nullptr) checkedFree(DisplayLineTable.rows);
-  DisplayLineTable = DisplayLineTableState{};
-}
+// One layout pass over a recipe.
+struct Gatherer {
+  explicit Gatherer(DisplayLineTableState& rows) : table(rows) {}
+  DisplayLineTableState& table;
+  // The line being looked at: read and trimmed, then in its measured form.
+  char line[LineBufferSize] = {};
+  GivenBackLine givenBack;
+  uint8_t ratingSection = 0;
+};
 
-void resetLayoutState() { LayoutState = LayoutStateRecord{}; }
+// The line a rule looks at.
+struct LineAt {
+  int32_t start;    // its file offset
+  int16_t code;     // its MacroCode
+  bool plain;       // no escape rule applied: raw and measured are the same
+  size_t measured;  // length of its measured form
+};
 
-void addBlankRows(int32_t fileOffset, int32_t n) {
+enum class Step : uint8_t { Next, EndRow };
+
+void addBlankRows(DisplayLineTableState& table, int32_t fileOffset,
+                  int32_t n) {
   if (n <= 0) return;
-  int64_t count = DisplayLineTable.displayLineCount;
-  reserveRows(count + n, AllocationSite::ExtraDisplayRow);
+  int64_t count = table.displayLineCount;
+  reserveDisplayLines(table, count + n, AllocationSite::ExtraDisplayRow);
   DisplayLine blank{fileOffset, 0, LayoutState.currentIndent, 0, 0};
-  for (int32_t k = 0; k < n; ++k) {
-    DisplayLineTable.rows[count + k] = blank;
-  }
-  DisplayLineTable.displayLineCount = int32_t(count + n);
+  for (int32_t k = 0; k < n; ++k) table.rows[count + k] = blank;
+  table.displayLineCount = int32_t(count + n);
 }
 
-void pushBackLine(int32_t lineStart, uint32_t& lineCount,
-                  uint8_t& splitColumn) {
+// The line read last goes back to the file: the row ends before it, with
+// the font state from before it.
+void pushBackLine(int32_t lineStart, GatheredRow& row) {
   CollectionFile.seek(lineStart);
-  splitColumn = WholeLine;
-  lineCount -= 1;
+  row.splitColumn = WholeLine;
+  row.lineCount -= 1;
   LayoutState.fontFlags = LayoutState.lineStartFlags;
 }
 
-namespace {
 // findSplit for a line that needed no escape rule: its measured form is its
 // raw form, so the first blank found from column 80 back is the cut, with
 // no second reading and measuring (which would give back the same line and
 // the index after that blank), and the font state is not touched.
-uint8_t findPlainSplit(int32_t lineStart, int32_t width) {
-  const int32_t length = int32_t(std::strlen(LineBuffer));
-  int32_t k = std::min(RowWidth - (width - length), length - 1);
+uint8_t findPlainSplit(const char* line, size_t length, int32_t lineStart,
+                       int32_t width) {
+  const int32_t n = int32_t(length);
+  int32_t k = std::min(RowWidth - (width - n), n - 1);
   for (; k >= 0; --k) {
-    if (LineBuffer[k] == ' ') {
+    if (line[k] == ' ') {
       CollectionFile.seek(lineStart + k + 1);
       return uint8_t(k + 1);
     }
   }
   return WholeLine;
 }
-}  // namespace
 
-uint8_t findSplit(int32_t lineStart, int32_t width) {
-  const int32_t length = int32_t(std::strlen(LineBuffer));
+// The cut of a line that makes the row wider than 80 columns: right after
+// the last blank that still falls within column 80, found in the measured
+// line and turned into a raw byte index by measuring the raw line again up
+// to it.  The file is left at the cut (or after the line: 255, no cut).
+uint8_t findSplit(char* line, int32_t lineStart, int32_t width) {
+  const int32_t length = int32_t(std::strlen(line));
   const int32_t before = width - length;
   const uint8_t flagsAfterLine = LayoutState.fontFlags;
   const int32_t lineEnd = CollectionFile.tell();
   char raw[LineBufferSize];
   bool rawRead = false;
+  // Measuring the raw line again leaves its measured form in line, as it
+  // was, so the blanks are looked for there throughout.
   for (int32_t k = RowWidth - before; k >= 0; --k) {
-    if (k >= length || LineBuffer[k] != ' ') continue;
+    if (k >= length || line[k] != ' ') continue;
     if (!rawRead) {
       CollectionFile.seek(lineStart);
-      readCollectionLine();
-      trimLineEnd(LineBuffer);
-      std::memcpy(raw, LineBuffer, LineBufferSize);
+      readCollectionLine(line);
+      trimLineEnd(line);
+      std::memcpy(raw, line, LineBufferSize);
       rawRead = true;
     } else {
-      std::memcpy(LineBuffer, raw, LineBufferSize);
+      std::memcpy(line, raw, LineBufferSize);
     }
     LayoutState.fontFlags = LayoutState.lineStartFlags;
-    int16_t j = measureLine(int16_t(k + 1));
+    int16_t j = measureLine(line, int16_t(k + 1), LayoutState.fontFlags);
     // Nothing read again (the file was cut short since): no cut to make.
     if (j == 0) break;
     // The blank that "\(34" after a digit leaves in the measured text is
@@ -170,258 +184,286 @@ uint8_t findSplit(int32_t lineStart, int32_t width) {
   return WholeLine;
 }
 
-namespace {
-// A line that ended a row before it was measured, kept for the next row,
-// which starts with it: LineBuffer still holds it as read and trimmed.  It
-// is kept only while it lies wholly in the reader's window, so reading it
-// again would give the same bytes.
-struct GivenBackLine {
-  int32_t start = -1;  // file offset of the line; -1: none
-  int32_t end = 0;     // file offset after it
-  size_t length = 0;   // trimmed length
-  int16_t code = 0;
-};
+int32_t fieldLength(const Gatherer& g, int16_t n) {
+  return int32_t(fieldView(g.line, n).size());
+}
 
-int16_t gatherRow(GivenBackLine& givenBack, uint8_t& ratingSection,
-                  int32_t& fileOffset, uint32_t& lineCount,
-                  uint8_t& splitColumn) {
+// Joining a line to the row: its text starts at the indent on an empty
+// row, else after one blank.
+void join(GatheredRow& row) {
+  row.width = row.width == 0 ? LayoutState.currentIndent : row.width + 1;
+}
+
+// An in-line macro that does not fit ends the row before it, unless it is
+// the row's only line.
+Step endIfTooWide(GatheredRow& row, const LineAt& at) {
+  if (row.width > RowWidth && row.lineCount > 1) {
+    pushBackLine(at.start, row);
+    return Step::EndRow;
+  }
+  return Step::Next;
+}
+
+// A row of its own: the heading, title or header line.
+Step endWhole(GatheredRow& row) {
+  row.splitColumn = WholeLine;
+  return Step::EndRow;
+}
+
+Step textRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
+  if (row.width != 0 && LayoutState.fillMode == 0) {
+    pushBackLine(at.start, row);
+    return Step::EndRow;
+  }
+  join(row);
+  row.width += int32_t(at.measured);
+  if (row.width > RowWidth) {
+    // Without a second reading only while the line lies wholly in the
+    // reader's window (reading it again gives the same bytes).
+    row.splitColumn =
+        at.plain && at.start >= CollectionFile.windowStart
+            ? findPlainSplit(g.line, at.measured, at.start, row.width)
+            : findSplit(g.line, at.start, row.width);
+    if (row.splitColumn == WholeLine && row.lineCount > 1)
+      pushBackLine(at.start, row);
+    return Step::EndRow;
+  }
+  if (row.width >= RowWidth - 1) return endWhole(row);
+  return Step::Next;
+}
+
+// "AB" and "TE": the wider of the two figures, then the text after them
+// ("TE" adds the degree sign and the scale letter).
+Step amountRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
+  join(row);
+  row.width += std::max(fieldLength(g, 1), fieldLength(g, 2)) +
+               fieldLength(g, 3) + (at.code == Macro::TE ? 2 : 0);
+  return endIfTooWide(row, at);
+}
+
+// "B ", "SM" and "I ": field 1 in its own font ("I " adds one column).  In
+// the rating section an "I " line always starts a new row.
+Step inlineFontRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
+  if (at.code == Macro::I && g.ratingSection != 0 && row.width != 0) {
+    row.width = 100;
+  } else {
+    join(row);
+    row.width += fieldLength(g, 1) + (at.code == Macro::I ? 1 : 0);
+  }
+  Step step = endIfTooWide(row, at);
+  if (step == Step::Next) LayoutState.fontFlags = 0;
+  return step;
+}
+
+// "IG": the amount column (16 or the wider amount) and the name; text
+// lines that follow in fill mode join the ingredient row.
+Step ingredientRule(Gatherer& g, GatheredRow& row, const LineAt&) {
+  int32_t column =
+      std::max({int32_t(16), fieldLength(g, 1), fieldLength(g, 3)});
+  row.width = column + fieldLength(g, 2) + 4;
+  LayoutState.currentIndent = 4;
+  LayoutState.fontFlags = 0;
+  return Step::Next;
+}
+
+// "IH", "NX", "PH" and "SH": a heading on a row of its own after one blank
+// row; "SH" with the heading RATING opens the rating section.
+Step headingRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
+  if (at.code == Macro::SH && at.measured >= 5) {
+    std::string_view heading =
+        g.line[4] == '"' ? fieldView(g.line, 1) : std::string_view(g.line + 4);
+    if (heading.substr(0, 6) == "RATING") g.ratingSection = 1;
+  }
+  addBlankRows(g.table, row.fileOffset, 1);
+  LayoutState.fontFlags = 0;
+  LayoutState.currentIndent = 0;
+  return endWhole(row);
+}
+
+// "WR": the contributor heading after a blank row; the lines after it are
+// not filled until the next break macro.
+Step contributorRule(Gatherer& g, GatheredRow& row, const LineAt&) {
+  LayoutState.fontFlags = 0;
+  addBlankRows(g.table, row.fileOffset, 1);
+  LayoutState.savedFillMode = LayoutState.fillMode;
+  LayoutState.fillMode = 0;
+  LayoutState.currentIndent = 0;
+  return endWhole(row);
+}
+
+// "RH": a recipe begins; indent, fill mode and fonts start afresh.
+Step recipeHeaderRule(Gatherer&, GatheredRow& row, const LineAt&) {
+  LayoutState.fontFlags = 0;
+  LayoutState.fillMode = 1;
+  LayoutState.savedFillMode = 1;
+  LayoutState.currentIndent = 0;
+  return endWhole(row);
+}
+
+Step titleRule(Gatherer&, GatheredRow& row, const LineAt&) {
+  LayoutState.fontFlags = 0;
+  LayoutState.currentIndent = 0;
+  return endWhole(row);
+}
+
+Step indentedLabelRule(Gatherer&, GatheredRow& row, const LineAt&) {
+  LayoutState.currentIndent = int8_t(LayoutState.currentIndent + 4);
+  return endWhole(row);
+}
+
+// "SK": the step number takes three columns; the step's text lines join.
+Step stepRule(Gatherer&, GatheredRow& row, const LineAt&) {
+  LayoutState.fontFlags = 0;
+  row.width = 3;
+  LayoutState.currentIndent = 0;
+  return Step::Next;
+}
+
+// "PD": blank rows; the line itself is skipped, and the row starts after
+// it.
+Step blankRowsRule(Gatherer& g, GatheredRow& row, const LineAt&) {
+  row.fileOffset = CollectionFile.tell();
+  addBlankRows(g.table, row.fileOffset, blankRowCount(fieldView(g.line, 1)));
+  row.lineCount -= 1;
+  return Step::Next;
+}
+
+// "RE", "RS", "fi", "nf", "PP", "KY" and "br": the state changes and the
+// line is skipped.
+Step stateRule(Gatherer&, GatheredRow& row, const LineAt& at) {
   LayoutStateRecord& state = LayoutState;
-  int16_t result = -1;
-  int32_t width = 0;
-  auto join = [&] { width = width == 0 ? state.currentIndent : width + 1; };
+  if (at.code == Macro::RE && state.currentIndent > 4) {
+    state.currentIndent = int8_t(state.currentIndent - 4);
+  } else if (at.code == Macro::RS) {
+    state.currentIndent = int8_t(state.currentIndent + 4);
+  } else if (at.code == Macro::fi) {
+    state.fillMode = 1;
+  } else if (at.code == Macro::nf) {
+    state.fillMode = 0;
+  }
+  row.fileOffset = CollectionFile.tell();
+  row.lineCount -= 1;
+  return Step::Next;
+}
 
-  fileOffset = CollectionFile.tell();
-  lineCount = 0;
+using Rule = Step (*)(Gatherer&, GatheredRow&, const LineAt&);
+
+// Indexed by MacroCode.
+constexpr Rule Rules[] = {
+    textRule,           // text
+    amountRule,         // AB
+    inlineFontRule,     // B
+    inlineFontRule,     // I
+    ingredientRule,     // IG
+    headingRule,        // IH
+    indentedLabelRule,  // IP
+    headingRule,        // NX
+    blankRowsRule,      // PD
+    headingRule,        // PH
+    stateRule,          // PP
+    stateRule,          // RE
+    recipeHeaderRule,   // RH
+    stateRule,          // RS
+    titleRule,          // RZ
+    headingRule,        // SH
+    stepRule,           // SK
+    inlineFontRule,     // SM
+    amountRule,         // TE
+    contributorRule,    // WR
+    stateRule,          // KY
+    stateRule,          // br
+    stateRule,          // fi
+    stateRule,          // nf
+};
+static_assert(std::size(Rules) == 24);
+
+// Reads source lines from the present file position until one row is
+// complete.
+GatheredRow gatherDisplayLine(Gatherer& g) {
+  GatheredRow row;
+  row.fileOffset = CollectionFile.tell();
   for (;;) {
     const int32_t lineStart = CollectionFile.tell();
     size_t rawLength = 0;
     int16_t code = Macro::Text;
-    if (givenBack.start >= 0 && givenBack.start == lineStart) {
-      CollectionFile.seek(givenBack.end);
-      rawLength = givenBack.length;
-      code = givenBack.code;
-      givenBack.start = -1;
+    if (g.givenBack.start >= 0 && g.givenBack.start == lineStart) {
+      CollectionFile.seek(g.givenBack.end);
+      rawLength = g.givenBack.length;
+      code = g.givenBack.code;
+      g.givenBack.start = -1;
     } else {
-      givenBack.start = -1;
-      if (readCollectionLine() == 0) {
-        if (lineCount > 0) splitColumn = WholeLine;
-        return result;
+      g.givenBack.start = -1;
+      if (readCollectionLine(g.line) == 0) {
+        if (row.lineCount > 0) row.splitColumn = WholeLine;
+        return row;
       }
-      rawLength = trimLineEndAt(LineBuffer, std::strlen(LineBuffer));
+      rawLength = trimLineEndAt(g.line, std::strlen(g.line));
       if (rawLength == 0) {
-        if (lineCount == 0) {
-          fileOffset = CollectionFile.tell();
+        // An empty line opens no row, and inside one adds no width.
+        if (row.lineCount == 0) {
+          row.fileOffset = CollectionFile.tell();
         } else {
-          ++lineCount;
+          ++row.lineCount;
         }
         continue;
       }
-      code = classifyLine();
+      code = classifyLine(g.line);
     }
-    ++lineCount;
+    ++row.lineCount;
 
-    state.lineStartFlags = state.fontFlags;
+    LayoutState.lineStartFlags = LayoutState.fontFlags;
     const bool breaks = isBreakMacro(code);
     // A keyword line inside a row ends it as a break macro would; at the
     // start of the next row it is passed over.
-    if ((breaks || code == Macro::KY) && width != 0) {
+    if ((breaks || code == Macro::KY) && row.width != 0) {
       const int32_t lineEnd = CollectionFile.tell();
-      if (lineStart >= CollectionFile.windowStart && lineEnd < INT32_MAX) {
-        givenBack = GivenBackLine{lineStart, lineEnd, rawLength, code};
-      }
-      pushBackLine(lineStart, lineCount, splitColumn);
-      return result;
+      if (lineStart >= CollectionFile.windowStart && lineEnd < INT32_MAX)
+        g.givenBack = GivenBackLine{lineStart, lineEnd, rawLength, code};
+      pushBackLine(lineStart, row);
+      return row;
     }
-    if (breaks) state.fillMode = state.savedFillMode;
+    if (breaks) LayoutState.fillMode = LayoutState.savedFillMode;
 
-    // A plain line is its own measured form (measureLine would leave it
-    // and the font state as they are).
-    const bool plain = isPlainText(LineBuffer, rawLength);
-    size_t measuredLength = rawLength;
-    if (!plain) measureLineOfLength(rawLength, 255, measuredLength);
-    if (result == -1 && !isSkippedLine(code)) result = code;
-
-    switch (code) {
-      case Macro::Text: {
-        if (width != 0 && state.fillMode == 0) {
-          pushBackLine(lineStart, lineCount, splitColumn);
-          return result;
-        }
-        join();
-        width += int32_t(measuredLength);
-        if (width > RowWidth) {
-          // Without a second reading only while the line lies wholly in
-          // the reader's window (reading it again gives the same bytes).
-          splitColumn = plain && lineStart >= CollectionFile.windowStart
-                            ? findPlainSplit(lineStart, width)
-                            : findSplit(lineStart, width);
-          if (splitColumn == WholeLine && lineCount > 1) {
-            pushBackLine(lineStart, lineCount, splitColumn);
-          }
-          return result;
-        }
-        if (width >= RowWidth - 1) {
-          splitColumn = WholeLine;
-          return result;
-        }
-        break;
-      }
-      case Macro::AB:
-      case Macro::TE: {
-        join();
-        int32_t first = fieldLength(1);
-        int32_t second = fieldLength(2);
-        width += (first > second ? first : second) + fieldLength(3);
-        if (code == Macro::TE) width += 2;
-        if (width > RowWidth && lineCount > 1) {
-          pushBackLine(lineStart, lineCount, splitColumn);
-          return result;
-        }
-        break;
-      }
-      case Macro::B:
-      case Macro::SM:
-      case Macro::I: {
-        if (code == Macro::I && ratingSection != 0 && width != 0) {
-          width = 100;
-        } else {
-          join();
-          width += fieldLength(1);
-          if (code == Macro::I) width += 1;
-        }
-        if (width > RowWidth && lineCount > 1) {
-          pushBackLine(lineStart, lineCount, splitColumn);
-          return result;
-        }
-        state.fontFlags = 0;
-        break;
-      }
-      case Macro::IG: {
-        int32_t amount = fieldLength(1);
-        int32_t metric = fieldLength(3);
-        int32_t column = 16;
-        if (amount > column) column = amount;
-        if (metric > column) column = metric;
-        width = column + fieldLength(2) + 4;
-        state.currentIndent = 4;
-        state.fontFlags = 0;
-        break;
-      }
-      case Macro::SH:
-      case Macro::IH:
-      case Macro::NX:
-      case Macro::PH: {
-        if (code == Macro::SH) {
-          char heading[LineBufferSize] = "";
-          if (measuredLength >= 5) {
-            if (LineBuffer[4] == '"') {
-              getField(LineBuffer, 1, heading);
-            } else {
-              std::strcpy(heading, LineBuffer + 4);
-            }
-          }
-          if (std::strncmp(heading, "RATING", 6) == 0) ratingSection = 1;
-        }
-        addBlankRows(fileOffset, 1);
-        state.fontFlags = 0;
-        state.currentIndent = 0;
-        splitColumn = WholeLine;
-        return result;
-      }
-      case Macro::WR:
-        state.fontFlags = 0;
-        addBlankRows(fileOffset, 1);
-        state.savedFillMode = state.fillMode;
-        state.fillMode = 0;
-        state.currentIndent = 0;
-        splitColumn = WholeLine;
-        return result;
-      case Macro::RH:
-        state.fontFlags = 0;
-        state.fillMode = 1;
-        state.savedFillMode = 1;
-        state.currentIndent = 0;
-        splitColumn = WholeLine;
-        return result;
-      case Macro::RZ:
-        state.fontFlags = 0;
-        state.currentIndent = 0;
-        splitColumn = WholeLine;
-        return result;
-      case Macro::IP:
-        state.currentIndent = int8_t(state.currentIndent + 4);
-        splitColumn = WholeLine;
-        return result;
-      case Macro::SK:
-        state.fontFlags = 0;
-        width = 3;
-        state.currentIndent = 0;
-        break;
-      case Macro::PD: {
-        char field[LineBufferSize];
-        getField(LineBuffer, 1, field);
-        fileOffset = CollectionFile.tell();
-        addBlankRows(fileOffset, blankRowCount(field));
-        lineCount -= 1;
-        break;
-      }
-      default:  // RE RS fi nf PP KY br
-        if (code == Macro::RE && state.currentIndent > 4) {
-          state.currentIndent = int8_t(state.currentIndent - 4);
-        } else if (code == Macro::RS) {
-          state.currentIndent = int8_t(state.currentIndent + 4);
-        } else if (code == Macro::fi) {
-          state.fillMode = 1;
-        } else if (code == Macro::nf) {
-          state.fillMode = 0;
-        }
-        fileOffset = CollectionFile.tell();
-        lineCount -= 1;
-        break;
-    }
+    // A plain line is its own measured form (measuring would leave it and
+    // the font state as they are).
+    LineAt at{lineStart, code, isPlainText(g.line, rawLength), rawLength};
+    if (!at.plain)
+      measureLineOfLength(g.line, rawLength, 255, LayoutState.fontFlags,
+                          at.measured);
+    if (row.code == -1 && !isSkippedLine(code)) row.code = code;
+    if (Rules[code](g, row, at) == Step::EndRow) return row;
   }
 }
 
 }  // namespace
 
-int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
-                          uint32_t& lineCount, uint8_t& splitColumn) {
-  GivenBackLine none;
-  return gatherRow(none, ratingSection, fileOffset, lineCount, splitColumn);
-}
-
-void layoutRecipe() {
-  const int16_t recipe = RecipeIndex.currentRecipe;
+bool layoutRecipe(int16_t recipe, DisplayLineTableState& table,
+                  HeaderLineText& header) {
   if (RecipeIndex.start == nullptr || recipe < 0 ||
       recipe >= RecipeIndex.recipeCount || RecipeIndex.start[recipe] < 0) {
-    return;
+    return false;
   }
-  DisplayLineTable.displayLineCount = 0;
+  table.displayLineCount = 0;
   CollectionFile.seek(RecipeIndex.start[recipe] - 1);
   bool headerSeen = false;
-  uint8_t ratingSection = 0;
   uint8_t startFlags = 0;
-  GivenBackLine givenBack;
+  Gatherer g(table);
   for (;;) {
-    int32_t fileOffset = 0;
-    uint32_t lineCount = 0;
-    uint8_t splitColumn = WholeLine;
-    int16_t code =
-        gatherRow(givenBack, ratingSection, fileOffset, lineCount, splitColumn);
-    if (code < 0) break;
-    if (code == Macro::RH) {
+    GatheredRow row = gatherDisplayLine(g);
+    if (row.code < 0) break;
+    if (row.code == Macro::RH) {
       if (headerSeen) break;
       headerSeen = true;
-      char header[HeaderLineLength + 1];
-      buildHeaderLine(LineBuffer, header);
-      scr_put_string(1, 0, header, &ScreenAttributes.titleAttribute, 0);
+      buildHeaderLine(g.line, header);
       continue;
     }
     if (!headerSeen) continue;
-    appendRow(DisplayLine{fileOffset, lineCount, LayoutState.currentIndent,
-                          splitColumn, startFlags});
+    appendDisplayLine(table,
+                      DisplayLine{row.fileOffset, row.lineCount,
+                                  LayoutState.currentIndent, row.splitColumn,
+                                  startFlags});
     startFlags = LayoutState.fontFlags;
-    switch (code) {
+    switch (row.code) {
       case Macro::IG:
         LayoutState.currentIndent = 20;
         break;
@@ -429,7 +471,7 @@ void layoutRecipe() {
         LayoutState.currentIndent = int8_t(LayoutState.currentIndent - 4);
         break;
       case Macro::RZ:
-        addBlankRows(fileOffset, 1);
+        addBlankRows(table, row.fileOffset, 1);
         break;
       case Macro::SK:
         LayoutState.currentIndent = 4;
@@ -438,6 +480,7 @@ void layoutRecipe() {
         break;
     }
   }
+  return headerSeen;
 }
 
 void buildHeaderLine(const char* rhLine, char* out) {

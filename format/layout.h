@@ -1,23 +1,11 @@
 // Layout of one recipe into display rows of at most 80 columns.  Only where
-// each row's text lies in the file is kept; rendering reads it again.
+// each row's text lies in the collection file is kept (the DisplayLineTable
+// of collection/display_lines.h); rendering reads it again.
 #pragma once
 
 #include <cstdint>
 
-struct DisplayLine {
-  int32_t fileOffset;
-  uint32_t lineCount;  // source lines read for the row; 0: a blank row
-  int8_t indent;
-  uint8_t splitColumn;  // 255: last source line used whole
-  uint8_t fontFlags;    // 2 bold, 4 italic at the start of the row
-};
-
-struct DisplayLineTableState {
-  DisplayLine* rows = nullptr;
-  int32_t displayLineCount = 0;
-  int32_t capacity = 0;  // rows allocated (the table never shrinks)
-};
-extern DisplayLineTableState DisplayLineTable;
+#include "collection/display_lines.h"
 
 struct LayoutStateRecord {
   int8_t currentIndent = 0;
@@ -28,21 +16,26 @@ struct LayoutStateRecord {
   // given back to the next row, or cut, starts again from it.
   uint8_t lineStartFlags = 0;
 };
+// Kept from one layout to the next; the ".RH" line of every recipe resets
+// what matters.
 extern LayoutStateRecord LayoutState;
-
-inline constexpr int HeaderLineLength = 78;
-
-// Fresh table with room for one row (allocation site 6); called by the scan.
-void createDisplayLineTable();
-void releaseDisplayLineTable();
 void resetLayoutState();
 
-void layoutRecipe();
-int16_t gatherDisplayLine(uint8_t& ratingSection, int32_t& fileOffset,
-                          uint32_t& lineCount, uint8_t& splitColumn);
-void addBlankRows(int32_t fileOffset, int32_t n);
-void pushBackLine(int32_t lineStart, uint32_t& lineCount, uint8_t& splitColumn);
-uint8_t findSplit(int32_t lineStart, int32_t width);
-// out holds at least 79 bytes.
+inline constexpr int HeaderLineLength = 78;
+using HeaderLineText = char[HeaderLineLength + 1];
+
+// Lays out recipe `recipe` of the RecipeIndex into table, reading the
+// CollectionFile from its start mark.  header receives the recipe's
+// HeaderLine, built from its ".RH" line as measured; returns whether that
+// line was met.  A recipe outside the index or deselected changes nothing
+// (the table keeps its rows) and gives false.
+bool layoutRecipe(int16_t recipe, DisplayLineTableState& table,
+                  HeaderLineText& header);
+
+// The 78 characters of the header line of a ".RH" line: its UNIX name cut
+// or padded to 16, codes to 10, field 1 to 43 and field 4 to 9.  out holds
+// at least 79 bytes.
 void buildHeaderLine(const char* rhLine, char* out);
+// Pads text with fill up to length, then ends it there (cutting a longer
+// one).
 void padOrCut(char* text, int length, char fill);

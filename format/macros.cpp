@@ -5,8 +5,6 @@
 #include <array>
 #include <cstring>
 
-#include "collection/collection_file.h"
-
 constexpr char macroTable[23][3] = {
     "AB", "B ", "I ", "IG", "IH", "IP", "NX", "PD", "PH", "PP", "RE", "RH",
     "RS", "RZ", "SH", "SK", "SM", "TE", "WR", "KY", "br", "fi", "nf"};
@@ -23,7 +21,7 @@ constexpr auto MacroCodes = [] {
 }();
 }  // namespace
 
-int16_t classifyText(const char* line) {
+int16_t classifyLine(const char* line) {
   if (line[0] != '.') return Macro::Text;
   // Exactly the two bytes after the dot; a NUL is no table byte, so a short
   // line stops the comparison before its end.
@@ -33,8 +31,6 @@ int16_t classifyText(const char* line) {
   if (second >= 128) return Macro::Text;
   return MacroCodes[first][second];
 }
-
-int16_t classifyLine() { return classifyText(LineBuffer); }
 
 std::string_view fieldView(const char* line, int16_t n) {
   const char* p = line;

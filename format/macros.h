@@ -35,9 +35,9 @@ inline constexpr int16_t nf = 23;
 // 23 two-character names; the MacroCode of a name is its index + 1.
 extern const char macroTable[23][3];
 
-// MacroCode of the line in LineBuffer / of any text.
-int16_t classifyLine();
-int16_t classifyText(const char* line);
+// The MacroCode of a line: the table entry of the two bytes after a dot at
+// its start, 0 (text) when there is none.
+int16_t classifyLine(const char* line);
 // Field n of a line into out (emptied first; empty when there is no field n).
 // out must hold strlen(line) + 1 bytes.
 void getField(const char* line, int16_t n, char* out);

@@ -4,9 +4,14 @@
 #include <cstdint>
 #include <string>
 
-// The rendered row: NUL-free bytes in which ESC + one byte switches the
-// attribute.  Grows as long printer sequences need; never cut.
-extern std::string RenderedRow;
+#include "collection/display_lines.h"
+#include "format/attributes.h"
+
+// How rows are rendered: the output style and the units of the figures.
+struct RenderOptions {
+  OutputStyle style = OutputStyle::Text;
+  bool metric = false;
+};
 
 // Storage the renderer reuses so that a row is rendered without allocating;
 // it carries nothing from one call to the next.
@@ -15,7 +20,11 @@ struct RenderScratchState {
 };
 extern RenderScratchState RenderScratch;
 
-// Renders row i of the DisplayLineTable into RenderedRow.
-void renderDisplayLine(int32_t i);
-// Appends the rendering of source line a of row i (now in LineBuffer).
-void renderSourceLine(std::string& out, int32_t i, uint32_t a);
+// Renders row i of table into out (emptied first): NUL-free bytes in which
+// ESC + one byte switches the attribute.  Grows as long printer sequences
+// need; never cut.  A blank row, or a row outside the table, renders empty.
+void renderDisplayLine(const DisplayLineTableState& table, int32_t i,
+                       const RenderOptions& options, std::string& out);
+// Appends the rendering of source line a (in line, as read) of row to out.
+void renderSourceLine(std::string& out, const DisplayLine& row, uint32_t a,
+                      char* line, const RenderOptions& options);

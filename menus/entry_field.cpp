@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "app/screen_attributes.h"
-#include "app/screen_mask.h"
+#include "screen/screen_attributes.h"
+#include "screen/help.h"
 #include "console/keyboard.h"
 #include "console/video.h"
 

@@ -4,19 +4,17 @@
 #include <cstring>
 #include <string>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
-#include "app/startup.h"
-#include "app/status_line.h"
-#include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "format/layout.h"
 #include "menus/entry_field.h"
 #include "menus/menu_box.h"
 #include "menus/options_menu.h"
+#include "screen/recipe_header.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
+#include "screen/status_line.h"
 
 namespace {
 
@@ -39,33 +37,41 @@ void showLoadedName(int16_t x1, int16_t y1) {
 
 }  // namespace
 
-void loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
+void indexCollection() {
+  scanCollection();
+  if (RecipeIndex.incomplete)
+    pressKeyBox(18,
+                "Too many recipes or keywords: only part of the file is "
+                "indexed");
+}
+
+bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
   char name[NameWidth + 2] = {};
   bool retry;
+  bool opened = false;
   do {
     retry = false;
     entryDialog(EntryDialog{22, 14, LoadTitle, menuAttribute,
                             entryFieldAttribute, NameWidth, name, true});
-    if (!name[0]) return;
-    LineReader opened;
-    opened.windowCapacity = CollectionFile.windowCapacity;
-    opened.fillHook = CollectionFile.fillHook;
-    if (!opened.open(name)) {
+    if (!name[0]) return opened;
+    LineReader file;
+    file.windowCapacity = CollectionFile.windowCapacity;
+    file.fillHook = CollectionFile.fillHook;
+    if (!file.open(name)) {
       pressKeyBox(18, "Error opening input file!");
       retry = true;
     } else {
       setActivityTag(ActivityTag::Wait);
       if (reload) releaseCollection();
       if (CollectionFile.isOpen()) CollectionFile.close();
-      CollectionFile = opened;
+      CollectionFile = file;
       CollectionFileName = name;
+      opened = true;
       if (reload) {
         if (Settings.mouse) ms_show(0);
-        scanCollection();
-        reportIncompleteIndex();
+        indexCollection();
         RecipeIndex.currentRecipe = 0;
-        if (RecipeIndex.recipeCount > 0) layoutRecipe();
-        Viewer.firstShownLine = 0;
+        if (RecipeIndex.recipeCount > 0) layoutRecipeOnScreen(0);
         showFreeMemory();
         showLoadedName(x1, y1);
         if (Settings.mouse) ms_show(1);
@@ -73,4 +79,5 @@ void loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
     }
     showCounters();
   } while (retry);
+  return opened;
 }

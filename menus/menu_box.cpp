@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/screen_attributes.h"
-#include "app/screen_mask.h"
-#include "app/settings.h"
+#include "screen/help.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
@@ -110,13 +110,3 @@ void pressKeyBox(int16_t row, const char* text) {
   scr_scroll_window(x1, row, x2, bottom, normalAttribute, 0);
 }
 
-void waitKeyOrClick() {
-  for (;;) {
-    int16_t y;
-    if (Settings.mouse && takePress(&y)) return;
-    if (kbd_ready()) {
-      kbd_read();
-      return;
-    }
-  }
-}

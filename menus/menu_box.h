@@ -32,5 +32,6 @@ void moveMenuPointer(const MenuBox& box, int16_t& selection, int16_t newRow);
 // Polls until a choice; returns its row (selection / 8).
 int16_t chooseMenuRow(const MenuBox& box, int16_t& selection);
 
+// The red press-key box: text framed at the given row, centred, until a key
+// or a click; the box is then blanked.
 void pressKeyBox(int16_t row, const char* text);
-void waitKeyOrClick();

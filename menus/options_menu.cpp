@@ -7,14 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
-#include "app/viewer.h"
 #include "collection/collection_file.h"
-#include "console/mouse.h"
 #include "console/video.h"
 #include "menus/menu_box.h"
-#include "output/output_options.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 
 namespace {
 constexpr int16_t OptionsX1 = 10;
@@ -22,8 +19,16 @@ constexpr int16_t OptionsY1 = 3;
 constexpr int16_t LabelColumn = OptionsX1 + 4;
 constexpr int16_t ValueColumn = 58;
 
-constexpr MenuBox OptionsBox = {
-    OptionsX1, OptionsY1, 69, 9, "\xB5 Options \xC6", 4, 8, 12, 2, true, true};
+constexpr MenuBox OptionsBox = {.x1 = OptionsX1,
+                                 .y1 = OptionsY1,
+                                 .x2 = 69,
+                                 .y2 = 9,
+                                 .title = "\xB5 Options \xC6",
+                                 .firstRow = 4,
+                                 .lastRow = 8,
+                                 .pointerColumn = 12,
+                                 .preset = 2,
+                                 .clearViewport = true};
 
 constexpr int16_t UnitsRow = 4;
 constexpr int16_t StyleRow = 5;
@@ -46,8 +51,9 @@ void showUnits() {
 
 void showStyle() {
   scr_put_string(ValueColumn, StyleRow,
-                 Settings.outputStyle ? "____ANSI" : "____TEXT", &menuAttribute,
-                 0);
+                 Settings.outputStyle != OutputStyle::Text ? "____ANSI"
+                                                           : "____TEXT",
+                 &menuAttribute, 0);
 }
 // The file-name row: the label with its run of underscores, and the name
 // ending at column x1 + 55.  The name's field is the run of 36 underscores
@@ -64,7 +70,7 @@ void showLoadFileRow(int16_t x1, int16_t y1) {
 }
 }  // namespace
 
-void showOptionsMenu() {
+OptionsChoice showOptionsMenu() {
   openMenuBox(OptionsBox);
   for (int16_t i = 0; i < 5; ++i) {
     scr_put_string(LabelColumn, int16_t(UnitsRow + i), Labels[i],
@@ -75,41 +81,33 @@ void showOptionsMenu() {
   showLoadFileRow(OptionsX1, OptionsY1);
   int16_t selection = startMenuPointer(OptionsBox);
 
-  bool leave = false;
-  while (!leave) {
+  OptionsChoice choice;
+  for (;;) {
     switch (chooseMenuRow(OptionsBox, selection)) {
       case UnitsRow:
         Settings.metric = uint8_t(1 - Settings.metric);
         showUnits();
         break;
       case StyleRow:
-        if (Settings.outputStyle != 0) {
-          Settings.outputStyle = 0;
-        } else {
-          Settings.outputStyle = Settings.colourScreen ? 2 : 1;
-        }
+        Settings.outputStyle =
+            Settings.outputStyle != OutputStyle::Text ? OutputStyle::Text
+            : Settings.colourScreen                   ? OutputStyle::Colour
+                                                      : OutputStyle::Monochrome;
         showStyle();
         break;
       case LoadRow:
-        loadRecipeFile(OptionsX1, OptionsY1, 1);
+        if (loadRecipeFile(OptionsX1, OptionsY1, 1))
+          choice.collectionLoaded = true;
         break;
       case OutputRow:
-        // The Output Options menu has replaced this one on screen; leaving
-        // it goes straight back to the recipe.
-        outputOptionsMenu();
-        leave = true;
-        break;
+        // The Output Options menu replaces this one; leaving it goes
+        // straight back to the recipe.
+        choice.outputRecipes = true;
+        return choice;
       case ExitRow:
-        leave = true;
-        break;
+        return choice;
       default:
         break;
     }
   }
-
-  if (Settings.mouse) {
-    ms_show(0);
-    ms_preset(1);
-  }
-  drawViewport();
 }

@@ -3,7 +3,23 @@
 
 #include <cstdint>
 
-void showOptionsMenu();
-// reload 0: open and name the file only (start-up); 1: replace the loaded
-// collection and scan the new one.
-void loadRecipeFile(int16_t x1, int16_t y1, int16_t reload);
+// What the user chose in the Options menu that the viewer acts on when the
+// menu has closed.
+struct OptionsChoice {
+  // "Output recipe": the Output Options menu follows at once.
+  bool outputRecipes = false;
+  // Another collection was loaded (its first recipe is laid out).
+  bool collectionLoaded = false;
+};
+
+// Runs the Options menu until "Exit from menu" or "Output recipe"; the
+// caller then gives the mouse back to the viewer and redraws the recipe.
+OptionsChoice showOptionsMenu();
+// The load dialog.  reload 0 (start-up): opens and names the file only;
+// 1: replaces the loaded collection, scans the new one and lays out its
+// first recipe, and rewrites the file-name row of the Options menu box at
+// (x1, y1).  Returns whether a file was opened.
+bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload);
+// Indexes the open collection (scanCollection) and says in the press-key
+// box when it held more recipes or keywords than the index can count.
+void indexCollection();

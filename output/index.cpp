@@ -12,9 +12,9 @@
 #include <new>
 #include <vector>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
-#include "app/status_line.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
+#include "screen/status_line.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
@@ -27,8 +27,17 @@
 IndexOptionsState IndexOptions;
 
 namespace {
-constexpr MenuBox IndexBox = {
-    24, 11, 54, 15, "\xB5 Index Options \xC6", 12, 14, 26, 7, false, false};
+constexpr MenuBox IndexBox = {.x1 = 24,
+                               .y1 = 11,
+                               .x2 = 54,
+                               .y2 = 15,
+                               .title = "\xB5 Index Options \xC6",
+                               .firstRow = 12,
+                               .lastRow = 14,
+                               .pointerColumn = 26,
+                               .preset = 7,
+                               .clearViewport = false,
+                               .hideMouse = false};
 
 constexpr int16_t LabelColumn = 28;
 constexpr int16_t ValueColumn = 40;
@@ -66,14 +75,15 @@ std::string keyOf(const std::string& rhLine, const std::string& nextLine) {
 
 // Reads the recipe's first line and, when asked, the next one, trimmed.
 void readRecipeLines(int16_t recipe, std::string& rhLine, std::string* next) {
+  char line[LineBufferSize];
   CollectionFile.seek(recipeOffset(recipe));
-  if (readCollectionLine() == 0) LineBuffer[0] = '\0';
-  trimLineEnd(LineBuffer);
-  rhLine = LineBuffer;
+  if (readCollectionLine(line) == 0) line[0] = '\0';
+  trimLineEnd(line);
+  rhLine = line;
   if (next == nullptr) return;
-  if (readCollectionLine() == 0) LineBuffer[0] = '\0';
-  trimLineEnd(LineBuffer);
-  *next = LineBuffer;
+  if (readCollectionLine(line) == 0) line[0] = '\0';
+  trimLineEnd(line);
+  *next = line;
 }
 
 const RecipeLines& linesOf(std::vector<RecipeLines>& cache, int16_t recipe) {

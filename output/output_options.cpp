@@ -6,25 +6,33 @@
 
 #include <cstdio>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
-#include "app/status_line.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "format/layout.h"
 #include "menus/entry_field.h"
 #include "menus/menu_box.h"
 #include "output/index.h"
 #include "output/output_stream.h"
 #include "output/print_recipes.h"
 #include "output/printer.h"
+#include "screen/recipe_header.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
+#include "screen/status_line.h"
 
 OutputOptionsState OutputOptions;
 
 namespace {
-constexpr MenuBox OutputBox = {
-    24, 3, 54, 9, "\xB5 Output Options \xC6", 4, 8, 26, 6, true, true};
+constexpr MenuBox OutputBox = {.x1 = 24,
+                                .y1 = 3,
+                                .x2 = 54,
+                                .y2 = 9,
+                                .title = "\xB5 Output Options \xC6",
+                                .firstRow = 4,
+                                .lastRow = 8,
+                                .pointerColumn = 26,
+                                .preset = 6,
+                                .clearViewport = true};
 
 constexpr int16_t LabelColumn = 28;
 constexpr int16_t ValueColumn = 44;
@@ -152,30 +160,28 @@ void startOutput() {
     return;
   }
 
-  const uint8_t savedStyle = Settings.outputStyle;
+  // The run renders in its own style: the printer's sequences for PRINTER,
+  // none for TEXT; the screen's style stays as it is.
   const int16_t savedRecipe = RecipeIndex.currentRecipe;
+  RenderOptions options{OutputStyle::Text, Settings.metric != 0};
   if (function == OutputFunctionKind::Printer) {
-    Settings.outputStyle = 3;
+    options.style = OutputStyle::Printer;
     outputWrite(stream, PrinterDescription.printerInit);
-  } else if (function == OutputFunctionKind::Text) {
-    Settings.outputStyle = 0;
   }
 
   bool complete = true;
   if (function == OutputFunctionKind::Index) {
     complete = writeIndex(stream);
   } else {
-    printRecipes(stream);
+    printRecipes(stream, function, options);
   }
   OutputResult result = closeOutput(stream, complete);
 
-  Settings.outputStyle = savedStyle;
   RecipeIndex.currentRecipe = savedRecipe;
   if (function == OutputFunctionKind::Printer ||
       function == OutputFunctionKind::Text) {
-    if (savedRecipe >= 0 && savedRecipe < RecipeIndex.recipeCount) {
-      layoutRecipe();
-    }
+    if (savedRecipe >= 0 && savedRecipe < RecipeIndex.recipeCount)
+      layoutRecipeOnScreen(savedRecipe);
     showFreeMemory();
   }
   if (complete) {

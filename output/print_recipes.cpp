@@ -20,16 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/status_line.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
-#include "console/backend.h"
 #include "format/layout.h"
 #include "format/macros.h"
-#include "format/render.h"
-#include "output/output_options.h"
 #include "output/output_stream.h"
+#include "screen/recipe_header.h"
+#include "screen/settings.h"
+#include "screen/status_line.h"
 
 namespace {
 bool startsRecipe(const char* line) {
@@ -92,11 +90,12 @@ void copySourceLines(OutputStream& stream, int16_t r) {
   CollectionFile.seek(recipeOffset(r));
   int headers = 0;
   size_t length;
+  char line[LineBufferSize];
   // Long lines arrive in pieces of at most 199 bytes and are copied piece
   // by piece, NUL bytes included.
-  while ((length = readCollectionLine()) != 0) {
-    if (startsRecipe(LineBuffer) && ++headers >= 2) break;
-    if (headers == 1 && !outputWrite(stream, LineBuffer, length)) break;
+  while ((length = readCollectionLine(line)) != 0) {
+    if (startsRecipe(line) && ++headers >= 2) break;
+    if (headers == 1 && !outputWrite(stream, line, length)) break;
   }
 }
 
@@ -116,13 +115,15 @@ void copySource(OutputStream& stream, SourceWindow& window, int16_t r) {
   copySourceLines(stream, r);
 }
 
-void writePage(OutputStream& stream, int16_t r, int32_t page) {
+void writePage(OutputStream& stream, int16_t r, int32_t page,
+               const RenderOptions& options, std::string& row) {
   showProgressCount(r + 1);
+  char line[LineBufferSize];
   CollectionFile.seek(recipeOffset(r));
-  readCollectionLine();
-  trimLineEnd(LineBuffer);
+  readCollectionLine(line);
+  trimLineEnd(line);
   char header[HeaderLineLength + 1];
-  buildHeaderLine(LineBuffer, header);
+  buildHeaderLine(line, header);
 
   char pageText[32];
   int n = std::snprintf(pageText, sizeof pageText, "Page: %4d     ", int(page));
@@ -132,20 +133,22 @@ void writePage(OutputStream& stream, int16_t r, int32_t page) {
   outputWrite(stream, header, std::strlen(header));
   outputWrite(stream, "\r\n\r\n", 4);
 
-  layoutRecipe();
+  layoutRecipeOnScreen(r);
   showFreeMemory();
   for (int32_t j = 0; j < DisplayLineTable.displayLineCount; ++j) {
-    renderDisplayLine(j);
-    RenderedRow.append("\r\n", 2);
-    if (!outputWrite(stream, RenderedRow)) return;
+    renderDisplayLine(DisplayLineTable, j, options, row);
+    row.append("\r\n", 2);
+    if (!outputWrite(stream, row)) return;
   }
   outputWrite(stream, "\x0C", 1);
 }
 }  // namespace
 
-void printRecipes(OutputStream& stream) {
-  const bool troff = OutputOptions.function == OutputFunctionKind::Troff;
+void printRecipes(OutputStream& stream, OutputFunctionKind function,
+                  const RenderOptions& options) {
+  const bool troff = function == OutputFunctionKind::Troff;
   SourceWindow window;
+  std::string row;
   int32_t page = 0;
   for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
     RecipeIndex.currentRecipe = r;
@@ -153,7 +156,7 @@ void printRecipes(OutputStream& stream) {
       if (troff) {
         copySource(stream, window, r);
       } else {
-        writePage(stream, r, ++page);
+        writePage(stream, r, ++page, options, row);
       }
     }
     if (r % 10 == 0) showProgressCount(r + 1);

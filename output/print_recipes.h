@@ -1,5 +1,13 @@
 // Writing the selected recipes: laid out (PRINTER, TEXT) or as source (TROFF).
 #pragma once
 
+#include "format/render.h"
+#include "output/output_options.h"
+
 struct OutputStream;
-void printRecipes(OutputStream& stream);
+// Writes every selected recipe in file order to stream: its source for
+// TROFF, else one page laid out and rendered with options (the printer's
+// sequences for PRINTER, none for TEXT).  Each recipe written is laid out
+// in the viewer's DisplayLineTable and its header shown on row 0.
+void printRecipes(OutputStream& stream, OutputFunctionKind function,
+                  const RenderOptions& options);

@@ -3,11 +3,11 @@
 // codes of every recipe's .RH line.
 #include "select/code_select.h"
 
-#include "app/screen_attributes.h"
-#include "app/screen_mask.h"
-#include "app/settings.h"
-#include "app/status_line.h"
-#include "app/viewer.h"
+#include "screen/screen_attributes.h"
+#include "screen/help.h"
+#include "screen/settings.h"
+#include "screen/status_line.h"
+#include "console/display_line.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"
@@ -39,11 +39,12 @@ bool anyCodeMarked() {
 
 // Whether recipe r's codes carry one of the marked codes.
 bool recipeMatchesMarkedCodes(int16_t r) {
+  char line[LineBufferSize];
   CollectionFile.seek(recipeOffset(r));
-  readCollectionLine();
-  trimLineEnd(LineBuffer);
+  readCollectionLine(line);
+  trimLineEnd(line);
   char codes[LineBufferSize];
-  getField(LineBuffer, 3, codes);
+  getField(line, 3, codes);
   for (int j = 0; j < RecipeCodeCount; ++j)
     if (codeMarked(j) && recipeHasCode(codes, j)) return true;
   return false;

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "app/screen_attributes.h"
-#include "app/screen_mask.h"
-#include "app/status_line.h"
-#include "app/viewer.h"
+#include "screen/screen_attributes.h"
+#include "screen/help.h"
+#include "screen/status_line.h"
+#include "console/display_line.h"
 #include "collection/allocator.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"

@@ -9,17 +9,17 @@
 #include <cstring>
 #include <string>
 
-#include "app/screen_attributes.h"
-#include "app/screen_mask.h"
-#include "app/settings.h"
-#include "app/status_line.h"
-#include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
+#include "console/display_line.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "format/escapes.h"
 #include "format/macros.h"
+#include "screen/help.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
+#include "screen/status_line.h"
 #include "select/select_options.h"
 
 RecipeListState RecipeList;
@@ -35,7 +35,7 @@ constexpr int16_t LabelColumn = 60;
 constexpr int16_t FileNameColumn = 7;
 constexpr int16_t NameWidth = 15;
 constexpr int16_t CodesWidth = 7;
-// The viewer's out-of-range marker: FirstRecipe then always redraws.
+// The viewer's out-of-range marker: its FirstRecipe then always redraws.
 constexpr int16_t NoRecipe = 9999;
 
 bool mouseInUse() { return Settings.mouse != 0; }
@@ -54,10 +54,10 @@ void appendFixedField(std::string& out, const char* line, int16_t n,
   out += piece;
 }
 
-// Reads the next collection line into LineBuffer without its line end.
-void readTrimmedLine() {
-  readCollectionLine();
-  trimLineEnd(LineBuffer);
+// Reads the next collection line into line without its line end.
+void readTrimmedLine(char* line) {
+  readCollectionLine(line);
+  trimLineEnd(line);
 }
 
 void writeRecipeMark(int16_t recipe, int16_t row) {
@@ -159,7 +159,7 @@ void listKeyCommand(KeyCode key) {
 
 // Back to the viewer: the recipe that was current if it is still selected,
 // else the first selected one.
-void leaveRecipeList() {
+ListExit leaveRecipeList() {
   if (mouseInUse()) {
     ms_show(0);
     ms_preset(1);
@@ -171,11 +171,10 @@ void leaveRecipeList() {
     for (int16_t i = 0; i <= saved; ++i)
       if (isSelected(i)) ++ordinal;
     RecipeIndex.currentOrdinal = ordinal;
-    showCurrentRecipe();
-  } else {
-    RecipeIndex.currentRecipe = NoRecipe;
-    firstRecipe();
+    return ListExit::ShowCurrent;
   }
+  RecipeIndex.currentRecipe = NoRecipe;
+  return ListExit::ShowFirst;
 }
 
 }  // namespace
@@ -334,18 +333,18 @@ void showRecipePage(int16_t top) {
 
 void drawRecipeRow(int16_t recipe, int16_t slot) {
   char header[LineBufferSize];
+  char line[LineBufferSize];
   CollectionFile.seek(recipeOffset(recipe));
-  readTrimmedLine();
-  std::memcpy(header, LineBuffer, sizeof header);
-  readTrimmedLine();
+  readTrimmedLine(header);
+  readTrimmedLine(line);
 
   std::string text;
   appendFixedField(text, header, 2, NameWidth);
   appendFixedField(text, header, 3, CodesWidth);
   char field[LineBufferSize];
-  getField(LineBuffer, 1, field);
+  getField(line, 1, field);
   text += field;
-  getField(LineBuffer, 2, field);
+  getField(line, 2, field);
   if (field[0] != 0) {
     std::string subtitle(field);
     translateEscapes(subtitle, Settings.outputStyle);
@@ -404,7 +403,7 @@ void invertSelection() {
   showCounters();
 }
 
-void showRecipeList() {
+ListExit showRecipeList() {
   hideMousePointer();
   scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
   RecipeList.savedCurrentRecipe = RecipeIndex.currentRecipe;
@@ -423,7 +422,7 @@ void showRecipeList() {
     else
       listKeyCommand(input.key);
   }
-  leaveRecipeList();
+  return leaveRecipeList();
 }
 
 void resetRecipeList() { RecipeList = RecipeListState(); }

@@ -17,7 +17,12 @@ struct RecipeListState {
 };
 extern RecipeListState RecipeList;
 
-void showRecipeList();
+// How the viewer goes on when the list closes: the recipe that was current
+// is still selected and current again (its place among the selected ones
+// recounted), or the viewer moves to its first selected recipe.
+enum class ListExit : uint8_t { ShowCurrent, ShowFirst };
+
+ListExit showRecipeList();
 void showRecipePage(int16_t top);
 void drawRecipeRow(int16_t recipe, int16_t slot);
 void toggleRecipeAtRow(int16_t row);
@@ -39,10 +44,6 @@ inline constexpr int16_t ListPageSize = 20;
 // without a mouse).  Hides nest: every hide needs its show.
 void hideMousePointer();
 void showMousePointer();
-// After marks were rewritten with the pointer hidden: the pointer shown
-// again, or without a mouse the cursor cell highlighted anew (a rewritten
-// mark loses the highlight).
-void showPointerOrCursor(int16_t cursorRow);
 // After marks were rewritten with the pointer hidden: the pointer shown
 // again, or without a mouse the cursor cell highlighted anew (a rewritten
 // mark loses the highlight).

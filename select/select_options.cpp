@@ -2,13 +2,13 @@
 // code or by text search, and returns as soon as the chosen one is done.
 #include "select/select_options.h"
 
-#include "app/screen_attributes.h"
 #include "console/video.h"
 #include "menus/menu_box.h"
 #include "select/code_select.h"
 #include "select/keyword_select.h"
 #include "select/recipe_list.h"
 #include "select/text_search.h"
+#include "screen/screen_attributes.h"
 
 namespace {
 
@@ -17,9 +17,16 @@ constexpr int16_t CodesRow = 6;
 constexpr int16_t SearchRow = 7;
 constexpr int16_t ExitRow = 8;
 
-constexpr MenuBox SelectOptionsBox = {
-    27,          3,       54, 9, "\xB5 Select Options \xC6",
-    KeywordsRow, ExitRow, 29, 4, true};
+constexpr MenuBox SelectOptionsBox = {.x1 = 27,
+                                      .y1 = 3,
+                                      .x2 = 54,
+                                      .y2 = 9,
+                                      .title = "\xB5 Select Options \xC6",
+                                      .firstRow = KeywordsRow,
+                                      .lastRow = ExitRow,
+                                      .pointerColumn = 29,
+                                      .preset = 4,
+                                      .clearViewport = true};
 
 void putMenuText(int16_t col, int16_t row, const char* text) {
   scr_put_string(col, row, text, &menuAttribute, 0);

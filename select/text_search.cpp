@@ -13,8 +13,8 @@
 
 #include <cstring>
 
-#include "app/screen_attributes.h"
-#include "app/status_line.h"
+#include "screen/screen_attributes.h"
+#include "screen/status_line.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"
@@ -33,8 +33,16 @@ constexpr int16_t ExitRow = 6;
 constexpr int16_t ValueColumn = 44;
 constexpr int16_t SearchTextWidth = 32;
 
-constexpr MenuBox SearchOptionsBox = {
-    22, 3, 58, 7, "\xB5 Search Options \xC6", MethodRow, ExitRow, 24, 5, true};
+constexpr MenuBox SearchOptionsBox = {.x1 = 22,
+                                      .y1 = 3,
+                                      .x2 = 58,
+                                      .y2 = 7,
+                                      .title = "\xB5 Search Options \xC6",
+                                      .firstRow = MethodRow,
+                                      .lastRow = ExitRow,
+                                      .pointerColumn = 24,
+                                      .preset = 5,
+                                      .clearViewport = true};
 
 constexpr const char* MethodTexts[3] = {"_____HEADER", "INGREDIENTS",
                                         "_______FULL"};
@@ -116,13 +124,13 @@ bool mayHoldText(const char* line, size_t length, const ScreenPiece& piece) {
   return false;
 }
 
-// Whether the line in LineBuffer holds the search text: normalised in
-// place, capitalised, then a plain substring test.
-bool lineHoldsText(const char* searchText) {
-  normaliseForSearch(LineBuffer);
-  for (char* p = LineBuffer; *p != 0; ++p)
+// Whether the line holds the search text: normalised in place,
+// capitalised, then a plain substring test.
+bool lineHoldsText(char* line, const char* searchText) {
+  normaliseForSearch(line);
+  for (char* p = line; *p != 0; ++p)
     *p = static_cast<char>(capital(static_cast<unsigned char>(*p)));
-  return std::strstr(LineBuffer, searchText) != nullptr;
+  return std::strstr(line, searchText) != nullptr;
 }
 
 bool lineIsTested(const char* line) {
@@ -203,13 +211,14 @@ void runTextSearch() {
   int16_t r = -1;
   bool skip = false;
   size_t length;
-  while (count > 0 && (length = readCollectionLine()) != 0) {
-    bool recipeHeader = beginsWith(LineBuffer, ".RH");
+  char line[LineBufferSize];
+  while (count > 0 && (length = readCollectionLine(line)) != 0) {
+    bool recipeHeader = beginsWith(line, ".RH");
     if (recipeHeader && ++r == count) break;
     // Lines in front of the first recipe header belong to no recipe.
-    if (r >= 0 && lineIsTested(LineBuffer)) {
-      bool titleLine = header && beginsWith(LineBuffer, ".RZ");
-      if (mayHoldText(LineBuffer, length, piece) && lineHoldsText(searchText)) {
+    if (r >= 0 && lineIsTested(line)) {
+      bool titleLine = header && beginsWith(line, ".RZ");
+      if (mayHoldText(line, length, piece) && lineHoldsText(line, searchText)) {
         if (!isSelected(r)) RecipeIndex.start[r] = -RecipeIndex.start[r];
         skip = true;
       } else if (titleLine) {

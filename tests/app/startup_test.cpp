@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
@@ -77,7 +77,7 @@ class StartupTest : public ScreenTest {
     EXPECT_EQ(col, 0);
     EXPECT_EQ(row, 0);
     EXPECT_NE(VideoHardware.cursorStart, 0x10);
-    EXPECT_EQ(VideoHardware.biosMode, savedVideoMode);
+    EXPECT_EQ(VideoHardware.biosMode, Startup.savedVideoMode);
     EXPECT_TRUE(script().released());
   }
   std::string dir;
@@ -103,7 +103,7 @@ TEST_P(SwitchTest, SetsTheSettings) {
   EXPECT_EQ(run(args), 0);
   EXPECT_EQ(seen.metric, c.metric);
   EXPECT_EQ(seen.colourScreen, c.colourScreen);
-  EXPECT_EQ(seen.outputStyle, c.outputStyle);
+  EXPECT_EQ(int(seen.outputStyle), c.outputStyle);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"MonochromeThenText", {"-H", "-T"}, 0, 0, 0},
                       SwitchCase{"TextThenMonochrome", {"-T", "-H"}, 0, 0, 1},
                       SwitchCase{"AllOfThem", {"-k", "/m", "-T"}, 1, 1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(StartupTest, UsageErrorsPrintTheUsageText) {
   const std::vector<std::string> cases[] = {{"-x"},
@@ -211,14 +211,14 @@ TEST_F(StartupTest, AMonochromeAdapterGivesTheMonochromeScreen) {
       .then([] {
         EXPECT_EQ(VideoHardware.biosMode, 7);
         EXPECT_EQ(Settings.colourScreen, 0);
-        EXPECT_EQ(Settings.outputStyle, 1);
+        EXPECT_EQ(Settings.outputStyle, OutputStyle::Monochrome);
         EXPECT_EQ(SB::attrAt(1, 0), 0x70);
         EXPECT_EQ(SB::attrAt(61, 24), 0x70);
         EXPECT_EQ(MouseDriver.cursorMask, 0x0F0F);
       })
       .key(Key::CtrlX);
   EXPECT_EQ(run({collection}), 0);
-  EXPECT_EQ(savedVideoMode, 7);
+  EXPECT_EQ(Startup.savedVideoMode, 7);
   expectRestored();
 }
 
@@ -234,7 +234,7 @@ TEST_F(StartupTest, WithoutAFileNameTheDialogAsksAndEscEnds) {
     EXPECT_EQ(run({}), 0);
     EXPECT_TRUE(CollectionFileName.empty());
     expectRestored();
-    resetProgramState();
+    resetTestState();
     console_set_backend(backend.get());
   }
 }
@@ -290,7 +290,7 @@ TEST_F(StartupTest, ALoweredBudgetStopsTheScanWithTheFatalMessage) {
                            std::to_string(site) + ")"),
               std::string::npos);
     expectRestored();
-    resetProgramState();
+    resetTestState();
     console_set_backend(backend.get());
   }
   EXPECT_EQ(sites, (std::set<int>{3, 7}));
@@ -324,7 +324,7 @@ TEST_F(StartupTest, AnAbsolutePathIsAFileNameNotASwitch) {
   script().then([] {}).key(Key::CtrlX);
   EXPECT_EQ(run({collection, "/M"}), 0);
   EXPECT_EQ(Settings.metric, 1);
-  EXPECT_EQ(Settings.outputStyle, 2);
+  EXPECT_EQ(Settings.outputStyle, OutputStyle::Colour);
 }
 
 // --- The built program as a child process ---

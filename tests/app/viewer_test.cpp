@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
+#include "console/display_line.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
@@ -56,7 +57,8 @@ class ViewerTest : public ScreenTest {
   void showRecipe(int16_t r) {
     RecipeIndex.currentRecipe = r;
     int16_t ordinal = 0;
-    for (int16_t i = 0; i <= r; ++i) ordinal += isSelected(i) ? 1 : 0;
+    for (int16_t i = 0; i <= r; ++i)
+      if (isSelected(i)) ++ordinal;
     RecipeIndex.currentOrdinal = ordinal;
     showCurrentRecipe();
   }
@@ -127,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                    60,
                    {Key::F3, Key::F3, Key::F4, Key::F1},
                    2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ViewerTest, ThirtyLinesLastPageLeavesTheRestBlank) {
   load({30});
@@ -205,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"SkipBackAtFirstStays", 8, {}, 0, Key::CtrlF1, 0, 1},
         MoveCase{"HomeFindsFirstSelected", 8, {0, 1}, 5, Key::Home, 2, 1},
         MoveCase{"EndFindsLastSelected", 8, {6, 7}, 1, Key::End, 5, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ViewerTest, SkipForwardWithFourAheadRaisesTheOrdinalByFour) {
   load({2, 2, 2, 2, 2, 2});
@@ -401,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoneCase{"GapBeforeOptions", 46, 0, 30, 12},
                       ZoneCase{"GapBeforeHelp", 50, 0, 30, 12},
                       ZoneCase{"GapBeforeExit", 54, 1, 30, 12}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ViewerTest, ThreeQuickClicksOnPageForwardMoveOnePage) {
   load({100});
@@ -412,7 +414,7 @@ TEST_F(ViewerTest, ThreeQuickClicksOnPageForwardMoveOnePage) {
 }
 
 TEST_F(ViewerTest, ExitZoneEndsTheLoopWithEitherButton) {
-  for (int16_t button : {0, 1}) {
+  for (int16_t button : {int16_t{0}, int16_t{1}}) {
     load({2});
     useMouse();
     script().click(56, 24, button);
@@ -427,7 +429,7 @@ TEST_F(ViewerTest, ExitZoneEndsTheLoopWithEitherButton) {
 TEST_F(ViewerTest, HelpZoneShowsTheViewerHelpAndRestores) {
   std::string dir = temporaryDirectory();
   writeFile(dir, "CUISINOR.H1", "viewer help\n");
-  dataDirectory = dir;
+  Settings.dataDirectory = dir;
   load({30});
   useMouse();
   std::string screen = SB::screenText();

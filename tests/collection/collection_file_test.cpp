@@ -161,7 +161,7 @@ TEST_F(ReaderTest, ReadLineStartingWithMatchesReadingEveryLine) {
       std::string line = heads[random() % heads.size()];
       size_t length = random() % 4 == 0 ? 150 + random() % 500 : random() % 40;
       while (line.size() < length) {
-        unsigned pick = random() % 50;
+        auto pick = random() % 50;
         // Long lines carry prefixes at places where pieces may start.
         line += pick == 0   ? std::string(".RH")
                 : pick == 1 ? std::string(".KY")
@@ -211,15 +211,16 @@ TEST_F(ReaderTest, OpenRecordsTheFileIdentity) {
   EXPECT_EQ(reader.inode, info.st_ino);
 }
 
-TEST(CollectionLine, ReadsTheCollectionFileIntoLineBuffer) {
+TEST(CollectionLine, ReadsTheCollectionFileIntoTheBufferGiven) {
   std::string path =
       writeFile(temporaryDirectory(), "c.rcp", ".RH a\r\n.KY b\r\n");
   ASSERT_TRUE(CollectionFile.open(path.c_str()));
-  EXPECT_EQ(readCollectionLine(), 7u);
-  EXPECT_EQ(std::string(LineBuffer), ".RH a\r\n");
-  EXPECT_EQ(readCollectionLine(), 7u);
-  EXPECT_EQ(readCollectionLine(), 0u);
-  EXPECT_EQ(LineBuffer[0], 0);
+  char line[LineBufferSize];
+  EXPECT_EQ(readCollectionLine(line), 7u);
+  EXPECT_EQ(std::string(line), ".RH a\r\n");
+  EXPECT_EQ(readCollectionLine(line), 7u);
+  EXPECT_EQ(readCollectionLine(line), 0u);
+  EXPECT_EQ(line[0], 0);
   CollectionFile.close();
 }
 

@@ -304,7 +304,7 @@ TEST_F(ScanTest, RunningOutOfMemoryNamesTheSite) {
   size_t budget = 0;
   for (;; ++budget) {
     resetRecipeIndex();
-    releaseDisplayLineTable();
+    releaseDisplayLineTable(DisplayLineTable);
     resetAllocationBudget(budget);
     AllocationBudget.failedSite = 0;
     openCollection(text);
@@ -338,8 +338,9 @@ TEST_F(ScanTest, TheCorpusHas526RecipesUnderTheNoKeywordRow) {
   // Every mark leads back to its recipe line.
   for (int16_t i = 0; i < 526; ++i) {
     CollectionFile.seek(recipeOffset(i));
-    readCollectionLine();
-    ASSERT_EQ(std::string(LineBuffer, 3), ".RH") << i;
+    char line[LineBufferSize];
+    readCollectionLine(line);
+    ASSERT_EQ(std::string(line, 3), ".RH") << i;
     if (i > 0) {
       EXPECT_GT(RecipeIndex.start[i], RecipeIndex.start[i - 1]);
     }

@@ -21,7 +21,7 @@ std::vector<int> queuedBytes() {
 }
 
 TEST(InputDecoder, TypedCharactersBecomeKeyboardBytes) {
-  resetProgramState();
+  resetTestState();
   struct Case {
     wint_t typed;
     std::vector<int> keys;
@@ -49,7 +49,7 @@ bool feed(const std::string& body) {
 }
 
 TEST(InputDecoder, SgrReportsReachTheMouseDriver) {
-  resetProgramState();
+  resetTestState();
   ms_reset();
   ms_set_limits(1, 0, 639, 0, 199);
   struct Case {

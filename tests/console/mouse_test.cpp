@@ -48,7 +48,7 @@ TEST_F(MouseTest, ResetReportsTwoButtonsAndSwitchesReportingOn) {
 }
 
 TEST(MouseReset, WithoutMouseOrBackEnd) {
-  resetProgramState();
+  resetTestState();
   ScriptedBackend noMouse(3, false);
   console_set_backend(&noMouse);
   EXPECT_EQ(ms_reset(), 0);
@@ -58,7 +58,7 @@ TEST(MouseReset, WithoutMouseOrBackEnd) {
   EXPECT_EQ(ms_reset(), 2);
   resetMouse(false);
   EXPECT_EQ(ms_reset(), 0);
-  resetProgramState();
+  resetTestState();
 }
 
 TEST_F(MouseTest, ShowAndHideNest) {
@@ -116,7 +116,7 @@ TEST_F(MouseTest, PresetTwoConfinesToItsColumn) {
   Position p = position();
   EXPECT_EQ(p.x / 8, 12);
   EXPECT_EQ(p.y / 8, 5);
-  for (int16_t y : {0, 300}) {
+  for (int16_t y : {int16_t{0}, int16_t{300}}) {
     ms_set_position(0, y);
     EXPECT_EQ(position().x / 8, 12);
     EXPECT_GE(position().y / 8, 4);
@@ -154,7 +154,7 @@ TEST_F(MouseTest, PresetsOutsideTheTableDoNothing) {
   ms_preset(3);
   MouseDriver.pressCount[0] = 1;
   ms_set_position(0, 100);
-  for (int16_t n : {0, 8, -1, 100}) {
+  for (int16_t n : {int16_t{0}, int16_t{8}, int16_t{-1}, int16_t{100}}) {
     ms_preset(n);
     EXPECT_EQ(MouseDriver.level, 0) << n;
     EXPECT_EQ(MouseDriver.screenMask, 0x00FF) << n;

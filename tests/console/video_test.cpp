@@ -359,7 +359,7 @@ TEST_F(VideoTest, SetModeClearsTheSegment) {
 
 TEST_F(VideoTest, GetModeReportsTheAdapter) {
   EXPECT_EQ(scr_get_mode(), 3);
-  resetProgramState(7);
+  resetTestState(7);
   EXPECT_EQ(scr_get_mode(), 7);
   EXPECT_EQ(VideoState.segment, 0xB000);
   scr_put_string(0, 0, "mono", nullptr, 0);

@@ -19,12 +19,12 @@ namespace {
 class Corpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetProgramState();
+    resetTestState();
     path = corpusCollection();
     if (path.empty()) GTEST_SKIP() << "the corpus is not here";
     loadCollectionFile(path);
   }
-  void TearDown() override { resetProgramState(); }
+  void TearDown() override { resetTestState(); }
   std::string path;
 };
 
@@ -50,9 +50,10 @@ bool hasNoCutBefore81(const std::string& row, int indent) {
 int16_t singleLineMacro(const DisplayLine& row) {
   if (row.lineCount != 1) return -1;
   CollectionFile.seek(row.fileOffset);
-  readCollectionLine();
-  trimLineEnd(LineBuffer);
-  return classifyText(LineBuffer);
+  char line[LineBufferSize];
+  readCollectionLine(line);
+  trimLineEnd(line);
+  return classifyLine(line);
 }
 
 TEST_F(Corpus, EveryRecipeFitsEightyColumnsInTheTextStyle) {

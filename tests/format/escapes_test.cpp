@@ -19,8 +19,10 @@ namespace {
 
 class Escapes : public ::testing::Test {
  protected:
-  void SetUp() override { resetProgramState(); }
-  void TearDown() override { resetProgramState(); }
+  void SetUp() override { resetTestState(); }
+  void TearDown() override { resetTestState(); }
+  char line[LineBufferSize] = {};
+  uint8_t flags = 0;  // the font state measuring follows
 };
 
 struct EscapeCase {
@@ -84,22 +86,22 @@ const EscapeCase Cases[] = {
 
 TEST_F(Escapes, MeasuredFormWidthAndFontState) {
   for (const EscapeCase& c : Cases) {
-    std::strcpy(LineBuffer, c.source);
-    LayoutState.fontFlags = 0;
-    int16_t bytes = measureLine(255);
-    EXPECT_STREQ(LineBuffer, c.measured) << c.source;
+    std::strcpy(line, c.source);
+    flags = 0;
+    int16_t bytes = measureLine(line, 255, flags);
+    EXPECT_STREQ(line, c.measured) << c.source;
     EXPECT_EQ(bytes, int16_t(std::strlen(c.source))) << c.source;
-    EXPECT_EQ(LayoutState.fontFlags, c.flagsAfter) << c.source;
+    EXPECT_EQ(flags, c.flagsAfter) << c.source;
   }
 }
 
 TEST_F(Escapes, OutputFormInTextAndColourStyles) {
   for (const EscapeCase& c : Cases) {
     std::string text = c.source;
-    translateEscapes(text, 0);
+    translateEscapes(text, OutputStyle::Text);
     EXPECT_EQ(text, c.text) << c.source;
     std::string colour = c.source;
-    translateEscapes(colour, 2);
+    translateEscapes(colour, OutputStyle::Colour);
     EXPECT_EQ(colour, c.colour) << c.source;
   }
 }
@@ -107,7 +109,7 @@ TEST_F(Escapes, OutputFormInTextAndColourStyles) {
 TEST_F(Escapes, BothViewsAgreeOnWidth) {
   for (const EscapeCase& c : Cases) {
     std::string text = c.source;
-    translateEscapes(text, 0);
+    translateEscapes(text, OutputStyle::Text);
     EXPECT_EQ(text.size(), std::strlen(c.measured)) << c.source;
   }
 }
@@ -123,17 +125,17 @@ TEST_F(Escapes, RandomLinesMeasureAsWideAsTheyRender) {
   std::mt19937 random(12345);
   std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
   for (int n = 0; n < 20000; ++n) {
-    std::string line;
-    while (line.size() < 60) line += pieces[pick(random)];
-    std::strcpy(LineBuffer, line.c_str());
-    LayoutState.fontFlags = 0;
-    measureLine(255);
-    const size_t measured = std::strlen(LineBuffer);
-    std::string text = line;
-    translateEscapes(text, 0);
-    ASSERT_EQ(text.size(), measured) << line;
-    std::string colour = line;
-    translateEscapes(colour, 2);
+    std::string source;
+    while (source.size() < 60) source += pieces[pick(random)];
+    std::strcpy(line, source.c_str());
+    flags = 0;
+    measureLine(line, 255, flags);
+    const size_t measured = std::strlen(line);
+    std::string text = source;
+    translateEscapes(text, OutputStyle::Text);
+    ASSERT_EQ(text.size(), measured) << source;
+    std::string colour = source;
+    translateEscapes(colour, OutputStyle::Colour);
     size_t visible = 0;
     for (size_t i = 0; i < colour.size(); ++i) {
       if (colour[i] == '\x1B') {
@@ -142,7 +144,7 @@ TEST_F(Escapes, RandomLinesMeasureAsWideAsTheyRender) {
         ++visible;
       }
     }
-    ASSERT_EQ(visible, measured) << line;
+    ASSERT_EQ(visible, measured) << source;
   }
 }
 
@@ -157,19 +159,19 @@ TEST_F(Escapes, FontSequencesInEveryStyle) {
                                    "it\x1B\x07"};
   for (int style = 0; style < 3; ++style) {
     std::string text = source;
-    translateEscapes(text, style);
+    translateEscapes(text, OutputStyle(style));
     EXPECT_EQ(text, expected[style]) << style;
   }
   // Style 3 is empty until a printer description is read, then the line
   // grows by what the printer needs.
   std::string plain = source;
-  translateEscapes(plain, 3);
+  translateEscapes(plain, OutputStyle::Printer);
   EXPECT_EQ(plain, "bold it");
   setPrinterSequence(AttributeKind::Normal, "<normal>");
   setPrinterSequence(AttributeKind::Bold, "<bold-on-a-long-sequence>");
   setPrinterSequence(AttributeKind::Italic, "<it>");
   std::string printed = source;
-  translateEscapes(printed, 3);
+  translateEscapes(printed, OutputStyle::Printer);
   EXPECT_EQ(printed, "<bold-on-a-long-sequence>bold<normal> <it>it<normal>");
 }
 
@@ -177,7 +179,7 @@ TEST_F(Escapes, PrinterSequencesAreNotScannedAgain) {
   // A sequence that itself holds "\fB" is inserted as it is.
   setPrinterSequence(AttributeKind::Bold, "\\fB");
   std::string text = "\\fBx\\fBy";
-  translateEscapes(text, 3);
+  translateEscapes(text, OutputStyle::Printer);
   EXPECT_EQ(text, "\\fBx\\fBy");
 }
 
@@ -186,40 +188,40 @@ TEST_F(Escapes, TranslatedLineMayOutgrowTheLineBuffer) {
   std::string source;
   for (int i = 0; i < 60; ++i) source += "\\fB";
   std::string text = source;
-  translateEscapes(text, 3);
+  translateEscapes(text, OutputStyle::Printer);
   EXPECT_EQ(text, std::string(99 * 60, 'B'));
 }
 
 TEST_F(Escapes, MeasureCountStopsAtTheCountedCharacter) {
   // The raw bytes holding the first 3 visible characters of
   // "ab\fBcd ef" are "ab\fBc": the bold escape before c is taken.
-  std::strcpy(LineBuffer, "ab\\fBcd ef");
-  LayoutState.fontFlags = 0;
-  EXPECT_EQ(measureLine(3), 6);
-  EXPECT_EQ(LayoutState.fontFlags, 2);
-  EXPECT_STREQ(LineBuffer, "abcd ef");
+  std::strcpy(line, "ab\\fBcd ef");
+  flags = 0;
+  EXPECT_EQ(measureLine(line, 3, flags), 6);
+  EXPECT_EQ(flags, 2);
+  EXPECT_STREQ(line, "abcd ef");
   // With a count of 2 the escape after b is left for later.
-  std::strcpy(LineBuffer, "ab\\fBcd ef");
-  LayoutState.fontFlags = 4;
-  EXPECT_EQ(measureLine(2), 2);
-  EXPECT_EQ(LayoutState.fontFlags, 4);
+  std::strcpy(line, "ab\\fBcd ef");
+  flags = 4;
+  EXPECT_EQ(measureLine(line, 2, flags), 2);
+  EXPECT_EQ(flags, 4);
   // Collapsed blanks count as one column: "a", the run, "b".
-  std::strcpy(LineBuffer, "a    b");
-  EXPECT_EQ(measureLine(2), 5);
+  std::strcpy(line, "a    b");
+  EXPECT_EQ(measureLine(line, 2, flags), 5);
   // Fewer visible characters than the count: the whole length.
-  std::strcpy(LineBuffer, "\\(12x");
-  EXPECT_EQ(measureLine(10), 5);
+  std::strcpy(line, "\\(12x");
+  EXPECT_EQ(measureLine(line, 10, flags), 5);
 }
 
 TEST_F(Escapes, RomanClearsBoldAndItalic) {
-  std::strcpy(LineBuffer, "a\\fRb");
-  LayoutState.fontFlags = 6;
-  measureLine(255);
-  EXPECT_EQ(LayoutState.fontFlags, 0);
-  std::strcpy(LineBuffer, "\\fIa");
-  LayoutState.fontFlags = 2;
-  measureLine(255);
-  EXPECT_EQ(LayoutState.fontFlags, 6);
+  std::strcpy(line, "a\\fRb");
+  flags = 6;
+  measureLine(line, 255, flags);
+  EXPECT_EQ(flags, 0);
+  std::strcpy(line, "\\fIa");
+  flags = 2;
+  measureLine(line, 255, flags);
+  EXPECT_EQ(flags, 6);
 }
 
 TEST_F(Escapes, MarkForMeasureAndDropMarkers) {
@@ -229,32 +231,32 @@ TEST_F(Escapes, MarkForMeasureAndDropMarkers) {
                "a\x01 b\x01 c'\x01"
                "d`\x01"
                "e");
-  std::strcpy(LineBuffer,
+  std::strcpy(line,
               "\x01"
               "a\x02"
               "b\x03\x04"
               "c\x80\xFF");
-  dropMarkers();
-  EXPECT_STREQ(LineBuffer, "abc\x80\xFF");
+  dropMarkers(line);
+  EXPECT_STREQ(line, "abc\x80\xFF");
 }
 
 TEST_F(Escapes, NormaliseForSearch) {
-  std::strcpy(LineBuffer, "one  \\fBtwo\\fR  three\r\n");
-  normaliseForSearch(LineBuffer);
-  EXPECT_STREQ(LineBuffer, "one \\fBtwo\\fR three");
-  std::strcpy(LineBuffer, "it''s\ta ``word``  \\(12 \t\r\n");
-  normaliseForSearch(LineBuffer);
-  EXPECT_STREQ(LineBuffer, "it's a `word` \\(12");
+  std::strcpy(line, "one  \\fBtwo\\fR  three\r\n");
+  normaliseForSearch(line);
+  EXPECT_STREQ(line, "one \\fBtwo\\fR three");
+  std::strcpy(line, "it''s\ta ``word``  \\(12 \t\r\n");
+  normaliseForSearch(line);
+  EXPECT_STREQ(line, "it's a `word` \\(12");
 }
 
 TEST_F(Escapes, MarkerBytesInTheFileAreTakenForMarkers) {
-  std::strcpy(LineBuffer,
+  std::strcpy(line,
               "a\x03"
               "b");
-  LayoutState.fontFlags = 0;
-  measureLine(255);
-  EXPECT_STREQ(LineBuffer, "ab");
-  EXPECT_EQ(LayoutState.fontFlags, 2);
+  flags = 0;
+  measureLine(line, 255, flags);
+  EXPECT_STREQ(line, "ab");
+  EXPECT_EQ(flags, 2);
 }
 
 TEST_F(Escapes, PlainTextIsWhatNoRuleChanges) {
@@ -264,9 +266,9 @@ TEST_F(Escapes, PlainTextIsWhatNoRuleChanges) {
                             "\x04", "  ", "''",   "``"};
   for (const char* special : specials) {
     for (size_t at = 0; at + std::strlen(special) <= 20; ++at) {
-      std::string line(20, 'a');
-      line.replace(at, std::strlen(special), special);
-      EXPECT_FALSE(isPlainText(line.c_str(), line.size()))
+      std::string text(20, 'a');
+      text.replace(at, std::strlen(special), special);
+      EXPECT_FALSE(isPlainText(text.c_str(), text.size()))
           << "special " << int(special[0]) << " at " << at;
     }
   }
@@ -337,17 +339,17 @@ TEST_F(Escapes, AttributeTableDefaults) {
       {AttributeKind::Small, 0x01, 0x06},
   };
   for (const AttributeCase& c : cases) {
-    EXPECT_EQ(attributeSequence(c.kind, 0), "") << c.kind;
-    EXPECT_EQ(attributeSequence(c.kind, 1),
+    EXPECT_EQ(attributeSequence(c.kind, OutputStyle::Text), "") << c.kind;
+    EXPECT_EQ(attributeSequence(c.kind, OutputStyle::Monochrome),
               std::string({'\x1B', char(c.monochrome)}))
         << c.kind;
-    EXPECT_EQ(attributeSequence(c.kind, 2),
+    EXPECT_EQ(attributeSequence(c.kind, OutputStyle::Colour),
               std::string({'\x1B', char(c.colour)}))
         << c.kind;
-    EXPECT_EQ(attributeSequence(c.kind, 3), "") << c.kind;
+    EXPECT_EQ(attributeSequence(c.kind, OutputStyle::Printer), "") << c.kind;
   }
-  EXPECT_EQ(attributeSequence(AttributeKind::Heading, 2), "\x1B\x0E");
-  EXPECT_EQ(attributeSequence(AttributeKind::Heading, 1), "\x1B\x09");
+  EXPECT_EQ(attributeSequence(AttributeKind::Heading, OutputStyle::Colour), "\x1B\x0E");
+  EXPECT_EQ(attributeSequence(AttributeKind::Heading, OutputStyle::Monochrome), "\x1B\x09");
 }
 
 TEST_F(Escapes, PrinterColumnIsReplacedAndReset) {
@@ -355,15 +357,15 @@ TEST_F(Escapes, PrinterColumnIsReplacedAndReset) {
     setPrinterSequence(kind, std::string(1, char('a' + kind)) + "\x1B[0m");
   }
   for (int kind = 0; kind < 8; ++kind) {
-    EXPECT_EQ(attributeSequence(kind, 3),
+    EXPECT_EQ(attributeSequence(kind, OutputStyle::Printer),
               std::string(1, char('a' + kind)) + "\x1B[0m");
-    EXPECT_EQ(attributeSequence(kind, 0), "");
+    EXPECT_EQ(attributeSequence(kind, OutputStyle::Text), "");
   }
   resetAttributeTable();
   for (int kind = 0; kind < 8; ++kind) {
-    EXPECT_EQ(attributeSequence(kind, 3), "");
+    EXPECT_EQ(attributeSequence(kind, OutputStyle::Printer), "");
   }
-  EXPECT_EQ(attributeSequence(AttributeKind::Bold, 2), "\x1B\x0F");
+  EXPECT_EQ(attributeSequence(AttributeKind::Bold, OutputStyle::Colour), "\x1B\x0F");
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"
 #include "format/render.h"
+#include "screen/recipe_header.h"
 #include "tests/support/harness.h"
 
 std::string loadCollectionText(const std::string& text) {
@@ -17,7 +18,6 @@ std::string loadCollectionText(const std::string& text) {
 
 void loadCollectionFile(const std::string& path) {
   if (CollectionFile.isOpen()) CollectionFile.close();
-  releaseDisplayLineTable();
   resetRecipeIndex();
   EXPECT_TRUE(CollectionFile.open(path.c_str())) << path;
   scanCollection();
@@ -25,19 +25,19 @@ void loadCollectionFile(const std::string& path) {
 
 std::vector<DisplayLine> layoutRows(int r) {
   RecipeIndex.currentRecipe = int16_t(r);
-  layoutRecipe();
+  layoutRecipeOnScreen(int16_t(r));
   return std::vector<DisplayLine>(
       DisplayLineTable.rows,
       DisplayLineTable.rows + DisplayLineTable.displayLineCount);
 }
 
 std::vector<std::string> renderRows(int style, int metric) {
-  Settings.outputStyle = uint8_t(style);
-  Settings.metric = uint8_t(metric);
+  const RenderOptions options{OutputStyle(style), metric != 0};
   std::vector<std::string> rows;
+  std::string row;
   for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
-    renderDisplayLine(i);
-    rows.push_back(RenderedRow);
+    renderDisplayLine(DisplayLineTable, i, options, row);
+    rows.push_back(row);
   }
   return rows;
 }

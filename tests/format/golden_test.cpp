@@ -20,8 +20,8 @@ namespace {
 
 class Golden : public ::testing::Test {
  protected:
-  void SetUp() override { resetProgramState(); }
-  void TearDown() override { resetProgramState(); }
+  void SetUp() override { resetTestState(); }
+  void TearDown() override { resetTestState(); }
 };
 
 const char* const Fixture = "tests/fixtures/team.rcp";
@@ -67,7 +67,7 @@ TEST_F(Golden, FixtureUsesEveryMacroAndEscape) {
     if (end == std::string::npos) end = source.size();
     std::string line = source.substr(start, end - start);
     trimLineEnd(line.data());
-    codes.insert(classifyText(line.c_str()));
+    codes.insert(classifyLine(line.c_str()));
     start = end + 1;
   }
   for (int code = 1; code <= 23; ++code) {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_attributes.h"
+#include "screen/recipe_header.h"
+#include "screen/screen_attributes.h"
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
@@ -22,8 +23,8 @@ namespace {
 
 class Layout : public ::testing::Test {
  protected:
-  void SetUp() override { resetProgramState(); }
-  void TearDown() override { resetProgramState(); }
+  void SetUp() override { resetTestState(); }
+  void TearDown() override { resetTestState(); }
 
   // Lays out the first recipe of ".RH" + body and renders it in style 0.
   std::vector<std::string> rowsOf(const std::string& body) {
@@ -222,7 +223,7 @@ TEST_F(LayoutOnScreen, HugeBlankRowCountRunsOutOfMemory) {
   loadCollectionText(".RH a b c d\n.PD 99999999999999999999\ntext\n");
   RecipeIndex.currentRecipe = 0;
   script().key(Key::Enter);
-  EXPECT_EQ(runUntilEnd([] { layoutRecipe(); }), 1);
+  EXPECT_EQ(runUntilEnd([] { layoutRecipeOnScreen(0); }), 1);
   EXPECT_EQ(AllocationBudget.failedSite, AllocationSite::ExtraDisplayRow);
 }
 
@@ -431,7 +432,7 @@ TEST_F(Layout, TheReadersWindowSizeChangesNoRow) {
     std::vector<Rows> rendered[2];
     const size_t windows[] = {0, 64};
     for (int w = 0; w < 2; ++w) {
-      resetProgramState();
+      resetTestState();
       CollectionFile.windowCapacity = windows[w];
       loadCollectionText(text);
       for (int r = 0; r < RecipeIndex.recipeCount; ++r) {

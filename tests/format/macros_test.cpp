@@ -22,7 +22,7 @@ TEST(MacroTable, HoldsTheTwentyThreeNamesInOrder) {
   for (int i = 0; i < 23; ++i) {
     EXPECT_STREQ(macroTable[i], expected[i]) << i;
     std::string line = std::string(".") + expected[i] + "arg";
-    EXPECT_EQ(classifyText(line.c_str()), i + 1) << line;
+    EXPECT_EQ(classifyLine(line.c_str()), i + 1) << line;
   }
 }
 
@@ -54,7 +54,7 @@ TEST(ClassifyText, LookalikesAndLongerRequests) {
       {".ig", 0},
   };
   for (const ClassifyCase& c : cases) {
-    EXPECT_EQ(classifyText(c.line), c.code) << '"' << c.line << '"';
+    EXPECT_EQ(classifyLine(c.line), c.code) << '"' << c.line << '"';
   }
 }
 
@@ -69,16 +69,9 @@ TEST(ClassifyText, EveryPairOfBytesAsTheTableSearchFindsIt) {
           break;
         }
       }
-      ASSERT_EQ(classifyText(line), expected) << first << " " << second;
+      ASSERT_EQ(classifyLine(line), expected) << first << " " << second;
     }
   }
-}
-
-TEST(ClassifyLine, ReadsLineBuffer) {
-  std::strcpy(LineBuffer, ".SK 12");
-  EXPECT_EQ(classifyLine(), Macro::SK);
-  std::strcpy(LineBuffer, "text");
-  EXPECT_EQ(classifyLine(), Macro::Text);
 }
 
 struct FieldCase {
@@ -161,17 +154,18 @@ TEST(TabsToBlanks, OneBlankPerTab) {
 }
 
 TEST(SourceLines, ALongLineArrivesInPiecesOf199) {
-  resetProgramState();
+  resetTestState();
   std::string longLine(450, 'w');
   loadCollectionText(longLine + "\r\nnext\r\n");
   CollectionFile.seek(0);
   std::vector<size_t> lengths;
-  while (readCollectionLine() > 0) {
-    trimLineEnd(LineBuffer);
-    lengths.push_back(std::strlen(LineBuffer));
+  char line[LineBufferSize];
+  while (readCollectionLine(line) > 0) {
+    trimLineEnd(line);
+    lengths.push_back(std::strlen(line));
   }
   EXPECT_EQ(lengths, (std::vector<size_t>{199, 199, 52, 4}));
-  resetProgramState();
+  resetTestState();
 }
 
 }  // namespace

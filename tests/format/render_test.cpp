@@ -18,8 +18,8 @@ using Rows = std::vector<std::string>;
 
 class Render : public ::testing::Test {
  protected:
-  void SetUp() override { resetProgramState(); }
-  void TearDown() override { resetProgramState(); }
+  void SetUp() override { resetTestState(); }
+  void TearDown() override { resetTestState(); }
 
   Rows rowsOf(const std::string& body, int style, int metric) {
     loadCollectionText(".RH a b c d\n" + body);
@@ -221,10 +221,12 @@ TEST_F(Render, LongPrinterSequencesAreNeverCut) {
 
 TEST_F(Render, OutOfRangeRowsRenderEmpty) {
   rowsOf("text\n", 0, 0);
-  renderDisplayLine(5);
-  EXPECT_EQ(RenderedRow, "");
-  renderDisplayLine(-1);
-  EXPECT_EQ(RenderedRow, "");
+  std::string row = "left over";
+  renderDisplayLine(DisplayLineTable, 5, RenderOptions{}, row);
+  EXPECT_EQ(row, "");
+  row = "left over";
+  renderDisplayLine(DisplayLineTable, -1, RenderOptions{}, row);
+  EXPECT_EQ(row, "");
 }
 
 }  // namespace

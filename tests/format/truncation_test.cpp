@@ -38,27 +38,28 @@ TEST(Truncation, ACollectionCutWhileItIsLaidOut) {
   std::string dir = temporaryDirectory();
   for (size_t keep : {size_t{0}, size_t{60}, text.size() / 2}) {
     for (size_t at = 1; at < 40; ++at) {
-      resetProgramState();
+      resetTestState();
       Cut = {writeFile(dir, "cut.rcp", text), at, keep, 0};
       CollectionFile.windowCapacity = 64;
       ASSERT_TRUE(CollectionFile.open(Cut.path.c_str()));
       scanCollection();
       ASSERT_EQ(RecipeIndex.recipeCount, 1);
-      RecipeIndex.currentRecipe = 0;
       CollectionFile.fillHook = cutAtPlannedRead;
-      layoutRecipe();
+      HeaderLineText header;
+      layoutRecipe(0, DisplayLineTable, header);
+      std::string rendered;
       for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
         const DisplayLine& row = DisplayLineTable.rows[i];
         if (row.lineCount > 0) {
           EXPECT_NE(row.splitColumn, 0) << "cut before read " << at;
         }
-        renderDisplayLine(i);
+        renderDisplayLine(DisplayLineTable, i, RenderOptions{}, rendered);
       }
       CollectionFile.fillHook = nullptr;
       releaseCollection();
     }
   }
-  resetProgramState();
+  resetTestState();
 }
 
 }  // namespace

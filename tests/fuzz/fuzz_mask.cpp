@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_mask.h"
-#include "app/settings.h"
+#include "screen/screen_mask.h"
+#include "screen/settings.h"
 #include "console/scripted.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -27,7 +27,7 @@ void closeMemoryFile() {
 
 void beginInput(size_t budget) {
   console_set_backend(nullptr);
-  resetProgramState();
+  resetTestState();
   resetAllocationBudget(budget);
   Backend = std::make_unique<ScriptedBackend>();
   Backend->keys({Key::Enter, Key::Enter, Key::Enter});
@@ -36,7 +36,7 @@ void beginInput(size_t budget) {
 
 void endInput() {
   console_set_backend(nullptr);
-  resetProgramState();
+  resetTestState();
   Backend.reset();
   closeMemoryFile();
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "console/keyboard.h"
 #include "console/video.h"
 #include "tests/support/harness.h"
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                  13,
                  1,
                  3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class EntryFieldTest : public ScreenTest {};
 
@@ -263,7 +263,7 @@ TEST_F(EntryFieldTest, CursorShapesFollowTheInsertFlag) {
 TEST_F(EntryFieldTest, HelpKeepsTheTextCursorAndShape) {
   std::string dir = temporaryDirectory();
   writeFile(dir, "CUISINOR.H2", "field help\n");
-  dataDirectory = dir;
+  Settings.dataDirectory = dir;
   char buffer[33] = "KEY";
   script()
       .keys({Key::Left, Key::Ins})

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
@@ -115,13 +115,12 @@ TEST_F(LoadFileTest, AReloadScansTheNewFileAndRewritesTheNameRow) {
   scr_put_string(14, 6, ("Load recipe file" + std::string(36, '_')).c_str(),
                  &menuAttribute, 0);
   scr_put_string(59, 6, "old.rcp", &menuAttribute, 0);
-  Viewer.firstShownLine = 2;
   script().text("New.rcp").key(Key::Enter);
-  loadRecipeFile(10, 3, 1);
+  // True: the viewer then shows the new recipe 0 from its first line.
+  EXPECT_TRUE(loadRecipeFile(10, 3, 1));
   EXPECT_EQ(CollectionFileName, "New.rcp");
   EXPECT_EQ(RecipeIndex.recipeCount, 2);
   EXPECT_EQ(RecipeIndex.currentRecipe, 0);
-  EXPECT_EQ(Viewer.firstShownLine, 0);
   EXPECT_EQ(DisplayLineTable.displayLineCount, 5);
   EXPECT_NE(SB::row(0).find("Recipe 0"), std::string::npos);
   EXPECT_EQ(SB::cells(14, 6, 52),

@@ -6,8 +6,9 @@
 
 #include <string>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
+#include "screen/help.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
@@ -102,7 +103,7 @@ TEST_F(MenuBoxTest, KeyboardPointerMovesWithinTheItemRows) {
 TEST_F(MenuBoxTest, HelpShowsPageThreeAndReturnsToTheSameMenu) {
   std::string dir = temporaryDirectory();
   writeFile(dir, "CUISINOR.H3", "menu help\n");
-  dataDirectory = dir;
+  Settings.dataDirectory = dir;
   Settings.mouse = 0;
   std::string screen;
   script()

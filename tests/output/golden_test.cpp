@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "screen/settings.h"
 #include "collection/recipe_index.h"
 #include "output/index.h"
 #include "output/printer.h"
@@ -123,7 +123,7 @@ TEST_F(GoldenOutput, PrinterWithItsSequences) {
   }
   EXPECT_EQ(PrinterDescription.printerWidth, 132);
   // The output style and the screen's sequences are back after the run.
-  EXPECT_EQ(Settings.outputStyle, 2);
+  EXPECT_EQ(Settings.outputStyle, OutputStyle::Colour);
 }
 
 TEST_F(GoldenOutput, TroffCopiesTheSourceExactly) {
@@ -215,8 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{2, 0, "index-code-file.txt"},
                       IndexCase{2, 1, "index-code-title.txt"},
                       IndexCase{2, 2, "index-code-unix.txt"}),
-    [](const auto& info) {
-      std::string name = info.param.golden;
+    [](const auto& test) {
+      std::string name = test.param.golden;
       name = name.substr(0, name.size() - 4);
       for (char& c : name) {
         if (c == '-') c = '_';

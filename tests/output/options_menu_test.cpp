@@ -6,14 +6,15 @@
 
 #include <string>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
 #include "console/scripted.h"
 #include "format/layout.h"
+#include "screen/recipe_header.h"
 #include "tests/output/output_support.h"
 
 namespace {
@@ -26,7 +27,7 @@ class OptionsMenu : public OutputTest {
  protected:
   void SetUp() override {
     OutputTest::SetUp();
-    layoutRecipe();
+    layoutRecipeOnScreen(RecipeIndex.currentRecipe);
   }
   // Whether the viewport shows the fixture's first recipe.
   bool recipeShown() {
@@ -54,7 +55,7 @@ TEST_F(OptionsMenu, OpensOnExitAndEnterLeavesAtOnce) {
         EXPECT_EQ(S::row(1), "") << "rows 1-23 are cleared around the box";
       })
       .key(Key::Enter);
-  showOptionsMenu();
+  runViewerKey(Key::F6);  // the viewer's ShowOptions
   EXPECT_TRUE(recipeShown());
 }
 
@@ -71,7 +72,7 @@ TEST_F(OptionsMenu, UnitsRowTwiceReturnsToTheFirstValue) {
         EXPECT_EQ(Settings.metric, 0);
       })
       .keys({Key::Down, Key::Down, Key::Down, Key::Down, Key::Enter});
-  showOptionsMenu();
+  runViewerKey(Key::F6);  // the viewer's ShowOptions
   EXPECT_TRUE(recipeShown());
 }
 
@@ -82,14 +83,14 @@ TEST_F(OptionsMenu, UnitsChangedByMouseShowInTheRedrawnRecipe) {
       .click(12, 4)
       .then([] { EXPECT_EQ(S::cells(58, 4, 8), "__METRIC"); })
       .click(30, 8);
-  showOptionsMenu();
+  runViewerKey(Key::F6);  // the viewer's ShowOptions
   EXPECT_EQ(Settings.metric, 1);
   EXPECT_NE(S::screenText().find("300 g"), std::string::npos);
 }
 
 struct ScreenKind {
   uint8_t colourScreen;
-  uint8_t ansiStyle;
+  OutputStyle ansiStyle;
 };
 
 class OptionsMenuStyle : public OptionsMenu,
@@ -98,12 +99,12 @@ class OptionsMenuStyle : public OptionsMenu,
 TEST_P(OptionsMenuStyle, AnsiRowSwitchesBetweenTextAndTheScreenStyle) {
   Settings.colourScreen = GetParam().colourScreen;
   Settings.outputStyle = GetParam().ansiStyle;
-  uint8_t ansi = GetParam().ansiStyle;
+  OutputStyle ansi = GetParam().ansiStyle;
   script()
       .keys({Key::Up, Key::Up, Key::Up, Key::Enter})
       .then([] {
         EXPECT_EQ(S::cells(58, 5, 8), "____TEXT");
-        EXPECT_EQ(Settings.outputStyle, 0);
+        EXPECT_EQ(Settings.outputStyle, OutputStyle::Text);
       })
       .key(Key::Enter)
       .then([ansi] {
@@ -111,13 +112,14 @@ TEST_P(OptionsMenuStyle, AnsiRowSwitchesBetweenTextAndTheScreenStyle) {
         EXPECT_EQ(Settings.outputStyle, ansi);
       })
       .keys({Key::Down, Key::Down, Key::Down, Key::Enter});
-  showOptionsMenu();
+  runViewerKey(Key::F6);  // the viewer's ShowOptions
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourAndMonochrome, OptionsMenuStyle,
-                         ::testing::Values(ScreenKind{1, 2}, ScreenKind{0, 1}),
-                         [](const auto& info) {
-                           return std::string(info.param.colourScreen
+                         ::testing::Values(ScreenKind{1, OutputStyle::Colour},
+                                           ScreenKind{0, OutputStyle::Monochrome}),
+                         [](const auto& test) {
+                           return std::string(test.param.colourScreen
                                                   ? "Colour"
                                                   : "Monochrome");
                          });
@@ -131,7 +133,7 @@ TEST_F(OptionsMenu, OutputRecipeReturnsStraightToTheRecipe) {
       })
       .key(Key::Enter);  // the Output Options menu's exit row
   // No further key: a redrawn Options menu would wait for one.
-  showOptionsMenu();
+  runViewerKey(Key::F6);  // the viewer's ShowOptions
   EXPECT_TRUE(recipeShown());
   EXPECT_EQ(S::cells(30, 3, 18).find("Output"), std::string::npos);
 }
@@ -153,7 +155,7 @@ TEST_F(OptionsMenu, WrongNameGivesTheMessageThenTheSameDialog) {
         EXPECT_EQ(S::cells(56, 6, 10), "OUTPUT.RCP");
       })
       .keys({Key::Down, Key::Down, Key::Enter});
-  showOptionsMenu();
+  runViewerKey(Key::F6);  // the viewer's ShowOptions
   EXPECT_EQ(CollectionFileName, "OUTPUT.RCP");
   EXPECT_EQ(RecipeIndex.recipeCount, 8);
   EXPECT_TRUE(recipeShown());
@@ -172,7 +174,9 @@ TEST_F(OptionsMenu, FileNameRowAfterAReload) {
                   "Load recipe file" + underscores(29) + "two.rcp");
       })
       .keys({Key::Down, Key::Down, Key::Enter});
-  showOptionsMenu();
+  Viewer.firstShownLine = 2;
+  runViewerKey(Key::F6);  // the viewer's ShowOptions
+  EXPECT_EQ(Viewer.firstShownLine, 0);
   EXPECT_EQ(CollectionFileName, "two.rcp");
   EXPECT_EQ(RecipeIndex.recipeCount, 2);
   EXPECT_EQ(RecipeIndex.currentRecipe, 0);
@@ -189,7 +193,7 @@ TEST_F(OptionsMenu, LongNameKeepsItsEndInTheField) {
         EXPECT_EQ(S::charAt(11, 6), ' ');
       })
       .key(Key::Enter);
-  showOptionsMenu();
+  runViewerKey(Key::F6);  // the viewer's ShowOptions
 }
 
 }  // namespace

@@ -7,14 +7,15 @@
 #include <filesystem>
 #include <string>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
 #include "console/scripted.h"
 #include "format/layout.h"
 #include "output/index.h"
 #include "output/printer.h"
+#include "screen/recipe_header.h"
 #include "tests/output/output_support.h"
 
 namespace {
@@ -150,13 +151,13 @@ TEST_F(OutputMenu, StartOutputWritesTheTypedFileAndStaysOnItsRow) {
 
 TEST_F(OutputMenu, RunRestoresTheRecipeItsLayoutAndTheStyle) {
   RecipeIndex.currentRecipe = 3;
-  layoutRecipe();
+  layoutRecipeOnScreen(3);
   std::vector<DisplayLine> before(
       DisplayLineTable.rows,
       DisplayLineTable.rows + DisplayLineTable.displayLineCount);
   runToFile(OutputFunctionKind::Text, "all.txt");
   EXPECT_EQ(RecipeIndex.currentRecipe, 3);
-  EXPECT_EQ(Settings.outputStyle, 2);
+  EXPECT_EQ(Settings.outputStyle, OutputStyle::Colour);
   ASSERT_EQ(DisplayLineTable.displayLineCount, int32_t(before.size()));
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(DisplayLineTable.rows[i].fileOffset, before[i].fileOffset) << i;

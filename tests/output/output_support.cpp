@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings.h"
+#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "format/layout.h"
@@ -36,7 +36,7 @@ void OutputTest::SetUp() {
   dir = temporaryDirectory();
   previousDirectory = std::filesystem::current_path().string();
   std::filesystem::current_path(dir);
-  dataDirectory = dir;
+  Settings.dataDirectory = dir;
   loadCollection(outputFixturePath(), "OUTPUT.RCP");
 }
 
@@ -48,7 +48,6 @@ void OutputTest::TearDown() {
 void OutputTest::loadCollection(const std::string& path,
                                 const std::string& name) {
   if (CollectionFile.isOpen()) CollectionFile.close();
-  releaseDisplayLineTable();
   resetRecipeIndex();
   ASSERT_TRUE(CollectionFile.open(path.c_str())) << path;
   CollectionFileName = name;

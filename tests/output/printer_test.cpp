@@ -88,16 +88,16 @@ TEST_P(PrinterFile, Reads) {
   EXPECT_EQ(PrinterDescription.printerWidth, c.width) << c.name;
   EXPECT_EQ(PrinterDescription.printerInit, c.init) << c.name;
   for (int kind = 0; kind < 8; ++kind) {
-    EXPECT_EQ(attributeSequence(kind, 3), c.sequences[kind])
+    EXPECT_EQ(attributeSequence(kind, OutputStyle::Printer), c.sequences[kind])
         << c.name << " kind " << kind;
   }
   // The screen columns are untouched.
-  EXPECT_EQ(attributeSequence(AttributeKind::Heading, 2), "\x1B\x0E");
+  EXPECT_EQ(attributeSequence(AttributeKind::Heading, OutputStyle::Colour), "\x1B\x0E");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrinterFile, ::testing::ValuesIn(PrinterCases),
-                         [](const auto& info) {
-                           return std::string(info.param.id);
+                         [](const auto& test) {
+                           return std::string(test.param.id);
                          });
 
 TEST(PrinterWidth, ParsesLikeAtoiWithADefault) {

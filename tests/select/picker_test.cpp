@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "collection/allocator.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
@@ -14,6 +14,7 @@
 #include "select/keyword_select.h"
 #include "select/recipe_codes.h"
 #include "select/recipe_list.h"
+#include "app/viewer.h"
 #include "tests/select/select_fixture.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(PickerTest, KeywordMarksStayWithTheirKeywordsAcrossPages) {
         EXPECT_EQ(S::row(4).substr(0, 1), " ");
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(PickerTest, CtrlEnterMarksAllThenNoKeywords) {
@@ -124,7 +125,7 @@ TEST_F(PickerTest, CtrlEnterMarksAllThenNoKeywords) {
       .key(Key::F8);
   RecipeIndex.start[4] = -RecipeIndex.start[4];
   RecipeIndex.selectedCount = 29;
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(RecipeIndex.selectedCount, 30);
 }
 
@@ -145,7 +146,7 @@ TEST_F(PickerTest, EndingWithNothingMarkedKeepsAHandMadeSelection) {
         EXPECT_EQ(S::cells(60, 0, 9), " Recipes:");
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(selectedRecipes().size(), 29u);
   EXPECT_FALSE(isSelected(1));
 }
@@ -180,7 +181,7 @@ TEST_F(PickerTest, OneKeywordSelectsExactlyItsRecipes) {
   // Every keyword marked: the no-keyword row makes that every recipe.
   openKeywords();
   script().click(0, 3, 1).click(0, 23, 1).key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(RecipeIndex.selectedCount, 10);
 }
 
@@ -196,7 +197,7 @@ TEST_F(PickerTest, LongKeywordIsCutAtTheScreenEdge) {
       })
       .key(Key::F8)
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(PickerTest, KeywordMarksThatCannotBeAllocatedEndTheProgram) {
@@ -204,7 +205,7 @@ TEST_F(PickerTest, KeywordMarksThatCannotBeAllocatedEndTheProgram) {
   AllocationBudget.limit = AllocationBudget.used;
   openKeywords();
   script().key(Key::Enter);  // the press-key box
-  EXPECT_EQ(runUntilEnd([] { showRecipeList(); }), 1);
+  EXPECT_EQ(runUntilEnd([] { runViewerKey(Key::F5); }), 1);
   EXPECT_EQ(AllocationBudget.failedSite, AllocationSite::KeywordMarks);
 }
 
@@ -223,7 +224,8 @@ TEST_F(PickerTest, CodePickerShowsTheTableAndSelectsByMarkedCodes) {
     EXPECT_EQ(S::row(4), " C  - cake or cookie");
     EXPECT_EQ(S::row(14), " o  - ovo (eggs)");
     EXPECT_EQ(S::attrAt(1, 2), normalAttribute);
-    for (int16_t r : {1, 15, 22}) EXPECT_EQ(S::row(r), "") << r;
+    for (int16_t r : {int16_t{1}, int16_t{15}, int16_t{22}})
+      EXPECT_EQ(S::row(r), "") << r;
     EXPECT_EQ(S::charAt(0, 23), 0xFE);
     EXPECT_EQ(S::attrAt(0, 23), listCursorAttribute);
   });
@@ -264,7 +266,7 @@ TEST_F(PickerTest, CodePickerShowsTheTableAndSelectsByMarkedCodes) {
   script().keys({Key::Enter, Key::CtrlX});
   script().then([&] { EXPECT_EQ(selectedRecipes(), std::vector<int>{7}); });
   script().key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(PickerTest, CodeRowsBelowTheTableAndCtrlEnter) {
@@ -308,7 +310,7 @@ TEST_F(PickerTest, CodeRowsBelowTheTableAndCtrlEnter) {
     EXPECT_EQ(selectedRecipes(), (std::vector<int>{0, 1, 3}));
   });
   script().key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(PickerTest, CodeEndingWithMouse) {
@@ -318,7 +320,7 @@ TEST_F(PickerTest, CodeEndingWithMouse) {
   openCodes();
   script().click(0, 10).click(0, 23);  // SL
   script().key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(selectedRecipes(), (std::vector<int>{0, 1}));
   EXPECT_EQ(RecipeIndex.currentRecipe, 0);
 }

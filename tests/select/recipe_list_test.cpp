@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
 #include "console/video.h"
+#include "app/viewer.h"
 #include "tests/select/select_fixture.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(RecipeListTest, OpeningDrawsHeaderFrameAndFirstPage) {
                   "   0" + Bar + "  45" + Bar + "   0" + Bar + "  45");
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, PagingClampsToAFullLastPage) {
@@ -92,7 +93,7 @@ TEST_F(RecipeListTest, PagingClampsToAFullLastPage) {
       .key(Key::CtrlF1)
       .then([&] { EXPECT_EQ(RecipeList.pageTop, 0); })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest,
@@ -128,7 +129,7 @@ TEST_F(RecipeListTest,
       .key(Key::Down)
       .then([&] { EXPECT_EQ(RecipeList.cursorRow, 23); })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, OpensAroundTheCurrentRecipe) {
@@ -141,7 +142,7 @@ TEST_F(RecipeListTest, OpensAroundTheCurrentRecipe) {
         EXPECT_EQ(S::row(2), rowOf(90));
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(RecipeIndex.currentRecipe, 99);
   EXPECT_EQ(RecipeIndex.currentOrdinal, 100);
 }
@@ -175,7 +176,7 @@ TEST_F(RecipeListTest, EnterAndClicksToggleAndMoveTheCursorDown) {
       .click(0, 1)
       .then([&] { EXPECT_EQ(rangeShown(), "   1-20  "); })
       .click(0, 23, 1);  // right press on the button leaves
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(selectedRecipes().size(), 29u);
 }
 
@@ -204,7 +205,7 @@ TEST_F(RecipeListTest, CtrlEnterSelectsNoneThenAll) {
         EXPECT_EQ(S::attrAt(0, 4), listCursorAttribute);
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, RightClickOnARowSelectsAllOrNone) {
@@ -218,7 +219,7 @@ TEST_F(RecipeListTest, RightClickOnARowSelectsAllOrNone) {
         EXPECT_EQ(S::row(6), rowOf(5));
       })
       .key(Key::CtrlX);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, CtrlROnTheThirdPageInvertsThatPageOnly) {
@@ -242,7 +243,7 @@ TEST_F(RecipeListTest, CtrlROnTheThirdPageInvertsThatPageOnly) {
         EXPECT_EQ(S::cells(66, 24, 4), "   1");
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, LeavingKeepsTheCurrentRecipeWhenStillSelected) {
@@ -250,7 +251,7 @@ TEST_F(RecipeListTest, LeavingKeepsTheCurrentRecipeWhenStillSelected) {
   RecipeIndex.currentRecipe = 5;
   RecipeIndex.currentOrdinal = 6;
   script().click(0, 3).key(Key::F8);  // recipe 1 deselected
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(RecipeIndex.currentRecipe, 5);
   EXPECT_EQ(RecipeIndex.currentOrdinal, 5);
   EXPECT_EQ(counters(), "   5" + Bar + "   9" + Bar + "   6" + Bar + "  10");
@@ -262,7 +263,7 @@ TEST_F(RecipeListTest, LeavingAfterTheCurrentRecipeWasDeselected) {
   load(numberedCollection(10));
   RecipeIndex.currentRecipe = 5;
   script().click(0, 2).click(0, 7).key(Key::F8);  // recipes 0 and 5
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(RecipeIndex.currentRecipe, 1);
   EXPECT_EQ(RecipeIndex.currentOrdinal, 1);
 }
@@ -271,7 +272,7 @@ TEST_F(RecipeListTest, LeavingWithNothingSelected) {
   load(numberedCollection(10));
   RecipeIndex.currentRecipe = 3;
   script().click(0, 2, 1).key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(RecipeIndex.selectedCount, 0);
   EXPECT_EQ(RecipeIndex.currentRecipe, 9);
   EXPECT_EQ(S::row(1), "***** No recipes selected *****");
@@ -299,7 +300,7 @@ TEST_F(RecipeListTest, RowFieldsAreCutOrPaddedAndOnlyTheSubtitleTranslated) {
         EXPECT_EQ(S::row(5), Mark + "NEXT");
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, LongFileNameKeepsItsEndInsideItsField) {
@@ -314,11 +315,11 @@ TEST_F(RecipeListTest, LongFileNameKeepsItsEndInsideItsField) {
         EXPECT_EQ(S::cells(60, 0, 10), " Recipes: ");
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST(RangeIndicator, WidensPastFourDigits) {
-  resetProgramState();
+  resetTestState();
   showRangeIndicator(26, 45);
   EXPECT_EQ(ScriptedBackend::cells(69, 0, 11), "   26-45   ");
   showRangeIndicator(9990, 10009);
@@ -328,7 +329,7 @@ TEST(RangeIndicator, WidensPastFourDigits) {
   // A narrower indicator leaves nothing of the wide one.
   showRangeIndicator(1, 5);
   EXPECT_EQ(ScriptedBackend::cells(69, 0, 11), "    1-5    ");
-  resetProgramState();
+  resetTestState();
 }
 
 TEST_F(RecipeListTest, SelectOptionsIgnoresEscAndF8AndReturnsToTheList) {
@@ -369,7 +370,7 @@ TEST_F(RecipeListTest, SelectOptionsIgnoresEscAndF8AndReturnsToTheList) {
         EXPECT_EQ(S::row(2), rowOf(1));
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, TheButtonOpensSelectOptionsWithTheMouse) {
@@ -388,7 +389,7 @@ TEST_F(RecipeListTest, TheButtonOpensSelectOptionsWithTheMouse) {
         EXPECT_TRUE(ms_pointer_visible());
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_attributes.h"
+#include "screen/screen_attributes.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "select/recipe_list.h"
+#include "app/viewer.h"
 #include "tests/select/select_fixture.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_F(TextSearchTest, MenuLayoutAndTheMethodRowCycling) {
         EXPECT_EQ(selectedRecipes().size(), 5u);
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(TextSearchTest, TheTextIsKeptAndEscKeepsTheSelection) {
@@ -190,7 +191,7 @@ TEST_F(TextSearchTest, TheTextIsKeptAndEscKeepsTheSelection) {
         EXPECT_EQ(S::cells(0, 23, 3), "\xFB/\xFE");
       })
       .key(Key::F8);
-  showRecipeList();
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(RecipeIndex.currentRecipe, 0);
 }
 

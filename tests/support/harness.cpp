@@ -9,53 +9,15 @@
 #include <sstream>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/status_line.h"
-#include "app/viewer.h"
-#include "collection/allocator.h"
-#include "collection/collection_file.h"
-#include "collection/recipe_index.h"
+#include "app/program_state.h"
 #include "console/backend.h"
-#include "console/keyboard.h"
-#include "console/mouse.h"
-#include "console/video.h"
-#include "format/attributes.h"
-#include "format/layout.h"
-#include "output/index.h"
-#include "output/output_options.h"
-#include "output/printer.h"
-#include "select/code_select.h"
-#include "select/keyword_select.h"
-#include "select/recipe_codes.h"
-#include "select/recipe_list.h"
-#include "select/text_search.h"
 
 namespace {
 void throwEnding(int status) { throw ProcessEnded{status}; }
 }  // namespace
 
-void resetProgramState(uint8_t adapterMode, bool mouse) {
-  if (CollectionFile.isOpen()) CollectionFile.close();
-  CollectionFileName.clear();
-  releaseDisplayLineTable();
-  resetRecipeIndex();
-  resetAllocationBudget();
-  resetVideo(adapterMode);
-  resetKeyboard();
-  resetMouse(mouse);
-  resetSettings();
-  resetStatusLine();
-  resetLayoutState();
-  resetAttributeTable();
-  resetViewer();
-  resetRecipeCodeTable();
-  resetRecipeList();
-  resetKeywordPicker();
-  resetCodePicker();
-  resetTextSearch();
-  resetOutputOptions();
-  resetPrinterDescription();
-  resetIndexOptions();
+void resetTestState(uint8_t adapterMode, bool mouse) {
+  resetProgramState(adapterMode, mouse);
   setEndProcessHandler(throwEnding);
 }
 
@@ -109,14 +71,14 @@ std::string readFile(const std::string& path) {
 }
 
 void ScreenTest::SetUp() {
-  resetProgramState();
+  resetTestState();
   backend = std::make_unique<ScriptedBackend>();
   console_set_backend(backend.get());
 }
 
 void ScreenTest::TearDown() {
   console_set_backend(nullptr);
-  resetProgramState();
+  resetTestState();
 }
 
 int ScreenTest::runUntilEnd(const std::function<void()>& f) {

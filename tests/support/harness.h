@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "app/process.h"
+#include "app/program_state.h"
+#include "console/process.h"
 #include "console/scripted.h"
 
-// Resets every module's state (video, keyboard, mouse, settings, index,
-// layout, attribute table, status line, viewer, list, search, output).
-void resetProgramState(uint8_t adapterMode = 3, bool mouse = true);
+// Every module's state back to its start (resetProgramState), and process
+// endings turned into ProcessEnded exceptions.
+void resetTestState(uint8_t adapterMode = 3, bool mouse = true);
 
 // The source tree, the build tree, and the shared corpus (empty when absent).
 std::string sourcePath(const std::string& relative);

@@ -1,11 +1,13 @@
 // Ending the process.  The handler is the one way out of the program: the
-// default gives the terminal back and exits; tests install one that throws.
-#include "app/process.h"
+// default gives the terminal back and exits.
+#include "console/process.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "console/backend.h"
+
+ProcessEndingState ProcessEnding;
 
 namespace {
 
@@ -15,17 +17,16 @@ namespace {
   std::exit(status);
 }
 
-// The installed handler; nullptr stands for defaultEnding.
-EndProcessHandler installedHandler = nullptr;
-
 }  // namespace
 
 void endProcess(int status) {
-  if (installedHandler) installedHandler(status);
+  if (ProcessEnding.handler) ProcessEnding.handler(status);
   // A handler that returns still ends the process.
   defaultEnding(status);
 }
 
 void setEndProcessHandler(EndProcessHandler handler) {
-  installedHandler = handler;
+  ProcessEnding.handler = handler;
 }
+
+void resetProcessEnding() { ProcessEnding = ProcessEndingState(); }

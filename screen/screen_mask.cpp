@@ -1,11 +1,11 @@
-// The screen mask and the help texts.
+// The screen mask.
 //
 // A mask file is a 10-byte header and a run-length-packed body of at most
 // 8000 bytes that decodes to 4000 bytes: 2000 characters of the 80 x 25
 // cells in row-major order, then their 2000 attributes.  The loader
 // interleaves the two planes into a ScreenImage (character, attribute per
 // cell) and copies it to page 0.
-#include "app/screen_mask.h"
+#include "screen/screen_mask.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,23 +14,18 @@
 #include <new>
 #include <string>
 
-#include "app/process.h"
-#include "app/screen_attributes.h"
-#include "app/settings.h"
+#include "console/process.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "collection/allocator.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "menus/menu_box.h"
-
-ScreenAttributesState ScreenAttributes;
 
 namespace {
 
 constexpr size_t HeaderBytes = 10;
 constexpr size_t PackedBytes = 8000;
 constexpr size_t CellCount = 2000;
-constexpr int16_t HelpRows = 23;
-constexpr size_t HelpColumns = 80;
 
 struct FreeDeleter {
   void operator()(void* block) const { std::free(block); }
@@ -54,7 +49,9 @@ int loadScreenMask() {
   ScreenAttributes.titleAttribute = colour ? 0xE0 : 0x70;
   ScreenAttributes.statusAttribute = colour ? 0x5E : 0x70;
   ViewerPointer.cursorMask = colour ? 0x0E0F : 0x0F0F;
-  if (Settings.outputStyle != 0) Settings.outputStyle = colour ? 2 : 1;
+  if (Settings.outputStyle != OutputStyle::Text)
+    Settings.outputStyle =
+        colour ? OutputStyle::Colour : OutputStyle::Monochrome;
   scr_set_blink(0);
 
   std::string path = dataFilePath(colour ? "CUISINOR.EGA" : "CUISINOR.HRC");
@@ -123,38 +120,4 @@ size_t readOrDie(void* buffer, size_t size, FILE* stream) {
     endProcess(1);
   }
   return got;
-}
-
-void showHelpFile(const char* suffix) {
-  std::string path = dataFilePath((std::string("CUISINOR.H") + suffix).c_str());
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return;
-  if (Settings.mouse) ms_show(0);
-  std::unique_ptr<uint8_t[]> saved(new (std::nothrow)
-                                       uint8_t[ScreenImageBytes]);
-  if (saved) {
-    scr_save_page(0, saved.get());
-    scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
-    // Whole lines are read so that a long line stays one screen row; each is
-    // cut at column 80, and lines beyond the 23rd are not shown.
-    std::string line;
-    int16_t row = 1;
-    int c = 0;
-    while (row <= HelpRows && c != EOF) {
-      line.clear();
-      while ((c = std::fgetc(file)) != EOF && c != '\n') line += char(c);
-      if (c == EOF && line.empty()) break;
-      line = line.substr(0, std::min(line.find('\0'), HelpColumns));
-      size_t end = line.find_last_not_of(" \t\r\n");
-      line.resize(end == std::string::npos ? 0 : end + 1);
-      scr_put_string(0, row, line.c_str(), &normalAttribute, 0);
-      ++row;
-    }
-  }
-  std::fclose(file);
-  if (saved) {
-    waitKeyOrClick();
-    scr_restore_page(0, saved.get());
-  }
-  if (Settings.mouse) ms_show(1);
 }

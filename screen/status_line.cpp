@@ -2,13 +2,13 @@
 // page 0 in the status attribute and touches nothing else of the row:
 // columns 15-21 the free-memory figure, 61-79 the four counters or an
 // activity tag, 61-64 (or 61-65) a running count.
-#include "app/status_line.h"
+#include "screen/status_line.h"
 
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
-#include "app/screen_attributes.h"
+#include "screen/screen_attributes.h"
 #include "collection/allocator.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"

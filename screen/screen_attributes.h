@@ -9,6 +9,7 @@ struct ScreenAttributesState {
   uint8_t statusAttribute = 0x5E;  // 0x70 on a monochrome screen
 };
 extern ScreenAttributesState ScreenAttributes;
+void resetScreenAttributes();
 
 inline constexpr uint8_t normalAttribute = 0x07;
 inline constexpr uint8_t menuAttribute = 0x1B;

@@ -1,4 +1,4 @@
-// The packed screen image that draws the fixed frame, and the help texts.
+// The packed screen image that draws the fixed frame.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +16,3 @@ size_t unpackRuns(const uint8_t* packed, size_t packedLength,
 // Reads up to size bytes; a stream error prints "\nError reading data\n" and
 // ends with status 1.  Returns the bytes read.
 size_t readOrDie(void* buffer, size_t size, FILE* stream);
-// Shows CUISINOR.H<suffix> over rows 1-23 until a key or click.
-void showHelpFile(const char* suffix);

@@ -5,17 +5,14 @@
 // executable (the build tree), the share folder of an installed program, the
 // build tree's data folder (test programs, which live elsewhere in it), and
 // last the data directory the program was configured to be installed with.
-#include "app/settings.h"
+#include "screen/settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "app/screen_attributes.h"
-
 SettingsState Settings;
-std::string dataDirectory;
 
 namespace {
 
@@ -49,7 +46,8 @@ std::string joinPath(const std::string& directory, const char* name) {
 }  // namespace
 
 std::string dataFilePath(const char* name) {
-  if (!dataDirectory.empty()) return joinPath(dataDirectory, name);
+  if (!Settings.dataDirectory.empty())
+    return joinPath(Settings.dataDirectory, name);
   if (isFile(name)) return name;
   std::string candidates[4];
   int count = 0;
@@ -70,9 +68,12 @@ std::string dataFilePath(const char* name) {
   return count > 0 ? candidates[count - 1] : std::string(name);
 }
 
+RenderOptions screenRenderOptions() {
+  return RenderOptions{Settings.outputStyle, Settings.metric != 0};
+}
+
 void resetSettings() {
   Settings = SettingsState();
-  ScreenAttributes = ScreenAttributesState();
   const char* path = std::getenv("CSNRPATH");
-  dataDirectory = path ? path : "";
+  Settings.dataDirectory = path ? path : "";
 }

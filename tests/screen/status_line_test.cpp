@@ -1,13 +1,13 @@
 // The live fields of the status row: formats, columns, attribute and the
 // rule that a tag already shown is not written again.
-#include "app/status_line.h"
+#include "screen/status_line.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "app/screen_attributes.h"
+#include "screen/screen_attributes.h"
 #include "collection/allocator.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"

@@ -1,6 +1,6 @@
 // The run decoder, the screen-mask loader, the data-file paths and the help
 // viewer.
-#include "app/screen_mask.h"
+#include "screen/screen_mask.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_attributes.h"
-#include "app/settings.h"
+#include "screen/help.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "collection/allocator.h"
 #include "console/mouse.h"
 #include "console/video.h"
@@ -111,7 +112,7 @@ class ScreenMaskTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     dir = temporaryDirectory();
-    dataDirectory = dir;
+    Settings.dataDirectory = dir;
   }
   // A mask whose cell i shows character c and attribute a.
   void writeMask(const char* name, uint8_t c, uint8_t a) {
@@ -128,7 +129,7 @@ class ScreenMaskTest : public ScreenTest {
 TEST_F(ScreenMaskTest, ColourMaskFillsPageZeroCellByCell) {
   writeMask("CUISINOR.EGA", 'A', 0x10);
   writeMask("CUISINOR.HRC", 'a', 0x70);
-  Settings.outputStyle = 1;
+  Settings.outputStyle = OutputStyle::Monochrome;
   EXPECT_EQ(loadScreenMask(), 0);
   for (int16_t row = 0; row < 25; ++row)
     for (int16_t col = 0; col < 80; ++col) {
@@ -137,7 +138,7 @@ TEST_F(ScreenMaskTest, ColourMaskFillsPageZeroCellByCell) {
       ASSERT_EQ(SB::attrAt(col, row), 0x10 + i % 3) << col << "," << row;
     }
   EXPECT_EQ(Settings.colourScreen, 1);
-  EXPECT_EQ(Settings.outputStyle, 2);
+  EXPECT_EQ(Settings.outputStyle, OutputStyle::Colour);
   EXPECT_EQ(ScreenAttributes.titleAttribute, 0xE0);
   EXPECT_EQ(ScreenAttributes.statusAttribute, 0x5E);
   EXPECT_EQ(ViewerPointer.cursorMask, 0x0E0F);
@@ -145,17 +146,20 @@ TEST_F(ScreenMaskTest, ColourMaskFillsPageZeroCellByCell) {
 }
 
 TEST_F(ScreenMaskTest, ModeSevenMeansMonochrome) {
-  for (uint8_t style : {0, 1, 2}) {
+  for (OutputStyle style :
+       {OutputStyle::Text, OutputStyle::Monochrome, OutputStyle::Colour}) {
     resetVideo(7);
     resetSettings();
-    dataDirectory = dir;
+    Settings.dataDirectory = dir;
     writeMask("CUISINOR.EGA", 'A', 0x10);
     writeMask("CUISINOR.HRC", 'a', 0x07);
     Settings.outputStyle = style;
     EXPECT_EQ(loadScreenMask(), 0);
     EXPECT_EQ(SB::charAt(0, 0), 'a');
     EXPECT_EQ(Settings.colourScreen, 0);
-    EXPECT_EQ(Settings.outputStyle, style ? 1 : 0);
+    EXPECT_EQ(Settings.outputStyle, style == OutputStyle::Text
+                                        ? OutputStyle::Text
+                                        : OutputStyle::Monochrome);
     EXPECT_EQ(ScreenAttributes.titleAttribute, 0x70);
     EXPECT_EQ(ScreenAttributes.statusAttribute, 0x70);
     EXPECT_EQ(ViewerPointer.cursorMask, 0x0F0F);
@@ -174,10 +178,10 @@ TEST_F(ScreenMaskTest, AShortBodyIsAccepted) {
 }
 
 TEST_F(ScreenMaskTest, TheBuiltMasksDecodeToAFullScreen) {
-  for (uint8_t mode : {3, 7}) {
+  for (uint8_t mode : {uint8_t{3}, uint8_t{7}}) {
     resetVideo(mode);
     resetSettings();
-    dataDirectory = binaryPath("data");
+    Settings.dataDirectory = binaryPath("data");
     EXPECT_EQ(loadScreenMask(), 0);
     // Row 24 carries the labels of the mouse zones.
     EXPECT_NE(SB::cells(23, 24, 35), std::string(35, ' ')) << int(mode);
@@ -224,7 +228,7 @@ TEST(DataFilePath, JoinsTheDataDirectory) {
        "/" + std::string(300, 'd') + "/CUISINOR.EGA"},
   };
   for (const Case& c : cases) {
-    dataDirectory = c.directory;
+    Settings.dataDirectory = c.directory;
     EXPECT_EQ(dataFilePath("CUISINOR.EGA"), c.expected);
   }
   resetSettings();
@@ -232,7 +236,7 @@ TEST(DataFilePath, JoinsTheDataDirectory) {
 
 TEST(DataFilePath, WithoutADirectoryTheCurrentOneComesFirst) {
   resetSettings();
-  dataDirectory.clear();
+  Settings.dataDirectory.clear();
   std::string dir = temporaryDirectory();
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);

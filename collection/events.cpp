@@ -1,0 +1,14 @@
+#include "collection/events.h"
+
+CollectionEventsState CollectionEvents;
+
+void resetCollectionEvents() { CollectionEvents = CollectionEventsState(); }
+
+void reportScanProgress(int32_t recipes, bool finished) {
+  if (CollectionEvents.scanProgress)
+    CollectionEvents.scanProgress(recipes, finished);
+}
+
+void reportFreeMemoryChanged() {
+  if (CollectionEvents.freeMemoryChanged) CollectionEvents.freeMemoryChanged();
+}

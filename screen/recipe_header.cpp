@@ -1,0 +1,14 @@
+#include "screen/recipe_header.h"
+
+#include "collection/display_lines.h"
+#include "console/video.h"
+#include "screen/screen_attributes.h"
+
+void showRecipeHeader(const HeaderLineText& header) {
+  scr_put_string(1, 0, header, &ScreenAttributes.titleAttribute, 0);
+}
+
+void layoutRecipeOnScreen(int16_t recipe) {
+  HeaderLineText header;
+  if (layoutRecipe(recipe, DisplayLineTable, header)) showRecipeHeader(header);
+}

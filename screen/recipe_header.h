@@ -1,0 +1,13 @@
+// The recipe's header line on row 0, where the viewer and the output runs
+// show the recipe they have laid out.
+#pragma once
+
+#include <cstdint>
+
+#include "format/layout.h"
+
+// Writes the header at column 1 of row 0 in the title attribute.
+void showRecipeHeader(const HeaderLineText& header);
+// Lays recipe out into the viewer's DisplayLineTable and shows its header
+// on row 0 (a deselected recipe changes neither).
+void layoutRecipeOnScreen(int16_t recipe);

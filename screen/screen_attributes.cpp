@@ -1,0 +1,5 @@
+#include "screen/screen_attributes.h"
+
+ScreenAttributesState ScreenAttributes;
+
+void resetScreenAttributes() { ScreenAttributes = ScreenAttributesState(); }
