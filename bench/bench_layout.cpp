@@ -14,11 +14,11 @@
 #include <iterator>
 #include <string>
 
-#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "format/layout.h"
 #include "format/render.h"
+#include "screen/settings.h"
 
 namespace {
 

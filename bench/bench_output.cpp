@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "screen/settings.h"
 #include "bench/bench_support.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "output/index.h"
 #include "output/output_options.h"
+#include "screen/settings.h"
 
 namespace {
 

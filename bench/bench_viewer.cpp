@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "screen/screen_mask.h"
-#include "screen/settings.h"
 #include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
@@ -16,6 +14,8 @@
 #include "console/video.h"
 #include "format/layout.h"
 #include "screen/recipe_header.h"
+#include "screen/screen_mask.h"
+#include "screen/settings.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // collection file once, line by line as the reader cuts them (at most 199
 // bytes): each ".RH" line adds a start mark, each ".KY" line adds its tokens
 // to the keyword table under the recipe last opened.  Only those two kinds
-// of line are copied out of the reader.  Every table grows by reallocation to its
-// exact new size through the checked allocator.
+// of line are copied out of the reader.  Every table grows by reallocation to
+// its exact new size through the checked allocator.
 //
 // Keyword rows are looked up through a hash table while the scan runs; rows
 // are still appended in the order first met and sorted once at the end, so
@@ -168,8 +168,8 @@ void scanCollection() {
   for (;;) {
     // Only recipe and keyword lines matter here; the others are passed over
     // inside the reader's window without being copied.
-    size_t length = CollectionFile.readLineStartingWith(line, LineBufferSize,
-                                                        ".RH", ".KY");
+    size_t length =
+        CollectionFile.readLineStartingWith(line, LineBufferSize, ".RH", ".KY");
     if (length == 0) break;
     int64_t lineStart = CollectionFile.offset() - int64_t(length);
     if (startsWith(line, '.', 'R', 'H')) {

@@ -108,8 +108,7 @@ struct LineAt {
 
 enum class Step : uint8_t { Next, EndRow };
 
-void addBlankRows(DisplayLineTableState& table, int32_t fileOffset,
-                  int32_t n) {
+void addBlankRows(DisplayLineTableState& table, int32_t fileOffset, int32_t n) {
   if (n <= 0) return;
   int64_t count = table.displayLineCount;
   reserveDisplayLines(table, count + n, AllocationSite::ExtraDisplayRow);
@@ -458,10 +457,9 @@ bool layoutRecipe(int16_t recipe, DisplayLineTableState& table,
       continue;
     }
     if (!headerSeen) continue;
-    appendDisplayLine(table,
-                      DisplayLine{row.fileOffset, row.lineCount,
-                                  LayoutState.currentIndent, row.splitColumn,
-                                  startFlags});
+    appendDisplayLine(table, DisplayLine{row.fileOffset, row.lineCount,
+                                         LayoutState.currentIndent,
+                                         row.splitColumn, startFlags});
     startFlags = LayoutState.fontFlags;
     switch (row.code) {
       case Macro::IG:

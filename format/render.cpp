@@ -67,9 +67,7 @@ void showAmount(const Rendering& r) {
   r.out += r.field(3);
 }
 
-void showBold(const Rendering& r) {
-  r.framed(AttributeKind::Bold, r.field(1));
-}
+void showBold(const Rendering& r) { r.framed(AttributeKind::Bold, r.field(1)); }
 
 void showItalic(const Rendering& r) {
   r.framed(AttributeKind::Italic, r.field(1));

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "screen/screen_attributes.h"
-#include "screen/help.h"
 #include "console/keyboard.h"
 #include "console/video.h"
+#include "screen/help.h"
+#include "screen/screen_attributes.h"
 
 namespace {
 

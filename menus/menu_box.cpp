@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "screen/help.h"
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
+#include "screen/help.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 
 namespace {
 
@@ -109,4 +109,3 @@ void pressKeyBox(int16_t row, const char* text) {
   waitKeyOrClick();
   scr_scroll_window(x1, row, x2, bottom, normalAttribute, 0);
 }
-

@@ -20,15 +20,15 @@ constexpr int16_t LabelColumn = OptionsX1 + 4;
 constexpr int16_t ValueColumn = 58;
 
 constexpr MenuBox OptionsBox = {.x1 = OptionsX1,
-                                 .y1 = OptionsY1,
-                                 .x2 = 69,
-                                 .y2 = 9,
-                                 .title = "\xB5 Options \xC6",
-                                 .firstRow = 4,
-                                 .lastRow = 8,
-                                 .pointerColumn = 12,
-                                 .preset = 2,
-                                 .clearViewport = true};
+                                .y1 = OptionsY1,
+                                .x2 = 69,
+                                .y2 = 9,
+                                .title = "\xB5 Options \xC6",
+                                .firstRow = 4,
+                                .lastRow = 8,
+                                .pointerColumn = 12,
+                                .preset = 2,
+                                .clearViewport = true};
 
 constexpr int16_t UnitsRow = 4;
 constexpr int16_t StyleRow = 5;
@@ -50,10 +50,10 @@ void showUnits() {
 }
 
 void showStyle() {
-  scr_put_string(ValueColumn, StyleRow,
-                 Settings.outputStyle != OutputStyle::Text ? "____ANSI"
-                                                           : "____TEXT",
-                 &menuAttribute, 0);
+  scr_put_string(
+      ValueColumn, StyleRow,
+      Settings.outputStyle != OutputStyle::Text ? "____ANSI" : "____TEXT",
+      &menuAttribute, 0);
 }
 // The file-name row: the label with its run of underscores, and the name
 // ending at column x1 + 55.  The name's field is the run of 36 underscores

@@ -12,9 +12,6 @@
 #include <new>
 #include <vector>
 
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
-#include "screen/status_line.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
@@ -22,22 +19,25 @@
 #include "format/macros.h"
 #include "menus/menu_box.h"
 #include "output/output_stream.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
+#include "screen/status_line.h"
 #include "select/recipe_codes.h"
 
 IndexOptionsState IndexOptions;
 
 namespace {
 constexpr MenuBox IndexBox = {.x1 = 24,
-                               .y1 = 11,
-                               .x2 = 54,
-                               .y2 = 15,
-                               .title = "\xB5 Index Options \xC6",
-                               .firstRow = 12,
-                               .lastRow = 14,
-                               .pointerColumn = 26,
-                               .preset = 7,
-                               .clearViewport = false,
-                               .hideMouse = false};
+                              .y1 = 11,
+                              .x2 = 54,
+                              .y2 = 15,
+                              .title = "\xB5 Index Options \xC6",
+                              .firstRow = 12,
+                              .lastRow = 14,
+                              .pointerColumn = 26,
+                              .preset = 7,
+                              .clearViewport = false,
+                              .hideMouse = false};
 
 constexpr int16_t LabelColumn = 28;
 constexpr int16_t ValueColumn = 40;

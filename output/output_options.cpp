@@ -24,15 +24,15 @@ OutputOptionsState OutputOptions;
 
 namespace {
 constexpr MenuBox OutputBox = {.x1 = 24,
-                                .y1 = 3,
-                                .x2 = 54,
-                                .y2 = 9,
-                                .title = "\xB5 Output Options \xC6",
-                                .firstRow = 4,
-                                .lastRow = 8,
-                                .pointerColumn = 26,
-                                .preset = 6,
-                                .clearViewport = true};
+                               .y1 = 3,
+                               .x2 = 54,
+                               .y2 = 9,
+                               .title = "\xB5 Output Options \xC6",
+                               .firstRow = 4,
+                               .lastRow = 8,
+                               .pointerColumn = 26,
+                               .preset = 6,
+                               .clearViewport = true};
 
 constexpr int16_t LabelColumn = 28;
 constexpr int16_t ValueColumn = 44;

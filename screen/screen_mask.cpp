@@ -14,12 +14,12 @@
 #include <new>
 #include <string>
 
-#include "console/process.h"
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "collection/allocator.h"
 #include "console/mouse.h"
+#include "console/process.h"
 #include "console/video.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "format/render.h"
 
 struct SettingsState {
-  uint8_t colourScreen = 1;  // 0: monochrome screen
+  uint8_t colourScreen = 1;                       // 0: monochrome screen
   OutputStyle outputStyle = OutputStyle::Colour;  // of the screen
   uint8_t metric = 0;
   int16_t mouse = 1;          // 0 keyboard only, else the button count

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "screen/screen_attributes.h"
 #include "collection/allocator.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"
+#include "screen/screen_attributes.h"
 
 StatusLineState StatusLine;
 

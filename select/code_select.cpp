@@ -3,15 +3,15 @@
 // codes of every recipe's .RH line.
 #include "select/code_select.h"
 
-#include "screen/screen_attributes.h"
-#include "screen/help.h"
-#include "screen/settings.h"
-#include "screen/status_line.h"
-#include "console/display_line.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
+#include "console/display_line.h"
 #include "console/video.h"
 #include "format/macros.h"
+#include "screen/help.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
+#include "screen/status_line.h"
 #include "select/recipe_codes.h"
 #include "select/recipe_list.h"
 

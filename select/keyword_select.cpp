@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <string>
 
-#include "screen/screen_attributes.h"
-#include "screen/help.h"
-#include "screen/status_line.h"
-#include "console/display_line.h"
 #include "collection/allocator.h"
 #include "collection/recipe_index.h"
+#include "console/display_line.h"
 #include "console/video.h"
+#include "screen/help.h"
+#include "screen/screen_attributes.h"
+#include "screen/status_line.h"
 #include "select/recipe_list.h"
 
 KeywordPickerState KeywordPicker;

@@ -4,11 +4,11 @@
 
 #include "console/video.h"
 #include "menus/menu_box.h"
+#include "screen/screen_attributes.h"
 #include "select/code_select.h"
 #include "select/keyword_select.h"
 #include "select/recipe_list.h"
 #include "select/text_search.h"
-#include "screen/screen_attributes.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 
 #include <cstring>
 
-#include "screen/screen_attributes.h"
-#include "screen/status_line.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"
 #include "format/escapes.h"
 #include "menus/entry_field.h"
 #include "menus/menu_box.h"
+#include "screen/screen_attributes.h"
+#include "screen/status_line.h"
 #include "select/recipe_list.h"
 
 TextSearchState TextSearch;

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, testing and benchmarking need.
 # Does nothing when they are all there already.
 set -e
-packages="cmake make g++ clang libclang-rt-14-dev pkg-config libncurses-dev
+packages="cmake make g++ clang clang-format libclang-rt-14-dev pkg-config libncurses-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev tmux
   python3"
 missing=""

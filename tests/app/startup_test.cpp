@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
@@ -21,6 +19,8 @@
 #include "console/mouse.h"
 #include "console/video.h"
 #include "output/output_options.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "select/text_search.h"
 #include "tests/app/recipe_fixture.h"
 #include "tests/support/harness.h"

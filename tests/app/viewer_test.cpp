@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/display_line.h"
@@ -16,6 +14,8 @@
 #include "console/mouse.h"
 #include "console/video.h"
 #include "format/layout.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "tests/app/recipe_fixture.h"
 #include "tests/support/harness.h"
 

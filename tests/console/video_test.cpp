@@ -304,7 +304,9 @@ TEST_F(FrameTest, TitleIsCentredInTheTopEdge) {
   for (const Case& c : cases) {
     resetVideo();
     frame(c.x1, 2, c.x2, 6, c.title.c_str());
-    std::string top = "\xc9" + std::string(c.x2 - c.x1 - 1, '\xcd') + "\xbb";
+    std::string top(size_t(c.x2 - c.x1 + 1), '\xcd');
+    top.front() = '\xc9';
+    top.back() = '\xbb';
     if (c.firstColumn >= 0)
       top.replace(c.firstColumn - c.x1, c.title.size(), c.title);
     EXPECT_EQ(Screen::row(2), std::string(c.x1, ' ') + top) << c.title;

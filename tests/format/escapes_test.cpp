@@ -348,8 +348,10 @@ TEST_F(Escapes, AttributeTableDefaults) {
         << c.kind;
     EXPECT_EQ(attributeSequence(c.kind, OutputStyle::Printer), "") << c.kind;
   }
-  EXPECT_EQ(attributeSequence(AttributeKind::Heading, OutputStyle::Colour), "\x1B\x0E");
-  EXPECT_EQ(attributeSequence(AttributeKind::Heading, OutputStyle::Monochrome), "\x1B\x09");
+  EXPECT_EQ(attributeSequence(AttributeKind::Heading, OutputStyle::Colour),
+            "\x1B\x0E");
+  EXPECT_EQ(attributeSequence(AttributeKind::Heading, OutputStyle::Monochrome),
+            "\x1B\x09");
 }
 
 TEST_F(Escapes, PrinterColumnIsReplacedAndReset) {
@@ -365,7 +367,8 @@ TEST_F(Escapes, PrinterColumnIsReplacedAndReset) {
   for (int kind = 0; kind < 8; ++kind) {
     EXPECT_EQ(attributeSequence(kind, OutputStyle::Printer), "");
   }
-  EXPECT_EQ(attributeSequence(AttributeKind::Bold, OutputStyle::Colour), "\x1B\x0F");
+  EXPECT_EQ(attributeSequence(AttributeKind::Bold, OutputStyle::Colour),
+            "\x1B\x0F");
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"
 #include "format/render.h"
 #include "screen/recipe_header.h"
+#include "screen/settings.h"
 #include "tests/support/harness.h"
 
 std::string loadCollectionText(const std::string& text) {

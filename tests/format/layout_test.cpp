@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "screen/recipe_header.h"
-#include "screen/screen_attributes.h"
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
 #include "console/video.h"
+#include "screen/recipe_header.h"
+#include "screen/screen_attributes.h"
 #include "tests/format/format_support.h"
 #include "tests/support/harness.h"
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "format/attributes.h"
 #include "format/layout.h"
 #include "format/render.h"
+#include "screen/recipe_header.h"
+#include "screen/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -34,8 +35,8 @@ void setLongPrinterSequences() {
   }
 }
 
-void checkRow(int r, int32_t i) {
-  if (RenderedRow.find('\0') != std::string::npos)
+void checkRow(const std::string& rendered, int r, int32_t i) {
+  if (rendered.find('\0') != std::string::npos)
     fuzzFailure("recipe " + std::to_string(r) + " row " + std::to_string(i) +
                 " holds a NUL byte");
 }
@@ -44,9 +45,9 @@ void checkRow(int r, int32_t i) {
 // returns the text-style imperial rows of all recipes.
 std::vector<std::string> layoutAndRenderAll(size_t size) {
   std::vector<std::string> plain;
+  std::string rendered;
   for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-    RecipeIndex.currentRecipe = r;
-    layoutRecipe();
+    layoutRecipeOnScreen(r);
     for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
       const DisplayLine& row = DisplayLineTable.rows[i];
       if (row.lineCount > 0 &&
@@ -55,12 +56,11 @@ std::vector<std::string> layoutAndRenderAll(size_t size) {
     }
     for (int style = 0; style <= 3; ++style) {
       for (int metric = 0; metric <= 1; ++metric) {
-        Settings.outputStyle = uint8_t(style);
-        Settings.metric = uint8_t(metric);
+        const RenderOptions options{OutputStyle(style), metric != 0};
         for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
-          renderDisplayLine(i);
-          checkRow(r, i);
-          if (style == 0 && metric == 0) plain.push_back(RenderedRow);
+          renderDisplayLine(DisplayLineTable, i, options, rendered);
+          checkRow(rendered, r, i);
+          if (style == 0 && metric == 0) plain.push_back(rendered);
         }
       }
     }
@@ -81,9 +81,8 @@ bool run(const uint8_t* data, size_t size, size_t window,
       // A deselected recipe is not laid out: the rows stay as they are.
       if (RecipeIndex.recipeCount > 0) {
         int32_t rows = DisplayLineTable.displayLineCount;
-        RecipeIndex.currentRecipe = 0;
         RecipeIndex.start[0] = -RecipeIndex.start[0];
-        layoutRecipe();
+        layoutRecipeOnScreen(0);
         if (DisplayLineTable.displayLineCount != rows)
           fuzzFailure("a deselected recipe was laid out");
       }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "console/scripted.h"
 #include "screen/screen_mask.h"
 #include "screen/settings.h"
-#include "console/scripted.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -67,7 +67,7 @@ void checkLoader(const uint8_t* data, size_t size) {
   std::fclose(file);
 
   beginInput(size_t{64} << 20);
-  dataDirectory = scratchDirectory();
+  Settings.dataDirectory = scratchDirectory();
   int result = -1;
   bool done = runGuarded([&] { result = loadScreenMask(); });
   if (!done || result != 0) fuzzFailure("the mask loader failed");

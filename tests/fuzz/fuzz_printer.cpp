@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (PrinterDescription.printerInit != e.init)
     fuzzFailure("initialisation text");
   for (int kind = 0; kind < 8; ++kind)
-    if (attributeSequence(kind, 3) != e.sequences[size_t(kind)])
+    if (attributeSequence(kind, OutputStyle::Printer) !=
+        e.sequences[size_t(kind)])
       fuzzFailure("sequence of kind " + std::to_string(kind));
   endInput();
   return 0;

@@ -8,11 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "format/layout.h"
 #include "format/render.h"
+#include "screen/recipe_header.h"
+#include "screen/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -40,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       scanCollection();
       Cut = CutPlan{size_t(1 + choice % 29), size * (choice >> 6) / 4, 0};
       CollectionFile.fillHook = cutAtPlannedRead;
+      std::string rendered;
       for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-        RecipeIndex.currentRecipe = r;
-        layoutRecipe();
-        for (int style = 0; style <= 2; style += 2) {
-          Settings.outputStyle = uint8_t(style);
+        layoutRecipeOnScreen(r);
+        for (OutputStyle style : {OutputStyle::Text, OutputStyle::Colour}) {
           for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i)
-            renderDisplayLine(i);
+            renderDisplayLine(DisplayLineTable, i, RenderOptions{style, false},
+                              rendered);
         }
       }
     });

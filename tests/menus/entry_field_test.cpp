@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "console/keyboard.h"
 #include "console/video.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
@@ -13,6 +11,8 @@
 #include "console/video.h"
 #include "format/layout.h"
 #include "menus/options_menu.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "tests/app/recipe_fixture.h"
 #include "tests/support/harness.h"
 

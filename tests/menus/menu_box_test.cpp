@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "screen/help.h"
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
+#include "screen/help.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "tests/support/harness.h"
 
 namespace {

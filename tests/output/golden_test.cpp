@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "screen/settings.h"
 #include "collection/recipe_index.h"
 #include "output/index.h"
 #include "output/printer.h"
+#include "screen/settings.h"
 #include "tests/output/output_support.h"
 
 namespace {

@@ -48,14 +48,14 @@ TEST_F(IndexLine, ColumnsAndTheFileNameAfterTheLastSeparator) {
 }
 
 TEST_F(IndexLine, ANumberAboveFourDigitsKeepsAllItsDigitsAndItsBlank) {
-  CollectionFileName = "X";
+  CollectionFileName = std::string("X");
   std::string line = indexLine(12344, ".RH A name C", ".RZ \"T\" \"S\"");
   EXPECT_EQ(line.substr(0, 28), "name           X            ");
   EXPECT_EQ(line.substr(28, 11), "12345 C    ");
 }
 
 TEST_F(IndexLine, MissingFieldsAreBlankAndTheSubtitleIsNeverCut) {
-  CollectionFileName = "X";
+  CollectionFileName = std::string("X");
   std::string subtitle(150, 's');
   std::string line =
       indexLine(0, ".RH", (".RZ \"T\" \"" + subtitle + "\"").c_str());

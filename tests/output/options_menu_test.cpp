@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
@@ -15,6 +13,8 @@
 #include "console/scripted.h"
 #include "format/layout.h"
 #include "screen/recipe_header.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "tests/output/output_support.h"
 
 namespace {
@@ -115,14 +115,13 @@ TEST_P(OptionsMenuStyle, AnsiRowSwitchesBetweenTextAndTheScreenStyle) {
   runViewerKey(Key::F6);  // the viewer's ShowOptions
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourAndMonochrome, OptionsMenuStyle,
-                         ::testing::Values(ScreenKind{1, OutputStyle::Colour},
-                                           ScreenKind{0, OutputStyle::Monochrome}),
-                         [](const auto& test) {
-                           return std::string(test.param.colourScreen
-                                                  ? "Colour"
-                                                  : "Monochrome");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ColourAndMonochrome, OptionsMenuStyle,
+    ::testing::Values(ScreenKind{1, OutputStyle::Colour},
+                      ScreenKind{0, OutputStyle::Monochrome}),
+    [](const auto& test) {
+      return std::string(test.param.colourScreen ? "Colour" : "Monochrome");
+    });
 
 TEST_F(OptionsMenu, OutputRecipeReturnsStraightToTheRecipe) {
   script()

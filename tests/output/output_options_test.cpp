@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
 #include "console/scripted.h"
@@ -16,6 +14,8 @@
 #include "output/index.h"
 #include "output/printer.h"
 #include "screen/recipe_header.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "tests/output/output_support.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "format/layout.h"
+#include "screen/settings.h"
 
 const char TestPrinterFile[] =
     "; test printer: every sequence is visible\r\n"

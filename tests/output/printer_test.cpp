@@ -92,7 +92,8 @@ TEST_P(PrinterFile, Reads) {
         << c.name << " kind " << kind;
   }
   // The screen columns are untouched.
-  EXPECT_EQ(attributeSequence(AttributeKind::Heading, OutputStyle::Colour), "\x1B\x0E");
+  EXPECT_EQ(attributeSequence(AttributeKind::Heading, OutputStyle::Colour),
+            "\x1B\x0E");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrinterFile, ::testing::ValuesIn(PrinterCases),

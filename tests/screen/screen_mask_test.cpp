@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "screen/help.h"
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "collection/allocator.h"
 #include "console/mouse.h"
 #include "console/video.h"
+#include "screen/help.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "screen/screen_attributes.h"
 #include "collection/allocator.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"
+#include "screen/screen_attributes.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
+#include "app/viewer.h"
 #include "collection/allocator.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "select/code_select.h"
 #include "select/keyword_select.h"
 #include "select/recipe_codes.h"
 #include "select/recipe_list.h"
-#include "app/viewer.h"
 #include "tests/select/select_fixture.h"
 
 namespace {
@@ -154,7 +154,8 @@ TEST_F(PickerTest, EndingWithNothingMarkedKeepsAHandMadeSelection) {
 TEST_F(PickerTest, OneKeywordSelectsExactlyItsRecipes) {
   std::vector<RecipeSpec> recipes;
   for (int i = 0; i < 10; ++i) {
-    RecipeSpec r{"R" + std::to_string(i), "M", "Title", "", {}};
+    RecipeSpec r{
+        std::string("R").append(std::to_string(i)), "M", "Title", "", {}};
     if (i == 3 || i == 7)
       r.lines.push_back(".KY pasta quick");
     else if (i % 2 == 0)
@@ -192,7 +193,7 @@ TEST_F(PickerTest, LongKeywordIsCutAtTheScreenEdge) {
   openKeywords();
   script()
       .then([&] {
-        EXPECT_EQ(S::row(2), " " + keyword.substr(0, 79));
+        EXPECT_EQ(S::row(2), std::string(" ").append(keyword, 0, 79));
         EXPECT_EQ(S::row(3), " short (1)");
       })
       .key(Key::F8)

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
+#include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "app/viewer.h"
+#include "screen/screen_attributes.h"
+#include "screen/settings.h"
 #include "tests/select/select_fixture.h"
 
 namespace {
@@ -175,7 +175,7 @@ TEST_F(RecipeListTest, EnterAndClicksToggleAndMoveTheCursorDown) {
       .then([&] { EXPECT_EQ(rangeShown(), "  11-30  "); })
       .click(0, 1)
       .then([&] { EXPECT_EQ(rangeShown(), "   1-20  "); })
-      .click(0, 23, 1);  // right press on the button leaves
+      .click(0, 23, 1);   // right press on the button leaves
   runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(selectedRecipes().size(), 29u);
 }
@@ -251,7 +251,7 @@ TEST_F(RecipeListTest, LeavingKeepsTheCurrentRecipeWhenStillSelected) {
   RecipeIndex.currentRecipe = 5;
   RecipeIndex.currentOrdinal = 6;
   script().click(0, 3).key(Key::F8);  // recipe 1 deselected
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(Key::F5);              // the viewer's ShowRecipeList
   EXPECT_EQ(RecipeIndex.currentRecipe, 5);
   EXPECT_EQ(RecipeIndex.currentOrdinal, 5);
   EXPECT_EQ(counters(), "   5" + Bar + "   9" + Bar + "   6" + Bar + "  10");
@@ -263,7 +263,7 @@ TEST_F(RecipeListTest, LeavingAfterTheCurrentRecipeWasDeselected) {
   load(numberedCollection(10));
   RecipeIndex.currentRecipe = 5;
   script().click(0, 2).click(0, 7).key(Key::F8);  // recipes 0 and 5
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(Key::F5);                          // the viewer's ShowRecipeList
   EXPECT_EQ(RecipeIndex.currentRecipe, 1);
   EXPECT_EQ(RecipeIndex.currentOrdinal, 1);
 }

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "screen/settings.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
+#include "screen/settings.h"
 #include "select/code_select.h"
 #include "select/keyword_select.h"
 #include "select/recipe_list.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen_attributes.h"
+#include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
+#include "screen/screen_attributes.h"
 #include "select/recipe_list.h"
-#include "app/viewer.h"
 #include "tests/select/select_fixture.h"
 
 namespace {
