@@ -101,6 +101,113 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrinterFile, ::testing::ValuesIn(PrinterCases),
                            return std::string(test.param.id);
                          });
 
+// The two descriptions that come with the program, as the build tree holds
+// them: the plain one sends nothing, the ESC/P one its codes.
+struct ShippedCase {
+  const char* file;
+  std::string init;
+  std::string sequences[8];
+};
+
+const ShippedCase ShippedCases[] = {
+    {"CUISINOR.PRN", "", {}},
+    {"CUISINOR.PRN.escp",
+     "\x1B@\x1Bx1\x1B"
+     "2",
+     {"\x1B"
+      "F\x1B"
+      "5\x1B-0\x1BH\x12",
+      "\x1B"
+      "E",
+      "\x1B"
+      "4",
+      "\x1B"
+      "E\x1B-1",
+      "\x1B"
+      "E\x1BG",
+      "\x1BG",
+      "\x1B"
+      "E",
+      "\x0F"}},
+};
+
+TEST(ShippedPrinterFiles, ReadAsTheirCommentsSay) {
+  for (const ShippedCase& c : ShippedCases) {
+    SCOPED_TRACE(c.file);
+    resetProgramState();
+    std::string text = readFile(binaryPath(std::string("data/") + c.file));
+    EXPECT_EQ(text, readFile(sourcePath(std::string("data/") + c.file)));
+    // A line longer than the reader's pieces would turn the rest of a
+    // comment into a data line, and every later line would shift.
+    size_t start = 0, dataLines = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size() - 1;
+      EXPECT_LT(end - start + 1, size_t(PrinterLineLimit)) << start;
+      if (text[start] != ';') ++dataLines;
+      start = end + 1;
+    }
+    EXPECT_EQ(dataLines, 10u);
+
+    FILE* file =
+        std::fopen(binaryPath(std::string("data/") + c.file).c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(readPrinterDescription(file));
+    std::fclose(file);
+    EXPECT_EQ(PrinterDescription.printerWidth, 80);
+    EXPECT_EQ(PrinterDescription.printerInit, c.init);
+    for (int kind = 0; kind < 8; ++kind) {
+      EXPECT_EQ(attributeSequence(kind, 3), c.sequences[kind]) << kind;
+    }
+  }
+}
+
+// The ESC/P codes of the description: ESC and one byte, or ESC, "-" or "x"
+// and a parameter; SI and DC2 alone.
+std::string withoutEscpCodes(const std::string& bytes) {
+  std::string plain;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1B') {
+      char command = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+      i += (command == '-' || command == 'x') ? 2 : 1;
+    } else if (bytes[i] != '\x0F' && bytes[i] != '\x12') {
+      plain += bytes[i];
+    }
+  }
+  return plain;
+}
+
+class ShippedPrinterOutput : public OutputTest {
+ protected:
+  void usePrinterFile(const char* name) {
+    writePrinterFile(readFile(binaryPath(std::string("data/") + name)));
+  }
+};
+
+TEST_F(ShippedPrinterOutput, PlainDescriptionPrintsTheTextOutput) {
+  usePrinterFile("CUISINOR.PRN");
+  std::string text = runToFile(OutputFunctionKind::Text, "text.txt");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(runToFile(OutputFunctionKind::Printer, "printer.txt"), text);
+}
+
+TEST_F(ShippedPrinterOutput, EscpDescriptionAddsOnlyItsCodes) {
+  usePrinterFile("CUISINOR.PRN.escp");
+  std::string text = runToFile(OutputFunctionKind::Text, "text.txt");
+  std::string printed = runToFile(OutputFunctionKind::Printer, "printer.txt");
+  const std::string init = ShippedCases[1].init;
+  EXPECT_EQ(printed.compare(0, init.size(), init), 0);
+  // Bold on before an ingredient name, everything off after it.
+  EXPECT_NE(printed.find("\x1B"
+                         "E"),
+            std::string::npos);
+  EXPECT_NE(printed.find("\x1B"
+                         "F\x1B"
+                         "5\x1B-0\x1BH\x12"),
+            std::string::npos);
+  EXPECT_EQ(withoutEscpCodes(printed), text);
+}
+
 TEST(PrinterWidth, ParsesLikeAtoiWithADefault) {
   EXPECT_EQ(parsePrinterWidth("132", 80), 132);
   EXPECT_EQ(parsePrinterWidth(" \t 60x", 80), 60);
