@@ -157,7 +157,9 @@ TEST(ShippedPrinterFiles, ReadAsTheirCommentsSay) {
     EXPECT_EQ(PrinterDescription.printerWidth, 80);
     EXPECT_EQ(PrinterDescription.printerInit, c.init);
     for (int kind = 0; kind < 8; ++kind) {
-      EXPECT_EQ(attributeSequence(kind, 3), c.sequences[kind]) << kind;
+      EXPECT_EQ(attributeSequence(kind, OutputStyle::Printer),
+                c.sequences[kind])
+          << kind;
     }
   }
 }
