@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "output/output_stream.h"
+#include "tests/output/output_files.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -86,38 +87,11 @@ int runAs(const std::optional<Ids>& user, const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
-std::vector<std::string> filesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct stat statOf(const std::string& path) {
   struct stat info = {};
   EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
   return info;
 }
-
-// Files may not grow past 100 bytes while it lives: writes then fail (with
-// SIGXFSZ ignored, as errors).
-struct SmallFileLimit {
-  struct rlimit old;
-  void (*oldSignal)(int);
-  SmallFileLimit() {
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = 100;
-    oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~SmallFileLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
-  }
-};
 
 TEST(OutputFileKeeps, EveryLinkOfAHardLinkedFile) {
   std::string dir = temporaryDirectory();
