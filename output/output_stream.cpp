@@ -324,7 +324,9 @@ Descriptor createTemporary(int directory, const std::string& targetName,
          (static_cast<unsigned char>(targetName[kept]) & 0xC0) == 0x80) {
     --kept;
   }
-  const std::string start = "." + targetName.substr(0, kept) + ".";
+  std::string start = ".";
+  start.append(targetName, 0, kept);
+  start += '.';
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = start + randomSuffix(attempt);
     int fd = ::openat(directory, name.c_str(),
