@@ -376,6 +376,38 @@ TEST(OutputFileLinks, ToAFileYetToBeMadeMakeItWhenTheRunSucceeds) {
   EXPECT_EQ(filesIn(dir + "/sub"), std::vector<std::string>{"new.txt"});
 }
 
+size_t openDescriptors() {
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// Every way a run can go closes what it opened: a new file, a replaced
+// file, a copied one, a refused one, a failed and an abandoned run.
+TEST(OutputFileRuns, LeaveNoDescriptorOpen) {
+  std::string dir = temporaryDirectory();
+  writeFile(dir, "a.txt", OldText);
+  ASSERT_EQ(::link((dir + "/a.txt").c_str(), (dir + "/b.txt").c_str()), 0);
+  writeFile(dir, "single.txt", OldText);
+  const size_t before = openDescriptors();
+  EXPECT_EQ(writeRun(dir + "/new.txt", NewText), Done);
+  EXPECT_EQ(writeRun(dir + "/single.txt", NewText), Done);
+  EXPECT_EQ(writeRun(dir + "/a.txt", NewText), Done);
+  EXPECT_EQ(writeRun(dir + "/missing/x.txt", NewText), Refused);
+  {
+    SmallFileLimit limit;
+    EXPECT_EQ(writeRun(dir + "/b.txt", std::string(1000, 'x')), WriteFailed);
+  }
+  {
+    OutputStream stream;
+    ASSERT_TRUE(openOutputFile(stream, (dir + "/single.txt").c_str()));
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
 // The descriptors of /proc are opened by the kernel: a pipe gets the bytes,
 // a regular file open under another name is written in place.
 TEST(OutputFileLinks, OfProcNameOpenFiles) {
