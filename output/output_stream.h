@@ -1,7 +1,8 @@
-// Where output bytes go: a file (written beside an existing regular file and
-// renamed over it when the run succeeds), a pipe or device written directly,
-// or the standard input of the print command.  The first failed write is
-// remembered and ends the run.
+// Where output bytes go: a file (written to a temporary file and then
+// renamed over the target, or copied into it in place when a rename would
+// change its links, owner, group or mode), a pipe or device written
+// directly, or the standard input of the print command.  The first failed
+// write is remembered and ends the run.
 #pragma once
 
 #include <sys/types.h>
@@ -14,22 +15,31 @@
 enum class OutputTarget : unsigned char {
   Closed,
   ReplacedFile,  // a temporary file beside the target, renamed at the end
+  CopiedFile,    // an unnamed temporary file, copied into the target at the end
   Direct,        // a pipe, FIFO or device, written as it is
   Command,       // the standard input of the print command
 };
 
 enum class OutputResult : unsigned char {
   Done,
-  WriteFailed,    // a write, the final flush or the rename failed
+  WriteFailed,    // a write, the final flush, the rename or the copy failed
   CommandFailed,  // the print command ended with a non-zero status
 };
 
 struct OutputStream {
   OutputTarget target = OutputTarget::Closed;
   int fd = -1;
-  std::string path;           // the file named by the user
-  std::string temporaryPath;  // ReplacedFile: the file being written
-  pid_t child = -1;           // Command: the print command
+  std::string path;  // the file named by the user
+  // ReplacedFile: the directory that holds the target (an O_PATH
+  // descriptor, so that a link swapped into the path later is not
+  // followed), the target's name in it, and the temporary file's name.
+  int directory = -1;
+  std::string name;
+  std::string temporaryName;
+  // CopiedFile, and ReplacedFile over an existing file: the target, open
+  // for writing, to copy into when the rename is not possible.
+  int targetFd = -1;
+  pid_t child = -1;  // Command: the print command
   std::vector<char> buffer;
   size_t used = 0;
   bool failed = false;
@@ -42,8 +52,8 @@ struct OutputStream {
   OutputStream() = default;
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
-  // A stream still open is abandoned: a temporary file is removed and the
-  // print command waited for.
+  // A stream still open is abandoned: a temporary file is removed, the
+  // target left as it was and the print command waited for.
   ~OutputStream();
 };
 
@@ -59,17 +69,20 @@ extern OutputRunState OutputRun;
 inline constexpr size_t OutputBufferSize = size_t{256} << 10;
 
 // Opens a file for output.  Refuses the open collection file itself, a
-// directory and a path that cannot be created; false then, with nothing
-// created or changed.
+// directory, a path that cannot be created, a file the user may not write,
+// and a symbolic link that the kernel's protected_symlinks rule would not
+// follow (one in a sticky, world-writable directory whose owner is neither
+// the user nor the directory's owner); false then, with nothing created or
+// changed.
 bool openOutputFile(OutputStream& stream, const char* path);
 // Starts the print command (CSNRPRINTER through /bin/sh -c, else lp) with a
 // pipe on its standard input and /dev/null for its output and errors.
 // False when it cannot be started.
 bool openPrintCommand(OutputStream& stream);
-// Finishes the run: flushes, closes and, for a replaced file, renames the
-// temporary file over the target when every write succeeded and `keep` is
-// true, else removes it so that the target is left as it was.  Waits for
-// the print command.
+// Finishes the run: flushes, closes and, when every write succeeded and
+// `keep` is true, renames the temporary file over the target or copies it
+// into the target; else removes it so that the target is left as it was.
+// Waits for the print command.
 OutputResult closeOutput(OutputStream& stream, bool keep = true);
 
 // Writes bytes; false once any write has failed.

@@ -23,6 +23,7 @@
 #include "console/keyboard.h"
 #include "console/scripted.h"
 #include "output/output_options.h"
+#include "tests/output/output_files.h"
 #include "tests/output/output_support.h"
 
 namespace {
@@ -55,15 +56,6 @@ class ScopedEnv {
   std::string name_, old_;
   bool had_ = false;
 };
-
-std::vector<std::string> filesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class OutputDestination : public OutputTest {
  protected:
@@ -107,24 +99,6 @@ TEST_F(OutputDestination, UnopenablePathsAreReported) {
   EXPECT_EQ(filesIn(dir), std::vector<std::string>{"sub"});
   EXPECT_TRUE(fs::is_empty(dir + "/sub"));
 }
-
-// Files may not grow past 100 bytes while it lives: writes then fail (with
-// SIGXFSZ ignored, as errors).
-struct SmallFileLimit {
-  struct rlimit old;
-  void (*oldSignal)(int);
-  SmallFileLimit() {
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = 100;
-    oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~SmallFileLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
-  }
-};
 
 TEST_F(OutputDestination, AFailingRunLeavesTheExistingFileAsItWas) {
   writeFile(dir, "keep.txt", "the old contents\n");
