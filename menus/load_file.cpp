@@ -19,21 +19,7 @@
 namespace {
 
 constexpr int16_t NameWidth = 32;
-constexpr size_t NameFieldCells = 36;
 constexpr const char LoadTitle[] = "\xB5 Enter recipe file name \xC6";
-
-// The file-name row of the Options menu: a fresh run of underscores, and the
-// name ending at its last cell (cut to the run, keeping its end).
-void showLoadedName(int16_t x1, int16_t y1) {
-  int16_t row = int16_t(y1 + 3);
-  std::string underscores(NameFieldCells, '_');
-  scr_put_string(int16_t(x1 + 20), row, underscores.c_str(), &menuAttribute, 0);
-  std::string name = CollectionFileName;
-  if (name.size() > NameFieldCells)
-    name = name.substr(name.size() - NameFieldCells);
-  scr_put_string(int16_t(x1 + 56 - int16_t(name.size())), row, name.c_str(),
-                 &menuAttribute, 0);
-}
 
 }  // namespace
 
@@ -73,7 +59,7 @@ bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
         RecipeIndex.currentRecipe = 0;
         if (RecipeIndex.recipeCount > 0) layoutRecipeOnScreen(0);
         showFreeMemory();
-        showLoadedName(x1, y1);
+        showLoadFileRow(x1, y1);
         if (Settings.mouse) ms_show(1);
       }
     }

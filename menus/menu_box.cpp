@@ -39,6 +39,8 @@ void openMenuBox(const MenuBox& box) {
   scr_scroll_window(box.x1, box.y1, box.x2, box.y2, menuAttribute, 0);
   scr_draw_frame(box.x1, box.y1, box.x2, box.y2, FrameCorners, FrameEdges,
                  &menuAttribute, 0, box.title);
+  for (const MenuLabel& label : box.labels)
+    scr_put_string(label.column, label.row, label.text, &menuAttribute, 0);
 }
 
 int16_t startMenuPointer(const MenuBox& box) {

@@ -1,19 +1,29 @@
 // The menu convention shared by every pop-up menu, the press-key message box
 // and the wait for a key or a click.
 //
-// A menu routine describes its box with a MenuBox, opens it with
-// openMenuBox, writes its labels and values, places the pointer with
-// startMenuPointer and then calls chooseMenuRow in a loop: it returns the
-// row (0-24) on which the user chose (Enter, or a left or right press whose
-// y it takes), having handled Up, Down and F7 (help "3") itself.  A press
-// whose row matches no item is returned as it is; the menu ignores it.
+// Every menu is described by a MenuBox: its box, title, labels, item rows,
+// pointer column and mouse preset.  The menu routine opens it with
+// openMenuBox, writes its values, places the pointer with startMenuPointer
+// and then calls chooseMenuRow in a loop: it returns the row (0-24) on
+// which the user chose (Enter, or a left or right press whose y it takes),
+// having handled Up, Down and F7 (help "3") itself.  A press whose row
+// matches no item is returned as it is; the menu ignores it.
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+// A text of the menu written when it opens (an item's label, or a label
+// that is no item).
+struct MenuLabel {
+  int16_t column, row;
+  const char* text;
+};
 
 struct MenuBox {
   int16_t x1, y1, x2, y2;
   const char* title;
+  std::span<const MenuLabel> labels = {};
   int16_t firstRow, lastRow;  // item rows; the last is the exit item
   int16_t pointerColumn;
   int16_t preset;         // mouse preset
@@ -22,7 +32,7 @@ struct MenuBox {
 };
 
 // Steps of opening: hide the mouse, clear rows 1-23 (when asked), clear the
-// box in menuAttribute, frame and title.
+// box in menuAttribute, frame and title, the labels.
 void openMenuBox(const MenuBox& box);
 // Selects the mouse preset (pointer on the exit row), or without a mouse
 // writes the pointer there.  Returns the MenuSelection: lastRow * 8.

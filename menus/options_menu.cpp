@@ -19,30 +19,34 @@ constexpr int16_t OptionsY1 = 3;
 constexpr int16_t LabelColumn = OptionsX1 + 4;
 constexpr int16_t ValueColumn = 58;
 
-constexpr MenuBox OptionsBox = {.x1 = OptionsX1,
-                                .y1 = OptionsY1,
-                                .x2 = 69,
-                                .y2 = 9,
-                                .title = "\xB5 Options \xC6",
-                                .firstRow = 4,
-                                .lastRow = 8,
-                                .pointerColumn = 12,
-                                .preset = 2,
-                                .clearViewport = true};
-
 constexpr int16_t UnitsRow = 4;
 constexpr int16_t StyleRow = 5;
 constexpr int16_t LoadRow = 6;
 constexpr int16_t OutputRow = 7;
 constexpr int16_t ExitRow = 8;
 
-constexpr const char* Labels[] = {
-    "Imperial/metric_____________________________________",
-    "Ansi/text___________________________________________",
-    "Load recipe file____________________________________",
-    "Output recipe",
-    "Exit from menu",
+constexpr MenuLabel OptionsLabels[] = {
+    {LabelColumn, UnitsRow,
+     "Imperial/metric_____________________________________"},
+    {LabelColumn, StyleRow,
+     "Ansi/text___________________________________________"},
+    {LabelColumn, LoadRow,
+     "Load recipe file____________________________________"},
+    {LabelColumn, OutputRow, "Output recipe"},
+    {LabelColumn, ExitRow, "Exit from menu"},
 };
+
+constexpr MenuBox OptionsBox = {.x1 = OptionsX1,
+                                .y1 = OptionsY1,
+                                .x2 = 69,
+                                .y2 = 9,
+                                .title = "\xB5 Options \xC6",
+                                .labels = OptionsLabels,
+                                .firstRow = UnitsRow,
+                                .lastRow = ExitRow,
+                                .pointerColumn = 12,
+                                .preset = 2,
+                                .clearViewport = true};
 
 void showUnits() {
   scr_put_string(ValueColumn, UnitsRow,
@@ -55,27 +59,21 @@ void showStyle() {
       Settings.outputStyle != OutputStyle::Text ? "____ANSI" : "____TEXT",
       &menuAttribute, 0);
 }
-// The file-name row: the label with its run of underscores, and the name
-// ending at column x1 + 55.  The name's field is the run of 36 underscores
-// (the cells the load dialog rewrites after a reload); a longer name shows
-// its last 36 characters, so the label stays whole.
+}  // namespace
+
 void showLoadFileRow(int16_t x1, int16_t y1) {
   constexpr size_t FieldWidth = 36;
   int16_t row = int16_t(y1 + 3);
-  scr_put_string(int16_t(x1 + 4), row, Labels[2], &menuAttribute, 0);
+  scr_put_string(int16_t(x1 + 20), row, std::string(FieldWidth, '_').c_str(),
+                 &menuAttribute, 0);
   std::string shown = CollectionFileName;
   if (shown.size() > FieldWidth) shown.erase(0, shown.size() - FieldWidth);
   scr_put_string(int16_t(x1 + 56 - int16_t(shown.size())), row, shown.c_str(),
                  &menuAttribute, 0);
 }
-}  // namespace
 
 OptionsChoice showOptionsMenu() {
   openMenuBox(OptionsBox);
-  for (int16_t i = 0; i < 5; ++i) {
-    scr_put_string(LabelColumn, int16_t(UnitsRow + i), Labels[i],
-                   &menuAttribute, 0);
-  }
   showUnits();
   showStyle();
   showLoadFileRow(OptionsX1, OptionsY1);

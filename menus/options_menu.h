@@ -20,6 +20,11 @@ OptionsChoice showOptionsMenu();
 // first recipe, and rewrites the file-name row of the Options menu box at
 // (x1, y1).  Returns whether a file was opened.
 bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload);
+// The name field of the file-name row of the Options menu box at (x1, y1):
+// a fresh run of 36 underscores from column x1 + 20 and the collection's
+// name ending at column x1 + 55; a longer name shows its last 36
+// characters, so the label before the field stays whole.
+void showLoadFileRow(int16_t x1, int16_t y1);
 // Indexes the open collection (scanCollection) and says in the press-key
 // box when it held more recipes or keywords than the index can count.
 void indexCollection();

@@ -27,23 +27,30 @@
 IndexOptionsState IndexOptions;
 
 namespace {
-constexpr MenuBox IndexBox = {.x1 = 24,
-                              .y1 = 11,
-                              .x2 = 54,
-                              .y2 = 15,
-                              .title = "\xB5 Index Options \xC6",
-                              .firstRow = 12,
-                              .lastRow = 14,
-                              .pointerColumn = 26,
-                              .preset = 7,
-                              .clearViewport = false,
-                              .hideMouse = false};
-
 constexpr int16_t LabelColumn = 28;
 constexpr int16_t ValueColumn = 40;
 constexpr int16_t GroupRow = 12;
 constexpr int16_t OrderRow = 13;
 constexpr int16_t ExitRow = 14;
+
+constexpr MenuLabel IndexLabels[] = {
+    {LabelColumn, GroupRow, "Group By_____"},
+    {LabelColumn, OrderRow, "Order by_____"},
+    {LabelColumn, ExitRow, "Exit from menu"},
+};
+
+constexpr MenuBox IndexBox = {.x1 = 24,
+                              .y1 = 11,
+                              .x2 = 54,
+                              .y2 = 15,
+                              .title = "\xB5 Index Options \xC6",
+                              .labels = IndexLabels,
+                              .firstRow = GroupRow,
+                              .lastRow = ExitRow,
+                              .pointerColumn = 26,
+                              .preset = 7,
+                              .clearViewport = false,
+                              .hideMouse = false};
 
 constexpr const char* GroupTexts[] = {"NO GROUPING", "____KEYWORD",
                                       "_______CODE"};
@@ -182,9 +189,6 @@ void showIndexValues(int16_t column, int16_t row) {
 
 void indexOptionsMenu() {
   openMenuBox(IndexBox);
-  scr_put_string(LabelColumn, GroupRow, "Group By_____", &menuAttribute, 0);
-  scr_put_string(LabelColumn, OrderRow, "Order by_____", &menuAttribute, 0);
-  scr_put_string(LabelColumn, ExitRow, "Exit from menu", &menuAttribute, 0);
   showIndexValues(ValueColumn, GroupRow);
   int16_t selection = startMenuPointer(IndexBox);
   for (;;) {

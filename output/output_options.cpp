@@ -23,17 +23,6 @@
 OutputOptionsState OutputOptions;
 
 namespace {
-constexpr MenuBox OutputBox = {.x1 = 24,
-                               .y1 = 3,
-                               .x2 = 54,
-                               .y2 = 9,
-                               .title = "\xB5 Output Options \xC6",
-                               .firstRow = 4,
-                               .lastRow = 8,
-                               .pointerColumn = 26,
-                               .preset = 6,
-                               .clearViewport = true};
-
 constexpr int16_t LabelColumn = 28;
 constexpr int16_t ValueColumn = 44;
 constexpr int16_t FunctionRow = 4;
@@ -42,10 +31,25 @@ constexpr int16_t IndexRow = 6;
 constexpr int16_t StartRow = 7;
 constexpr int16_t ExitRow = 8;
 
-constexpr const char* Labels[] = {
-    "Function________", "Destination_____", "Index options",
-    "Start output",     "Exit from menu",
+constexpr MenuLabel OutputLabels[] = {
+    {LabelColumn, FunctionRow, "Function________"},
+    {LabelColumn, DestinationRow, "Destination_____"},
+    {LabelColumn, IndexRow, "Index options"},
+    {LabelColumn, StartRow, "Start output"},
+    {LabelColumn, ExitRow, "Exit from menu"},
 };
+
+constexpr MenuBox OutputBox = {.x1 = 24,
+                               .y1 = 3,
+                               .x2 = 54,
+                               .y2 = 9,
+                               .title = "\xB5 Output Options \xC6",
+                               .labels = OutputLabels,
+                               .firstRow = FunctionRow,
+                               .lastRow = ExitRow,
+                               .pointerColumn = 26,
+                               .preset = 6,
+                               .clearViewport = true};
 
 constexpr const char* FunctionTexts[] = {"PRINTER", "__INDEX", "__TROFF",
                                          "___TEXT"};
@@ -84,10 +88,6 @@ void showOutputValues(int16_t column, int16_t row) {
 
 void outputOptionsMenu() {
   openMenuBox(OutputBox);
-  for (int16_t i = 0; i < 5; ++i) {
-    scr_put_string(LabelColumn, int16_t(FunctionRow + i), Labels[i],
-                   &menuAttribute, 0);
-  }
   showOutputValues(ValueColumn, FunctionRow);
   int16_t selection = startMenuPointer(OutputBox);
 

@@ -17,30 +17,28 @@ constexpr int16_t CodesRow = 6;
 constexpr int16_t SearchRow = 7;
 constexpr int16_t ExitRow = 8;
 
+constexpr MenuLabel SelectLabels[] = {
+    {29, 4, "Select recipes using:"},  // a label, never selectable
+    {31, KeywordsRow, "-KEYWORDS"},   {31, CodesRow, "-RECIPE CODES"},
+    {31, SearchRow, "-TEXT SEARCH"},  {31, ExitRow, "-Exit from menu"},
+};
+
 constexpr MenuBox SelectOptionsBox = {.x1 = 27,
                                       .y1 = 3,
                                       .x2 = 54,
                                       .y2 = 9,
                                       .title = "\xB5 Select Options \xC6",
+                                      .labels = SelectLabels,
                                       .firstRow = KeywordsRow,
                                       .lastRow = ExitRow,
                                       .pointerColumn = 29,
                                       .preset = 4,
                                       .clearViewport = true};
 
-void putMenuText(int16_t col, int16_t row, const char* text) {
-  scr_put_string(col, row, text, &menuAttribute, 0);
-}
-
 }  // namespace
 
 void showSelectOptions() {
   openMenuBox(SelectOptionsBox);
-  putMenuText(29, 4, "Select recipes using:");
-  putMenuText(31, KeywordsRow, "-KEYWORDS");
-  putMenuText(31, CodesRow, "-RECIPE CODES");
-  putMenuText(31, SearchRow, "-TEXT SEARCH");
-  putMenuText(31, ExitRow, "-Exit from menu");
   int16_t selection = startMenuPointer(SelectOptionsBox);
   for (;;) {
     switch (chooseMenuRow(SelectOptionsBox, selection)) {

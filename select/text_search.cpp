@@ -33,11 +33,18 @@ constexpr int16_t ExitRow = 6;
 constexpr int16_t ValueColumn = 44;
 constexpr int16_t SearchTextWidth = 32;
 
+constexpr MenuLabel SearchLabels[] = {
+    {26, MethodRow, "Search method_____"},
+    {26, StartRow, "Start search"},
+    {26, ExitRow, "Exit from menu"},
+};
+
 constexpr MenuBox SearchOptionsBox = {.x1 = 22,
                                       .y1 = 3,
                                       .x2 = 58,
                                       .y2 = 7,
                                       .title = "\xB5 Search Options \xC6",
+                                      .labels = SearchLabels,
                                       .firstRow = MethodRow,
                                       .lastRow = ExitRow,
                                       .pointerColumn = 24,
@@ -173,10 +180,7 @@ void showSearchMethod(int16_t column, int16_t row) {
 
 void showSearchOptions() {
   openMenuBox(SearchOptionsBox);
-  putMenuText(26, MethodRow, "Search method_____");
   showSearchMethod(ValueColumn, MethodRow);
-  putMenuText(26, StartRow, "Start search");
-  putMenuText(26, ExitRow, "Exit from menu");
   int16_t selection = startMenuPointer(SearchOptionsBox);
   for (;;) {
     switch (chooseMenuRow(SearchOptionsBox, selection)) {

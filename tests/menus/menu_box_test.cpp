@@ -19,7 +19,16 @@ namespace {
 using SB = ScriptedBackend;
 
 // The Options menu's geometry.
-const MenuBox Options{10, 3, 69, 9, "\xB5 Options \xC6", 4, 8, 12, 2, true};
+const MenuBox Options{.x1 = 10,
+                      .y1 = 3,
+                      .x2 = 69,
+                      .y2 = 9,
+                      .title = "\xB5 Options \xC6",
+                      .firstRow = 4,
+                      .lastRow = 8,
+                      .pointerColumn = 12,
+                      .preset = 2,
+                      .clearViewport = true};
 
 class MenuBoxTest : public ScreenTest {
  protected:
@@ -65,8 +74,17 @@ TEST_F(MenuBoxTest, OpeningDrawsTheBoxOverAClearedViewport) {
 
 TEST_F(MenuBoxTest, AMenuOverAnotherLeavesTheViewportAndTheMouse) {
   useMouse();
-  MenuBox index{24, 11, 54,    15,   "\xB5 Index Options \xC6", 12, 14,
-                26, 7,  false, false};
+  MenuBox index{.x1 = 24,
+                .y1 = 11,
+                .x2 = 54,
+                .y2 = 15,
+                .title = "\xB5 Index Options \xC6",
+                .firstRow = 12,
+                .lastRow = 14,
+                .pointerColumn = 26,
+                .preset = 7,
+                .clearViewport = false,
+                .hideMouse = false};
   int16_t level = MouseDriver.level;
   openMenuBox(index);
   EXPECT_EQ(MouseDriver.level, level);
