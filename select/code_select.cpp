@@ -50,32 +50,11 @@ bool recipeMatchesMarkedCodes(int16_t r) {
   return false;
 }
 
-// Enter or a left press (first) and Ctrl+Enter or a right press; true when
-// the picker ends.
-bool codeRowCommand(int16_t row, bool first) {
-  if (row >= ListFirstRow && row <= ListLastRow) {
-    if (first) {
-      toggleCodeAtRow(row);
-      moveListCursor(row, int16_t(row + 1));
-      CodePicker.cursorRow = int16_t(row + 1);
-    } else {
-      markAllOrNoCodes();
-    }
-  }
-  return row == ListButtonRow;
-}
-
-bool codeKeyCommand(KeyCode key) {
-  int16_t& row = CodePicker.cursorRow;
-  if (key == Key::Enter) return codeRowCommand(row, true);
-  if (key == Key::CtrlEnter) return codeRowCommand(row, false);
-  if (moveCursorForKey(row, key)) return false;
+// Ctrl+Home and Ctrl+End only highlight the cursor cell again: the codes
+// fit one page.
+bool codeKey(KeyCode key) {
   if (key == Key::CtrlHome || key == Key::CtrlEnd)
-    moveListCursor(row, row);
-  else if (key == Key::F7)
-    showHelpFile("4");
-  else if (key == Key::F8 || key == Key::CtrlX)
-    return true;
+    moveListCursor(CodePicker.cursorRow, CodePicker.cursorRow);
   return false;
 }
 
@@ -96,15 +75,13 @@ void selectByCodes() {
   }
   showMousePointer();
 
-  bool done = false;
-  while (!done) {
-    ListInput input = nextListInput(CodePicker.cursorRow);
-    if (input.kind == ListInputKind::Key)
-      done = codeKeyCommand(input.key);
-    else
-      done = codeRowCommand(CodePicker.cursorRow,
-                            input.kind == ListInputKind::LeftPress);
-  }
+  runListScreen(ListScreen{
+      .cursorRow = &CodePicker.cursorRow,
+      .toggleRow = toggleCodeAtRow,
+      .markAll = [](int16_t) { markAllOrNoCodes(); },
+      .button = [](bool) { return true; },
+      .key = codeKey,
+  });
   hideMousePointer();
   selectByMarkedCodes();
 }

@@ -63,54 +63,6 @@ void endKeywordPicker() {
   showCounters();
 }
 
-// Enter or a left press; true when the picker ends.
-bool keywordFirstCommand(int16_t row) {
-  int16_t top = KeywordPicker.pageTop;
-  if (row == ListUpRow) {
-    showKeywordPage(offsetPageTop(top, -ListPageSize));
-  } else if (row >= ListFirstRow && row <= ListLastRow) {
-    toggleKeywordAtRow(row);
-    moveListCursor(row, int16_t(row + 1));
-    KeywordPicker.cursorRow = int16_t(row + 1);
-  } else if (row == ListDownRow) {
-    showKeywordPage(offsetPageTop(top, ListPageSize));
-  } else if (row == ListButtonRow) {
-    return true;
-  }
-  return false;
-}
-
-// Ctrl+Enter or a right press; true when the picker ends.
-bool keywordSecondCommand(int16_t row) {
-  int16_t top = KeywordPicker.pageTop;
-  if (row == ListUpRow)
-    showKeywordPage(offsetPageTop(top, -100));
-  else if (row >= ListFirstRow && row <= ListLastRow)
-    markAllOrNoKeywords(row);
-  else if (row == ListDownRow)
-    showKeywordPage(offsetPageTop(top, 100));
-  else if (row == ListButtonRow)
-    return true;
-  return false;
-}
-
-bool keywordKeyCommand(KeyCode key) {
-  int16_t& row = KeywordPicker.cursorRow;
-  int16_t target;
-  if (key == Key::Enter) return keywordFirstCommand(row);
-  if (key == Key::CtrlEnter) return keywordSecondCommand(row);
-  if (moveCursorForKey(row, key)) return false;
-  if (pageTargetForKey(key, KeywordPicker.pageTop, keywordCount(), target)) {
-    showKeywordPage(target);
-    moveListCursor(row, row);
-  } else if (key == Key::F7) {
-    showHelpFile("4");
-  } else if (key == Key::F8 || key == Key::CtrlX) {
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void selectByKeywords() {
@@ -132,16 +84,15 @@ void selectByKeywords() {
   showMousePointer();
   showKeywordPage(0);
 
-  bool done = false;
-  while (!done) {
-    ListInput input = nextListInput(KeywordPicker.cursorRow);
-    if (input.kind == ListInputKind::LeftPress)
-      done = keywordFirstCommand(KeywordPicker.cursorRow);
-    else if (input.kind == ListInputKind::RightPress)
-      done = keywordSecondCommand(KeywordPicker.cursorRow);
-    else
-      done = keywordKeyCommand(input.key);
-  }
+  runListScreen(ListScreen{
+      .cursorRow = &KeywordPicker.cursorRow,
+      .showPage = showKeywordPage,
+      .pageTop = [] { return KeywordPicker.pageTop; },
+      .rowCount = keywordCount,
+      .toggleRow = toggleKeywordAtRow,
+      .markAll = markAllOrNoKeywords,
+      .button = [](bool) { return true; },
+  });
   endKeywordPicker();
 }
 

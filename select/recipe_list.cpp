@@ -105,56 +105,66 @@ void openSelectOptions() {
   drawListFrameAndPage();
 }
 
-// Enter or a left press on the cursor row.
-void listFirstCommand(int16_t row) {
-  int16_t top = RecipeList.pageTop;
-  if (row == ListUpRow) {
-    showRecipePage(offsetPageTop(top, -ListPageSize));
-  } else if (row >= ListFirstRow && row <= ListLastRow) {
-    toggleRecipeAtRow(row);
-    moveListCursor(row, int16_t(row + 1));
-    RecipeList.cursorRow = int16_t(row + 1);
-  } else if (row == ListDownRow) {
-    showRecipePage(offsetPageTop(top, ListPageSize));
-  } else if (row == ListButtonRow) {
-    openSelectOptions();
-  }
-}
-
-// Ctrl+Enter or a right press on the cursor row.
-void listSecondCommand(int16_t row) {
-  int16_t top = RecipeList.pageTop;
-  if (row == ListUpRow)
-    showRecipePage(offsetPageTop(top, -100));
-  else if (row >= ListFirstRow && row <= ListLastRow)
-    selectAllOrNone(row);
-  else if (row == ListDownRow)
-    showRecipePage(offsetPageTop(top, 100));
-  else if (row == ListButtonRow)
-    RecipeList.leave = true;
-}
-
-void listKeyCommand(KeyCode key) {
-  int16_t& row = RecipeList.cursorRow;
-  int16_t target;
-  if (key == Key::Enter) {
-    listFirstCommand(row);
-  } else if (key == Key::CtrlEnter) {
-    listSecondCommand(row);
-  } else if (moveCursorForKey(row, key)) {
-  } else if (pageTargetForKey(key, RecipeList.pageTop, RecipeIndex.recipeCount,
-                              target)) {
-    showRecipePage(target);
-    moveListCursor(row, row);
-  } else if (key == Key::CtrlO || key == Key::F6) {
+// The recipe list's own keys: the Select Options menu and inverting.
+bool listKey(KeyCode key) {
+  if (key == Key::CtrlO || key == Key::F6) {
     openSelectOptions();
   } else if (key == Key::CtrlR) {
     invertSelection();
+  }
+  return false;
+}
+
+// The button opens the Select Options menu, or with Ctrl+Enter or a right
+// press closes the list.
+bool listButton(bool first) {
+  if (!first) return true;
+  openSelectOptions();
+  return false;
+}
+
+// Enter or a left press (first), else Ctrl+Enter or a right press, on the
+// cursor row; true when the screen ends.
+bool rowCommand(const ListScreen& screen, bool first) {
+  int16_t& row = *screen.cursorRow;
+  const int32_t step = first ? ListPageSize : 100;
+  if (row == ListUpRow || row == ListDownRow) {
+    if (screen.showPage)
+      screen.showPage(
+          offsetPageTop(screen.pageTop(), row == ListUpRow ? -step : step));
+  } else if (row >= ListFirstRow && row <= ListLastRow) {
+    if (first) {
+      screen.toggleRow(row);
+      moveListCursor(row, int16_t(row + 1));
+      row = int16_t(row + 1);
+    } else {
+      screen.markAll(row);
+    }
+  } else if (row == ListButtonRow) {
+    return screen.button(first);
+  }
+  return false;
+}
+
+// A key on a list screen; true when the screen ends.
+bool keyCommand(const ListScreen& screen, KeyCode key) {
+  int16_t& row = *screen.cursorRow;
+  int16_t target;
+  if (key == Key::Enter) return rowCommand(screen, true);
+  if (key == Key::CtrlEnter) return rowCommand(screen, false);
+  if (moveCursorForKey(row, key)) return false;
+  if (screen.showPage &&
+      pageTargetForKey(key, screen.pageTop(), screen.rowCount(), target)) {
+    screen.showPage(target);
+    moveListCursor(row, row);
   } else if (key == Key::F7) {
     showHelpFile("4");
   } else if (key == Key::F8 || key == Key::CtrlX) {
-    RecipeList.leave = true;
+    return true;
+  } else if (screen.key) {
+    return screen.key(key);
   }
+  return false;
 }
 
 // Back to the viewer: the recipe that was current if it is still selected,
@@ -204,6 +214,17 @@ void startListCursor(int16_t& cursorRow) {
     ms_preset(3);
   else
     moveListCursor(ListButtonRow, ListButtonRow);
+}
+
+void runListScreen(const ListScreen& screen) {
+  for (;;) {
+    ListInput input = nextListInput(*screen.cursorRow);
+    bool done =
+        input.kind == ListInputKind::Key
+            ? keyCommand(screen, input.key)
+            : rowCommand(screen, input.kind == ListInputKind::LeftPress);
+    if (done) return;
+  }
 }
 
 ListInput nextListInput(int16_t& cursorRow) {
@@ -411,17 +432,17 @@ ListExit showRecipeList() {
   RecipeIndex.currentOrdinal = 0;
   showCounters();
   drawListHeader();
-  RecipeList.leave = false;
   drawListFrameAndPage();
-  while (!RecipeList.leave) {
-    ListInput input = nextListInput(RecipeList.cursorRow);
-    if (input.kind == ListInputKind::LeftPress)
-      listFirstCommand(RecipeList.cursorRow);
-    else if (input.kind == ListInputKind::RightPress)
-      listSecondCommand(RecipeList.cursorRow);
-    else
-      listKeyCommand(input.key);
-  }
+  runListScreen(ListScreen{
+      .cursorRow = &RecipeList.cursorRow,
+      .showPage = showRecipePage,
+      .pageTop = [] { return RecipeList.pageTop; },
+      .rowCount = [] { return RecipeIndex.recipeCount; },
+      .toggleRow = toggleRecipeAtRow,
+      .markAll = selectAllOrNone,
+      .button = listButton,
+      .key = listKey,
+  });
   return leaveRecipeList();
 }
 

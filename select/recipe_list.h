@@ -13,7 +13,6 @@ struct RecipeListState {
   int16_t pageTop = -1;
   int16_t cursorRow = 23;
   int16_t savedCurrentRecipe = 0;
-  bool leave = false;
 };
 extern RecipeListState RecipeList;
 
@@ -53,6 +52,32 @@ void writeControlChar(int16_t row, uint8_t ch);
 // The cursor at the button row: mouse preset 3 with a mouse, else the
 // highlighted cell.
 void startListCursor(int16_t& cursorRow);
+
+// What a list screen (the recipe list, the keyword and the code picker)
+// does for the commands the three share; runListScreen dispatches the rows
+// and keys of the list conventions to these.
+struct ListScreen {
+  int16_t* cursorRow;
+  // The pages of the screen: shows the page from a row (clamped), the row
+  // on top now, how many rows there are.  nullptr: the screen has one page,
+  // and the arrows and page keys do nothing.
+  void (*showPage)(int16_t top) = nullptr;
+  int16_t (*pageTop)() = nullptr;
+  int16_t (*rowCount)() = nullptr;
+  // Enter or a left press on rows 2-21 (the cursor then moves down a row),
+  // and Ctrl+Enter or a right press there.
+  void (*toggleRow)(int16_t row) = nullptr;
+  void (*markAll)(int16_t row) = nullptr;
+  // The button on row 23: Enter or a left press (first), else Ctrl+Enter
+  // or a right press; true ends the screen.
+  bool (*button)(bool first) = nullptr;
+  // A key the conventions leave to the screen; true ends the screen.
+  bool (*key)(KeyCode key) = nullptr;
+};
+// Runs the screen's input loop until a command ends it.  Shared keys: Up,
+// Down, Home, End (cursor), the page keys, F7 (help "4"), F8 and Ctrl+X
+// (end).
+void runListScreen(const ListScreen& screen);
 
 // One input of a list screen.  Presses (left, then right) come before keys;
 // the cursor row follows the row of a press, and with a mouse the row of the
