@@ -75,6 +75,8 @@ const PrinterCase PrinterCases[] = {
      {}},
 };
 
+void PrintTo(const PrinterCase& c, std::ostream* os) { *os << c.id; }
+
 class PrinterFile : public ScreenTest,
                     public ::testing::WithParamInterface<PrinterCase> {};
 

@@ -3,27 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace {
-
-TEST(RecipeCodeTable, HoldsTheThirteenLinesUnmarked) {
-  resetRecipeCodeTable();
-  const char* expected[RecipeCodeCount] = {" A  - appetizer or snack",
-                                           " B  - bread/pasta",
-                                           " C  - cake or cookie",
-                                           " D  - dessert",
-                                           " L  - beverage (liquid)",
-                                           " M  - main dish",
-                                           " O  - other (misc)",
-                                           " S  - sauce",
-                                           " SL - salad",
-                                           " SP - soup",
-                                           " V  - vegetarian",
-                                           " l  - lacto (milk)",
-                                           " o  - ovo (eggs)"};
-  for (int j = 0; j < RecipeCodeCount; ++j)
-    EXPECT_STREQ(RecipeCodeTable.line[j], expected[j]) << j;
-}
 
 TEST(RecipeCodeTable, ResetClearsMarks) {
   RecipeCodeTable.line[3][0] = '\x10';
@@ -55,6 +38,23 @@ TEST(RecipeHasCode, FirstOccurrenceRule) {
   for (const CodeCase& c : Cases)
     EXPECT_EQ(recipeHasCode(c.codes, c.code), c.expected)
         << "codes \"" << c.codes << "\" code " << c.code;
+}
+
+// Fourteen recipes: one for each code, and one with three codes.  Each
+// code of the table picks exactly its recipes.
+TEST(RecipeCodeTable, EachCodePicksItsRecipes) {
+  resetRecipeCodeTable();
+  const char* recipes[] = {"A", "B",  "C",  "D", "L", "M", "O",
+                           "S", "SL", "SP", "V", "l", "o", "MVo"};
+  const std::vector<int> expected[RecipeCodeCount] = {
+      {0}, {1}, {2}, {3},      {4},  {5, 13}, {6},
+      {7}, {8}, {9}, {10, 13}, {11}, {12, 13}};
+  for (int j = 0; j < RecipeCodeCount; ++j) {
+    std::vector<int> picked;
+    for (int r = 0; r < int(std::size(recipes)); ++r)
+      if (recipeHasCode(recipes[r], j)) picked.push_back(r);
+    EXPECT_EQ(picked, expected[j]) << RecipeCodeTable.line[j];
+  }
 }
 
 TEST(RecipeHasCode, MarkDoesNotMatter) {
