@@ -1,0 +1,20 @@
+// Opening the program's input files: the collection, the data files (masks,
+// help texts, printer description).  They are opened without blocking and
+// must be regular files, so that a FIFO without a writer, a terminal or a
+// device named in their place can neither hang the program nor feed it
+// endless input.
+#pragma once
+
+// errno of a file refused because it is not a regular file (a directory, a
+// FIFO, a device).
+inline constexpr int NotARegularFile = 4096;
+
+// Opens path read-only (close-on-exec, not as a controlling terminal, not
+// waiting for a writer) and keeps it only when it is a regular file.
+// Returns the descriptor, or -1 with errno set (NotARegularFile for a file
+// of another kind).
+int openRegularFile(const char* path);
+
+// The reason of a failure for a message: the system's text for errno, or
+// "Not a regular file".
+const char* fileErrorText(int error);
