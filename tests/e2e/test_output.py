@@ -42,7 +42,7 @@ TEST_PRINTER_FILE = (
     b"this line is past the last sequence\r\n")
 
 
-class Session(tmuxlib.Screen):
+class Session(tmuxlib.Program):
     def __init__(self, build, work, data):
         super().__init__(build, ["OUTPUT.RCP"], cwd=work, timeout=TIMEOUT,
                          env={"CSNRPATH": data,
@@ -231,8 +231,7 @@ def main():
                and "Output Options" not in "\n".join(rows))
 
         s.keys("C-x")
-        assert s.t.exit_status(timeout=TIMEOUT) == 0, "exit status"
-        assert s.t.terminal_given_back(), "terminal state"
+        s.ended(0)
         leftovers = sorted(n for n in os.listdir(work) if n.startswith("."))
         assert not leftovers, "temporary files left: %s" % leftovers
     finally:
