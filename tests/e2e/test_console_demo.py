@@ -37,6 +37,14 @@ KEYS = [
 ]
 
 
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return b""
+
+
 def process_state(pid):
     with open("/proc/%d/stat" % pid) as f:
         stat = f.read()
@@ -213,8 +221,10 @@ class Demo(unittest.TestCase):
                     "#{cursor_flag} #{cursor_x} #{cursor_y}") ==
                     flag + " 20 24")
                 if shape:
-                    with open(output, "rb") as f:
-                        self.assertIn(shape.encode(), f.read())
+                    # tmux copies the output to the file on its own time.
+                    self.t.wait("the shape %r in the pane's output" % shape,
+                                lambda lines, s=shape: s.encode() in
+                                read_bytes(output))
 
     def test_ctrl_z_suspends_and_resume_draws_everything(self):
         # Stopping needs a shell with job control, as a user has.

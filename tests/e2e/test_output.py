@@ -101,16 +101,19 @@ def toggle_list_rows(s, recipes):
 
 
 def set_value(s, row, wanted, col=44, step=None):
-    """Chooses an Output Options row until its value reads `wanted`."""
+    """Chooses an Output Options row until its value reads `wanted`.  Each
+    step waits for the value itself to change: the pointer arriving on the
+    row changes the row too."""
     for _ in range(5):
-        old = s.rows()[row]
-        if old[col:col + len(wanted)] == wanted:
+        old = s.rows()[row][col:]
+        if old[:len(wanted)] == wanted:
             return
         if step:
             step()
         else:
             s.keys("Enter")
-        s.wait("row %d to change" % row, lambda rows: rows[row] != old)
+        s.wait("the value of row %d to change" % row,
+               lambda rows: rows[row][col:] != old)
     raise AssertionError("row %d never showed %s" % (row, wanted))
 
 
