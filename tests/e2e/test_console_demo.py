@@ -17,6 +17,7 @@ import tmuxlib  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "."
 DEMO = os.path.join(BUILD, "tests", "console_demo", "consoledemo")
+TIMEOUT = 5.0
 LAST_ROW = 13
 
 # Every key of the KeyCode table that tmux can send, with its KeyCode.
@@ -36,6 +37,14 @@ KEYS = [
 ]
 
 
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return b""
+
+
 def process_state(pid):
     with open("/proc/%d/stat" % pid) as f:
         stat = f.read()
@@ -43,32 +52,32 @@ def process_state(pid):
 
 
 class Demo(unittest.TestCase):
-    def setUp(self):
+    def start(self, *args, env=None, **options):
+        """consoledemo with args in a private tmux server (self.t), its
+        first screen up."""
         self.events = 0
-        self.t = tmuxlib.Tmux(BUILD)
+        self.t = tmuxlib.Program(BUILD, args, program=DEMO, env=env,
+                                 timeout=TIMEOUT, **options)
         self.addCleanup(self.t.close)
-
-    def start(self, *args, **kw):
-        self.t.start([DEMO] + list(args), **kw)
-        self.t.wait_for("F10 or q: quit")
+        self.t.wait_text("F10 or q: quit")
 
     def expect_event(self, text):
         self.events += 1
         line = "LAST #%04d %s" % (self.events, text)
-        self.t.wait_for(lambda lines: lines[LAST_ROW].rstrip() == line)
+        self.t.wait(repr(line),
+                    lambda lines: lines[LAST_ROW].rstrip() == line)
 
     def expect_ended(self, status):
-        self.assertEqual(self.t.exit_status(), status)
-        self.assertTrue(self.t.terminal_given_back(), self.t.terminal_state())
+        self.t.ended(status)
         self.assertIn(tmuxlib.EXIT_MARK, self.t.screen())
 
     def test_every_key_arrives_as_its_key_code(self):
         self.start()
         for name, code in KEYS:
             with self.subTest(key=name):
-                self.t.send_keys(name)
+                self.t.keys(name)
                 self.expect_event("KEY %d" % code)
-        self.t.send_keys("F10")
+        self.t.keys("F10")
         self.expect_ended(0)
 
     def test_keys_under_other_terminal_types(self):
@@ -76,30 +85,26 @@ class Demo(unittest.TestCase):
         # tmux sends: the missing sequences are defined at start.
         for term in ("xterm-256color", "screen", "linux"):
             with self.subTest(term=term):
-                t = tmuxlib.Tmux(BUILD, term=term)
-                self.t, saved = t, self.t
+                self.start(term=term)
                 try:
-                    self.events = 0
-                    self.start()
                     for name, code in KEYS:
-                        t.send_keys(name)
+                        self.t.keys(name)
                         self.expect_event("KEY %d" % code)
-                    t.send_keys("q")
+                    self.t.keys("q")
                     self.expect_ended(0)
                 finally:
-                    self.t = saved
-                    t.close()
+                    self.t.close()
 
     def test_typed_characters_become_cp437_bytes(self):
         self.start()
         for text, code in [("\u00e9", 0x82), ("\u00bd", 0xAB), ("\u00c7", 0x80),
                            ("\u00df", 0xE1)]:
             with self.subTest(text=text):
-                self.t.send_text(text)
+                self.t.text(text)
                 self.expect_event("KEY %d" % code)
         # Not in code page 437: dropped, the next key comes through.
-        self.t.send_text("\u20ac")
-        self.t.send_keys("b")
+        self.t.text("\u20ac")
+        self.t.keys("b")
         self.expect_event("KEY 98")
 
     def test_cp437_bytes_show_as_their_glyphs(self):
@@ -163,7 +168,8 @@ class Demo(unittest.TestCase):
         self.assertEqual(rendition(40, 12), ("30", "47"))
         self.assertEqual(rendition(41, 12), ("96", "44"))
         self.t.mouse_report(20, 20, 35)  # motion without a button
-        self.t.wait_for(lambda lines: rendition(20, 20) == ("30", "47"))
+        self.t.wait("the pointer at 20, 20",
+                    lambda lines: rendition(20, 20) == ("30", "47"))
         self.assertEqual(rendition(40, 12), ("96", "44"))
         self.t.click(10, 5)
         self.expect_event("PRESS 0 10 5")
@@ -175,33 +181,30 @@ class Demo(unittest.TestCase):
         state = self.t.terminal_state()
         self.assertEqual(state["mouse_any_flag"], "0", state)
         self.assertEqual(state["alternate_on"], "1", state)
-        self.t.send_keys("q")
+        self.t.keys("q")
         self.expect_ended(0)
 
     def test_quit_gives_the_terminal_back(self):
         self.start()
         self.assertEqual(self.t.terminal_state()["mouse_any_flag"], "1")
-        self.t.send_keys("q")
+        self.t.keys("q")
         self.expect_ended(0)
 
     def test_ctrl_c_ends_at_once_with_130(self):
         self.start()
-        self.t.send_keys("C-c")
+        self.t.keys("C-c")
         self.expect_ended(130)
 
     def test_ending_signals_give_the_terminal_back(self):
         for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT,
                     signal.SIGQUIT):
             with self.subTest(signal=sig.name):
-                t = tmuxlib.Tmux(BUILD)
+                self.start()
                 try:
-                    self.t, saved = t, self.t
-                    self.start()
-                    t.signal(sig)
+                    self.t.signal(sig)
                     self.expect_ended(128 + sig)
                 finally:
-                    self.t = saved
-                    t.close()
+                    self.t.close()
 
     def test_cursor_position_and_shape(self):
         self.start()
@@ -212,43 +215,50 @@ class Demo(unittest.TestCase):
         for key, flag, shape in [("u", "1", "\033[4 q"), ("b", "1", "\033[2 q"),
                                  ("h", "0", None)]:
             with self.subTest(key=key):
-                self.t.send_keys(key)
+                self.t.keys(key)
                 self.expect_event("KEY %d" % ord(key))
-                self.t.wait_for(lambda lines: self.t.display(
+                self.t.wait("the cursor", lambda lines: self.t.display(
                     "#{cursor_flag} #{cursor_x} #{cursor_y}") ==
                     flag + " 20 24")
                 if shape:
-                    with open(output, "rb") as f:
-                        self.assertIn(shape.encode(), f.read())
+                    # tmux copies the output to the file on its own time.
+                    self.t.wait("the shape %r in the pane's output" % shape,
+                                lambda lines, s=shape: s.encode() in
+                                read_bytes(output))
 
     def test_ctrl_z_suspends_and_resume_draws_everything(self):
         # Stopping needs a shell with job control, as a user has.
         bash = shutil.which("bash")
         if not bash:
             self.skipTest("bash not found")
-        self.t.start([bash, "--norc", "--noprofile", "-i"])
-        self.t.wait_for(re.compile(r"[#$] *$", re.M))
-        self.t.send_text(DEMO)
-        self.t.send_keys("Enter")
-        self.t.wait_for("F10 or q: quit")
-        self.t.send_keys("x")
+        self.events = 0
+        self.t = tmuxlib.Program(BUILD, ["--norc", "--noprofile", "-i"],
+                                 program=bash, timeout=TIMEOUT)
+        self.addCleanup(self.t.close)
+        self.t.wait("the prompt", re.compile(r"[#$] *$", re.M))
+        self.t.text(DEMO)
+        self.t.keys("Enter")
+        self.t.wait_text("F10 or q: quit")
+        self.t.keys("x")
         self.expect_event("KEY 120")
-        pid = self.t.program_pid(program=DEMO)
-        self.t.send_keys("C-z")
-        self.t.wait_for(lambda lines: process_state(pid) == "T")
-        self.t.wait_for("Stopped")
+        pid = self.t.pid(program=DEMO)
+        self.t.keys("C-z")
+        self.t.wait("the demo stopped",
+                    lambda lines: process_state(pid) == "T")
+        self.t.wait_text("Stopped")
         self.assertTrue(self.t.terminal_given_back(), self.t.terminal_state())
-        self.t.send_text("fg")
-        self.t.send_keys("Enter")
-        lines = self.t.wait_for("F10 or q: quit")
+        self.t.text("fg")
+        self.t.keys("Enter")
+        lines = self.t.wait_text("F10 or q: quit")
         self.assertEqual(lines[LAST_ROW].rstrip(), "LAST #0001 KEY 120")
         self.assertIn("consoledemo", lines[0])
         self.assertEqual(self.t.display("#{alternate_on} #{mouse_any_flag}"),
                          "1 1")
         self.t.click(4, 4)
         self.expect_event("PRESS 0 4 4")
-        self.t.send_keys("q")
-        self.t.wait_for(lambda lines: not os.path.exists("/proc/%d" % pid))
+        self.t.keys("q")
+        self.t.wait("the demo ended",
+                    lambda lines: not os.path.exists("/proc/%d" % pid))
         self.assertTrue(self.t.terminal_given_back(), self.t.terminal_state())
 
     def test_without_utf8_line_drawing_and_ascii(self):
@@ -265,26 +275,25 @@ class Demo(unittest.TestCase):
                             (0x10, ">")]:
             with self.subTest(byte=hex(b)):
                 self.assertEqual(glyph(b), expected)
-        self.t.send_keys("q")
+        self.t.keys("q")
         self.expect_ended(0)
 
     def test_small_window_shows_a_notice_until_resized(self):
         self.start()
-        self.t.send_keys("x")
+        self.t.keys("x")
         self.expect_event("KEY 120")
         self.t.resize(70, 20)
-        self.t.wait_for("Please make the window at least 80 columns by 25 rows.")
+        self.t.wait_text(
+            "Please make the window at least 80 columns by 25 rows.")
         self.t.resize(80, 25)
-        lines = self.t.wait_for("F10 or q: quit")
+        lines = self.t.wait_text("F10 or q: quit")
         self.assertEqual(lines[LAST_ROW].rstrip(), "LAST #0001 KEY 120")
         self.assertIn("consoledemo", lines[0])
-        self.t.send_keys("y")
+        self.t.keys("y")
         self.expect_event("KEY 121")
 
     def test_a_larger_window_shows_the_page_at_the_top_left(self):
-        self.t = tmuxlib.Tmux(BUILD, width=100, height=30)
-        self.addCleanup(self.t.close)
-        self.start()
+        self.start(width=100, height=30)
         lines = self.t.capture()
         self.assertTrue(lines[0].startswith("\u2554"))
         self.assertEqual(lines[0][80:].strip(), "")

@@ -11,15 +11,14 @@ and no file may have changed that the case does not write.
 All inputs are generated in a temporary directory.  Prints a table of the
 cases and their outcomes.  Exits 77 (skipped) when tmux is absent.
 
-The other end-to-end scripts of this folder import Program from here.
+The cases run the program through tmuxlib's runner (Program here adds the
+build's data files and the case's bookkeeping).
 """
 
-import hashlib
 import os
 import re
 import shutil
 import signal
-import stat
 import subprocess
 import sys
 import tempfile
@@ -27,9 +26,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
+from recipefile import generated_recipe  # noqa: E402
 
 TIMEOUT = 15.0
-BAR = "\u2502"  # CP437 0xB3, between the status counters
+BAR = tmuxlib.BAR
 DATA_FILES = ["CUISINOR.EGA", "CUISINOR.HRC", "CUISINOR.H1", "CUISINOR.H2",
               "CUISINOR.H3", "CUISINOR.H4", "CUISINOR.PRN"]
 FUNCTIONS = ["PRINTER", "__INDEX", "__TROFF", "___TEXT"]
@@ -37,205 +37,37 @@ FUNCTIONS = ["PRINTER", "__INDEX", "__TROFF", "___TEXT"]
 
 # ------------------------------------------------------------ the program
 
-class Program:
-    """cuisinor in a private tmux server, driven like a user would."""
+class CaseFiles:
+    """The files of the case that runs: looked at each time the case starts
+    the program, so that run_case can tell what the program changed."""
 
-    on_start = None  # called before each start (the tests look at files)
+    def __init__(self, directory=None):
+        self.directory = directory
+        self.starts = []
 
-    def __init__(self, build, args, env=None, cwd=None, term="tmux-256color",
-                 width=80, height=25, prefix=()):
-        if Program.on_start:
-            Program.on_start()
-        self.build = build
-        self.t = tmuxlib.Tmux(build, term=term, width=width, height=height)
-        variables = {"CSNRPATH": os.path.join(build, "data")}
-        if env:
-            variables.update(env)
-        self.t.start(list(prefix) + [self.t.program("cuisinor")] + list(args),
-                     env=variables, cwd=cwd)
-
-    def close(self):
-        self.t.close()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
-
-    # -- looking ------------------------------------------------------------
-
-    def rows(self):
-        return (self.t.capture() + [""] * 25)[:25]
-
-    def wait(self, what, predicate, timeout=TIMEOUT):
-        try:
-            return self.t.wait_for(predicate, timeout=timeout)
-        except tmuxlib.Timeout as e:
-            raise AssertionError("waiting for %s: %s" % (what, e))
-
-    def wait_text(self, text, timeout=TIMEOUT):
-        return self.wait(repr(text), text, timeout)
-
-    def wait_row(self, r, pattern, timeout=TIMEOUT):
-        return self.wait("row %d ~ %r" % (r, pattern),
-                         lambda rows: len(rows) > r and
-                         re.search(pattern, rows[r]) is not None, timeout)
-
-    def wait_viewer(self, timeout=TIMEOUT):
-        """The viewer waiting for a command: the four counters on the
-        status row, no tag and no box."""
-        return self.wait("the viewer", lambda rows: viewer_ready(rows),
-                         timeout)
-
-    # -- doing --------------------------------------------------------------
-
-    def keys(self, *names):
-        self.t.send_keys(*names)
-
-    def text(self, typed):
-        self.t.send_text(typed)
-
-    def start_output(self, function, destination, name=None):
-        """From the viewer: Options, Output recipe, the function and the
-        destination chosen, Start output (and the file name typed).  Returns
-        with the output started; finish_output waits for its end."""
-        self.keys("C-o")
-        self.wait_text("Exit from menu")
-        self.keys("Up", "Enter")
-        self.wait_text("Output Options")
-        self.wait_row(8, r"\u25ba Exit from menu")
-        self.keys("Up", "Up", "Up", "Up")
-        self.wait_row(4, r"\u25ba Function")
-        while not re.search(r"Function_+%s" % re.escape(function),
-                            self.rows()[4]):
-            shown = self.rows()[4]
-            self.keys("Enter")
-            self.wait("the next function",
-                      lambda rows, s=shown: rows[4] != s)
-        self.keys("Down")
-        self.wait_row(5, r"\u25ba Destination")
-        wanted = "PRINTER" if destination == "PRINTER" else "___FILE"
-        if wanted not in self.rows()[5]:
-            self.keys("Enter")
-            self.wait_row(5, wanted)
-        self.keys("Down", "Down")
-        self.wait_row(7, r"\u25ba Start output")
-        self.keys("Enter")
-        if destination == "FILE":
-            self.wait_text("Enter output file name")
-            self.text(name)
-            self.keys("Enter")
-
-    def finish_output(self, path=None, box=False, timeout=TIMEOUT):
-        """Waits for the end of an output: a press-key box, or (unless box
-        is true) the file at path written and the Output Options menu back
-        with no tag.  Returns the box text or None."""
-        def done(rows):
-            if box_text(rows) is not None:
-                return True
-            if box:
-                return False
-            return ((path is None or os.path.exists(path)) and
-                    "Enter output file name" not in "\n".join(rows) and
-                    re.search(r"\u25ba Start output", rows[7]) is not None and
-                    "WAIT" not in rows[24])
-        return box_text(self.wait("the end of the output", done, timeout))
-
-    def leave_output_menu(self):
-        self.wait_row(7, r"\u25ba Start output")
-        self.keys("Down", "Enter")
-        self.wait_viewer()
-
-    def quit(self):
-        """F8 from the viewer; True when it ended with status 0 and gave the
-        terminal back."""
-        self.keys("F8")
-        return self.ended(0)
-
-    def ended(self, status, timeout=TIMEOUT):
-        got = self.t.exit_status(timeout=timeout)
-        if got != status:
-            raise AssertionError("exit status %d, expected %d; screen:\n%s" %
-                                 (got, status, self.t.screen()))
-        if not self.t.terminal_given_back():
-            raise AssertionError("terminal not given back: %s" %
-                                 self.t.terminal_state())
-        return True
+    def before_start(self):
+        if self.directory:
+            self.starts.append(tmuxlib.snapshot(self.directory))
 
 
-def viewer_ready(rows):
-    if len(rows) < 25 or box_text(rows) is not None:
-        return False
-    status = rows[24]
-    return ("WAIT" not in status and "Ext" in status and
-            status.count(BAR) >= 4 and
-            re.search(r"\S+%s\s*\S+%s\s*\S+%s\s*\S+\s*$" % (BAR, BAR, BAR),
-                      status) is not None)
+CASE = CaseFiles()
 
 
-def box_text(rows):
-    """The message of a press-key box on the screen, or None."""
-    for i, row in enumerate(rows[:-2]):
-        if "Press key to continue" in row:
-            m = re.search("\u2551\\s*(.*?)\\s*\u2551", rows[i + 1])
-            return m.group(1) if m else ""
-    return None
+def Program(build, args, **options):  # noqa: N802 (bench/compare uses it)
+    """cuisinor in a private tmux server on the build's data files (unless
+    the options name others), waits of TIMEOUT; the case's files are looked
+    at first."""
+    CASE.before_start()
+    options.setdefault("data", os.path.join(build, "data"))
+    options.setdefault("timeout", TIMEOUT)
+    return tmuxlib.Program(build, args, **options)
 
 
-def counters(rows):
-    m = re.search(r"(\S+)\s*%s\s*(\S+)\s*%s\s*(\S+)\s*%s\s*(\S+)\s*$" %
-                  (BAR, BAR, BAR), rows[24])
-    return m.groups() if m else None
+box_text = tmuxlib.box_text
+counters = tmuxlib.counter_texts
 
 
 # ---------------------------------------------------------------- files
-
-def snapshot(directory):
-    """Size, time and digest of every file below the directory."""
-    result = {}
-    for root, dirs, files in os.walk(directory):
-        for name in files:
-            path = os.path.join(root, name)
-            try:
-                info = os.lstat(path)
-            except OSError:
-                continue
-            if not stat.S_ISREG(info.st_mode):
-                result[path] = ("special",)
-                continue
-            with open(path, "rb") as f:
-                digest = hashlib.sha1(f.read()).hexdigest()
-            result[path] = (info.st_size, info.st_mtime_ns, digest)
-    return result
-
-
-def changed_files(before, after, allowed=()):
-    allowed = set(allowed)
-    changes = []
-    for path in sorted(set(before) | set(after)):
-        if path in allowed:
-            continue
-        if before.get(path) != after.get(path):
-            changes.append(path)
-    return changes
-
-
-def recipe(i, body_lines=6, keywords=None):
-    lines = ['.RH "Recipe number %d" recipe-%d SV "%02d Jan 24"' % (i, i, i % 28 + 1),
-             '.RZ "Recipe %d" "a generated one"' % i,
-             ".KY %s" % (keywords if keywords is not None else "generated k%d" % (i % 50)),
-             '.IH "serves 2" "serves 2"',
-             '.IG "1 cup" "flour number %d" "125 g"' % i,
-             '.IG "2 tbsp" "butter" "30 g"',
-             ".PH"]
-    for k in range(body_lines):
-        lines.append(".SK %d" % (k + 1))
-        lines.append("Step %d of recipe %d: stir the pot slowly and keep "
-                     "stirring until everything is smooth and warm." % (k + 1, i))
-    return "\n".join(lines) + "\n"
-
 
 def write(path, data):
     mode = "wb" if isinstance(data, bytes) else "w"
@@ -281,7 +113,7 @@ def case_directory(build, tmp):
 
 
 def case_unreadable_file(build, tmp):
-    path = write(os.path.join(tmp, "secret.rcp"), recipe(0))
+    path = write(os.path.join(tmp, "secret.rcp"), generated_recipe(0))
     os.chmod(path, 0)
     prefix, how = (), ""
     if os.geteuid() == 0:
@@ -309,7 +141,7 @@ def case_binary_file(build, tmp):
     data = bytearray()
     seed = 12345
     for i in range(40):
-        data += recipe(i).encode()
+        data += generated_recipe(i).encode()
         for _ in range(300):
             seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
             data.append((seed >> 16) & 0xFF)
@@ -381,8 +213,9 @@ def case_forty_thousand_recipes(build, tmp):
 
 
 def case_keywords_before_first_recipe(build, tmp):
-    text = (".KY orphan stray\n.KY another\n" + recipe(0, keywords="soup") +
-            recipe(1, keywords=""))
+    text = (".KY orphan stray\n.KY another\n" +
+            generated_recipe(0, keywords="soup") +
+            generated_recipe(1, keywords=""))
     path = write(os.path.join(tmp, "early-ky.rcp"), text)
     with Program(build, [path], cwd=tmp) as p:
         p.wait_viewer()
@@ -393,8 +226,9 @@ def case_keywords_before_first_recipe(build, tmp):
         p.keys("C-o")
         p.wait_text("Exit from menu")
         p.keys("Up", "Up", "Up", "Enter")
-        p.wait_row(0, r"Keywords:")
-        rows = p.rows()
+        rows = p.wait("the keyword picker with soup",
+                      lambda rows: "Keywords:" in rows[0] and
+                      "soup" in "\n".join(rows[1:23]))
         listed = "\n".join(rows[1:23])
         assert "orphan" not in listed and "stray" not in listed, listed
         assert "soup" in listed, listed
@@ -419,7 +253,7 @@ def case_unterminated_quotes(build, tmp):
             '.I "good\n'
             '.SK "1\n'
             'text with a " stray quote and \'\' doubled ones ``\n'
-            + recipe(1))
+            + generated_recipe(1))
     path = write(os.path.join(tmp, "quotes.rcp"), text)
     with Program(build, [path], cwd=tmp) as p:
         p.wait_viewer()
@@ -436,13 +270,12 @@ def case_unterminated_quotes(build, tmp):
 
 
 def case_truncated_while_shown(build, tmp):
-    path = write(os.path.join(tmp, "shrinking.rcp"),
-                 "".join(recipe(i, body_lines=12) for i in range(300)))
+    text = "".join(generated_recipe(i, body_lines=12) for i in range(300))
+    path = write(os.path.join(tmp, "shrinking.rcp"), text)
     size = os.path.getsize(path)
     outcomes = []
     for keep in (size // 3, 0):
-        with open(path, "w") as f:
-            f.write("".join(recipe(i, body_lines=12) for i in range(300)))
+        write(path, text)
         with Program(build, [path], cwd=tmp) as p:
             p.wait_viewer()
             for _ in range(150):
@@ -526,14 +359,15 @@ def case_huge_help(build, tmp):
     with Program(build, [sample], env={"CSNRPATH": data}, cwd=tmp) as p:
         before = p.wait_viewer()
         p.keys("F7")
-        rows = p.wait_row(1, r"^L000 ")
-        for r in range(1, 24):
-            assert rows[r] == lines[r - 1][:80], (r, rows[r])
-        # The mouse pointer is hidden while help is shown.
-        assert rows[24] == before[24].replace("\u263c", " "), rows[24]
+        # 23 lines cut at 80 columns, and the mouse pointer hidden while help
+        # is shown.
+        shown = [line[:80] for line in lines[:23]]
+        p.wait("the help page", lambda rows: rows[1:24] == shown and
+               rows[24] == before[24].replace("\u263c", " "))
         p.keys("Enter")
-        after = p.wait_viewer()
-        assert after == before, "screen not restored"
+        # The help keeps the status row: the viewer is back when the whole
+        # screen is.
+        p.wait("the screen restored", lambda rows: rows == before)
         p.quit()
     return "runs; help shows 23 lines cut at 80; screen restored; exits 0"
 
@@ -633,14 +467,15 @@ def case_signal_while_output_stalls(build, tmp):
     """A print command that never reads: the output waits in write once the
     pipe is full; SIGTERM must still end the program."""
     collection = write(os.path.join(tmp, "many.rcp"),
-                       "".join(recipe(i) for i in range(400)))
+                       "".join(generated_recipe(i) for i in range(400)))
     env = {"CSNRPRINTER": "exec sleep 120"}
     with Program(build, [collection], env=env, cwd=tmp) as p:
         p.wait_viewer()
         p.start_output("___TEXT", "PRINTER")
-        pid = p.t.program_pid()
-        wait_until(lambda: writing_to_full_pipe(pid))
-        p.t.signal(signal.SIGTERM)
+        pid = p.pid()
+        tmuxlib.wait_until("the output waiting in write",
+                           lambda: writing_to_full_pipe(pid), TIMEOUT)
+        p.signal(signal.SIGTERM)
         try:
             p.ended(128 + signal.SIGTERM, timeout=5)
         except (AssertionError, tmuxlib.Timeout):
@@ -657,14 +492,6 @@ def writing_to_full_pipe(pid):
             return "pipe_write" in f.read()
     except OSError:
         return False
-
-
-def wait_until(predicate, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while not predicate():
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out")
-        time.sleep(0.02)
 
 
 CASES = [
@@ -705,24 +532,23 @@ WRITES = {
 def run_case(build, function):
     tmp = tempfile.mkdtemp(prefix="cuisinor-hostile-")
     data_dir = os.path.join(build, "data")
-    before_build = snapshot(data_dir)
+    before_build = tmuxlib.snapshot(data_dir)
     # The case makes its inputs itself: the files are looked at each time
     # it starts the program, and compared with what is there at the end.
-    starts = []
-    Program.on_start = lambda: starts.append(snapshot(tmp))
+    CASE.__init__(tmp)
     try:
         outcome = function(build, tmp)
         base = {}
-        for files in starts:
+        for files in CASE.starts:
             base.update(files)
         allowed = [os.path.join(tmp, name) for name in WRITES.get(function, [])]
-        changes = changed_files(base, snapshot(tmp), allowed)
+        changes = tmuxlib.changed_files(base, tmuxlib.snapshot(tmp), allowed)
         assert not changes, "files changed: %s" % changes
-        changes = changed_files(before_build, snapshot(data_dir))
+        changes = tmuxlib.changed_files(before_build, tmuxlib.snapshot(data_dir))
         assert not changes, "data files changed: %s" % changes
         return outcome
     finally:
-        Program.on_start = None
+        CASE.__init__()
         shutil.rmtree(tmp, ignore_errors=True)
 
 

@@ -42,7 +42,7 @@ TEST_PRINTER_FILE = (
     b"this line is past the last sequence\r\n")
 
 
-class Session(tmuxlib.Screen):
+class Session(tmuxlib.Program):
     def __init__(self, build, work, data):
         super().__init__(build, ["OUTPUT.RCP"], cwd=work, timeout=TIMEOUT,
                          env={"CSNRPATH": data,
@@ -101,16 +101,19 @@ def toggle_list_rows(s, recipes):
 
 
 def set_value(s, row, wanted, col=44, step=None):
-    """Chooses an Output Options row until its value reads `wanted`."""
+    """Chooses an Output Options row until its value reads `wanted`.  Each
+    step waits for the value itself to change: the pointer arriving on the
+    row changes the row too."""
     for _ in range(5):
-        old = s.rows()[row]
-        if old[col:col + len(wanted)] == wanted:
+        old = s.rows()[row][col:]
+        if old[:len(wanted)] == wanted:
             return
         if step:
             step()
         else:
             s.keys("Enter")
-        s.wait("row %d to change" % row, lambda rows: rows[row] != old)
+        s.wait("the value of row %d to change" % row,
+               lambda rows: rows[row][col:] != old)
     raise AssertionError("row %d never showed %s" % (row, wanted))
 
 
@@ -231,8 +234,7 @@ def main():
                and "Output Options" not in "\n".join(rows))
 
         s.keys("C-x")
-        assert s.t.exit_status(timeout=TIMEOUT) == 0, "exit status"
-        assert s.t.terminal_given_back(), "terminal state"
+        s.ended(0)
         leftovers = sorted(n for n in os.listdir(work) if n.startswith("."))
         assert not leftovers, "temporary files left: %s" % leftovers
     finally:

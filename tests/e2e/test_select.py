@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
+from tmuxlib import status_counters  # noqa: E402
 from recipefile import collection_lines, field, recipes_of  # noqa: E402
 
 TIMEOUT = 10.0
@@ -92,8 +93,8 @@ def main():
     total = len(recipes)
     names = [field(r[0], 2).decode("latin-1") for r in recipes]
 
-    screen = tmuxlib.Screen(build, [collection], timeout=TIMEOUT,
-                            env={"CSNRPATH": os.path.abspath(os.path.join(build, "data"))})
+    screen = tmuxlib.Program(build, [collection], timeout=TIMEOUT,
+                             data=os.path.abspath(os.path.join(build, "data")))
     try:
         screen.wait_counters("the viewer", lambda c: c == (1, total, 1, total))
 
@@ -146,8 +147,10 @@ def main():
             screen.wait_row(6, r"Exit from menu")
             screen.keys("Up", "Up")
             while method_shown[method] not in screen.row(4):
+                shown = screen.row(4)
                 screen.keys("Enter")
-                screen.wait_row(4, r"Search method_+[A-Z]")
+                screen.wait("the next method", lambda rows, s=shown:
+                            "Search method" in rows[4] and rows[4] != s)
             screen.keys("Down", "Enter")
             screen.wait_row(14, r"Enter search text")
             if first:
@@ -155,23 +158,29 @@ def main():
                 first = False
             screen.wait_row(15, r"CHOCOLATE")
             screen.keys("Enter")
-            screen.wait_row(0, r"Recipes:")
-            selected_count(screen, len(expected))
+            # Done when the menu and the dialog have gone and the list shows
+            # the count (the count alone may be the last search's).
+            screen.wait("the list after the search", lambda rows:
+                        "Recipes:" in rows[0] and
+                        "Search Options" not in rows[3] and
+                        "search text" not in rows[14] and
+                        (status_counters(rows) or (0, -1))[1] == len(expected))
             found.append((method, len(expected)))
 
         # Back in the viewer: page through the selected recipes.
         screen.keys("F8")
         screen.wait_counters("the first selected recipe",
-                      lambda c: c[0] == 1 and c[2] == expected[0] + 1)
+                             lambda c: c[0] == 1 and c[2] == expected[0] + 1)
         screen.wait_row(0, r"^ %s\s" % re.escape(names[expected[0]]))
         for ordinal in range(2, min(len(expected), 5) + 1):
             screen.keys("C-Right")
             screen.wait_counters("selected recipe %d" % ordinal,
-                          lambda c: c == (ordinal, len(expected),
-                                          expected[ordinal - 1] + 1, total))
+                                 lambda c: c == (ordinal, len(expected),
+                                                 expected[ordinal - 1] + 1,
+                                                 total))
             screen.wait_row(0, r"^ %s\s" % re.escape(names[expected[ordinal - 1]]))
         screen.keys("F8")
-        assert screen.ended_well(), "exit status or terminal state"
+        screen.ended(0)
     finally:
         screen.close()
     print("ok: %d recipes; code D selects %d; CHOCOLATE under %s" % (

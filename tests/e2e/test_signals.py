@@ -1,48 +1,103 @@
 #!/usr/bin/env python3
-"""SIGTERM, SIGHUP and SIGINT while the program works: during a long output
-run into a file that exists already, and during a text search.  Each signal
-must end the program with status 128 + its number and the terminal given
-back; the output file must be left exactly as it was before the run, and no
-temporary file may be left beside it.
+"""SIGTERM, SIGHUP and SIGINT while the program works.  Each signal must end
+the program with status 128 + its number and the terminal given back, and
+leave the files as they were.  Each signal comes during four kinds of work:
 
-The collection is 20 copies of the shared corpus when it is there, else a
-generated file of 20,000 recipes.
+- an output run into a file that exists already: the file is kept as it
+  was, and no temporary file is left beside it;
+- an output run into a print command (CSNRPRINTER) that never reads;
+- an output run into a FIFO whose reader never reads: the FIFO is left a
+  FIFO and nothing beside it;
+- a Full text search.
+
+The signal must come while the work goes on, and no case may depend on
+catching that moment between two looks.  A run into a pipe that nobody
+reads cannot end, so the test signals once it knows the run has begun: the
+print command has written its marker file, or bytes wait in the FIFO.  A run
+into a regular file and a search never wait, so they are given far more work
+than any test waits for: once the program has indexed the collection (a few
+thousand small recipes) and the dialog that starts the work is open, the
+file is rewritten in place with the same number of recipes, each a header
+line and then SWELL_MIB MiB of zeros left as holes.  Such a sparse file
+(125 GiB, almost none of it on disk) takes the program a minute or more to
+read through (an output run lays out every recipe, a search reads them all),
+and it looks at the signals at every recipe of an output run and every tenth
+of a search; the test signals as soon as it sees the work begun (the running
+count beside the WAIT tag, and for the output its temporary file), far from
+its end.
 
     python3 test_signals.py <build dir> <source dir>
 
-Exits 77 (skipped) when tmux is absent.
+Exits 77 (skipped) when tmux is absent, or when the temporary folder cannot
+hold a sparse file (the pipe cases have then run, the others not).
 """
 
+import fcntl
 import os
 import re
+import shlex
 import shutil
 import signal
+import stat
+import struct
 import sys
 import tempfile
+import termios
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
-from test_hostile import Program, recipe, snapshot  # noqa: E402
+from recipefile import generated_recipe  # noqa: E402
 
 SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT]
-TIMEOUT = 60.0
-SEARCHES = {"HEADER": "_____HEADER", "INGREDIENTS": "INGREDIENTS",
-            "FULL": "_______FULL"}
+TIMEOUT = 30.0
+RECIPES = 4000
+SWELL_MIB = 32
+# The status row while the program works: a running count and the tag.
+WORKING = re.compile(r"(\d+)\s*%s --- WAIT ---" % tmuxlib.BAR)
 
 
-def make_collection(source, path):
-    corpus = os.path.normpath(os.path.join(
-        os.path.abspath(source), "..", "shared", "corpus", "collection.rcp"))
-    with open(path, "wb") as out:
-        if os.path.exists(corpus):
-            with open(corpus, "rb") as f:
-                data = f.read()
-            for _ in range(20):
-                out.write(data)
-            return "20 copies of the corpus"
-        for i in range(20000):
-            out.write(recipe(i, body_lines=8).encode())
-    return "20,000 generated recipes"
+# ---------------------------------------------------------------- files
+
+def small_collection(folder):
+    """RECIPES generated recipes (about 2 MB): their TEXT output is several
+    megabytes, far more than the program's output buffer and a pipe hold."""
+    path = os.path.join(folder, "collection.rcp")
+    with open(path, "w") as f:
+        for i in range(RECIPES):
+            f.write(generated_recipe(i, body_lines=3))
+    return path
+
+
+def swell(path):
+    """Rewrites the collection in place (the program keeps it open) into
+    RECIPES recipes of a header line and SWELL_MIB MiB of zeros each, left
+    as holes.  Recipe 0 stays at offset 0, where the program reads from."""
+    size = SWELL_MIB << 20
+    with open(path, "r+b") as f:
+        f.truncate(0)
+        for k in range(RECIPES):
+            header = b'.RH "Swollen %d" swollen-%d A "1 Jan 24"\n' % (k, k)
+            # A line feed in front puts the header at the start of a line.
+            if k:
+                os.pwrite(f.fileno(), b"\n" + header, k * size - 1)
+            else:
+                os.pwrite(f.fileno(), header, 0)
+        f.truncate(RECIPES * size)
+    on_disk = os.stat(path).st_blocks * 512
+    assert on_disk < 256 << 20, "the sparse file takes %d bytes" % on_disk
+
+
+def holes_kept(folder):
+    """Whether the folder's file system keeps a file's holes off the disk
+    (tried on a file of 1 GiB)."""
+    probe = os.path.join(folder, "probe")
+    try:
+        with open(probe, "wb") as f:
+            f.truncate(1 << 30)
+        return os.stat(probe).st_blocks * 512 < 1 << 20
+    finally:
+        os.remove(probe)
 
 
 def temporaries(directory, name):
@@ -50,30 +105,112 @@ def temporaries(directory, name):
             if n != name and n.startswith("." + name)]
 
 
-def during_output(build, collection, tmp, sig):
+def bytes_waiting(fd):
+    """How many bytes wait in the pipe to be read."""
+    count = fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0))
+    return struct.unpack("i", count)[0]
+
+
+def end_sleeper(pid):
+    """Ends the print command left behind (it sleeps), if it still runs."""
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            if b"sleep" not in f.read():
+                return
+        os.kill(pid, signal.SIGKILL)
+    except (OSError, ProcessLookupError):
+        pass
+
+
+# ---------------------------------------------------------------- the cases
+# Each case gets its own folder and returns what it saw as a short text.
+
+def cuisinor(build, args, **options):
+    return tmuxlib.Program(build, args, data=os.path.join(build, "data"),
+                           timeout=TIMEOUT, **options)
+
+
+def during_file_output(build, folder, sig):
+    collection = small_collection(folder)
     name = "existing.txt"
-    target = os.path.join(tmp, name)
+    target = os.path.join(folder, name)
     with open(target, "w") as f:
         f.write("This file was here before the output run.\n")
-    before = snapshot(tmp)[target]
-    with Program(build, [collection], cwd=tmp) as p:
-        p.wait_viewer(timeout=TIMEOUT)
-        p.start_output("___TEXT", "FILE", name)
-        # The run writes beside the file: its temporary file says that the
-        # run has started and not yet finished.
-        p.wait("the output run", lambda rows: "WAIT" in rows[24] and
-               temporaries(tmp, name), timeout=TIMEOUT)
-        p.t.signal(sig)
+    before = tmuxlib.snapshot(folder)
+    with cuisinor(build, [collection], cwd=folder) as p:
+        p.wait_viewer()
+        p.start_output("___TEXT", "FILE", name,
+                       before=lambda: swell(collection))
+        # The run writes beside the file: its temporary file is there until
+        # the run ends.
+        rows = p.wait("the output run", lambda rows:
+                      WORKING.search(rows[24]) and temporaries(folder, name))
+        p.signal(sig)
         p.ended(128 + sig)
-    after = snapshot(tmp)
-    assert after.get(target) == before, "the output file changed"
-    left = temporaries(tmp, name)
+    os.remove(collection)  # not read again: only the other files are compared
+    after = tmuxlib.snapshot(folder)
+    assert after.get(target) == before[target], "the output file changed"
+    left = temporaries(folder, name)
     assert not left, "temporary files left: %s" % left
+    changes = tmuxlib.changed_files(before, after, allowed=[collection])
+    assert not changes, "files changed: %s" % changes
+    return "file kept, no temporary left (%s)" % shown_count(rows)
 
 
-def during_search(build, collection, tmp, sig):
-    with Program(build, [collection], cwd=tmp) as p:
-        p.wait_viewer(timeout=TIMEOUT)
+def during_print_command(build, folder, sig):
+    collection = small_collection(folder)
+    marker = os.path.join(folder, "printing")
+    command = "echo $$ > {0}.new && mv {0}.new {0} && exec sleep 600".format(
+        shlex.quote(marker))
+    sleeper = None
+    try:
+        with cuisinor(build, [collection], cwd=folder,
+                      env={"CSNRPRINTER": command}) as p:
+            p.wait_viewer()
+            p.start_output("___TEXT", "PRINTER")
+            # The command has started, so the run has begun; it cannot end,
+            # since nothing reads what it writes.
+            tmuxlib.wait_until("the print command's marker",
+                               lambda: os.path.exists(marker), TIMEOUT)
+            with open(marker) as f:
+                sleeper = int(f.read())
+            p.signal(sig)
+            p.ended(128 + sig)
+    finally:
+        if sleeper:
+            end_sleeper(sleeper)
+    return "the print command never read"
+
+
+def during_fifo_output(build, folder, sig):
+    collection = small_collection(folder)
+    fifo = os.path.join(folder, "pipe")
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    try:
+        before = tmuxlib.snapshot(folder)
+        with cuisinor(build, [collection], cwd=folder) as p:
+            p.wait_viewer()
+            p.start_output("___TEXT", "FILE", "pipe")
+            # Bytes in the FIFO: the run has begun, and it cannot end, since
+            # its reader never reads.
+            tmuxlib.wait_until("the output in the FIFO",
+                               lambda: bytes_waiting(reader) > 0, TIMEOUT)
+            waiting = bytes_waiting(reader)
+            p.signal(sig)
+            p.ended(128 + sig)
+    finally:
+        os.close(reader)
+    assert stat.S_ISFIFO(os.lstat(fifo).st_mode), "the FIFO was replaced"
+    changes = tmuxlib.changed_files(before, tmuxlib.snapshot(folder))
+    assert not changes, "files changed: %s" % changes
+    return "FIFO kept, nothing beside it (%d bytes had come)" % waiting
+
+
+def during_search(build, folder, sig):
+    collection = small_collection(folder)
+    with cuisinor(build, [collection], cwd=folder) as p:
+        p.wait_viewer()
         p.keys("Enter")
         p.wait_row(0, r"Recipes:")
         p.keys("C-o")
@@ -82,45 +219,64 @@ def during_search(build, collection, tmp, sig):
         p.wait_row(6, r"Exit from menu")
         p.keys("Up", "Up")
         p.wait_row(4, r"\u25ba Search method")
-        while SEARCHES["FULL"] not in p.rows()[4]:
+        while "_______FULL" not in p.rows()[4]:
             shown = p.rows()[4]
             p.keys("Enter")
-            p.wait("the next method", lambda rows, s=shown: rows[4] != s)
+            p.wait("the next method", lambda rows, s=shown:
+                   "Search method" in rows[4] and rows[4] != s)
         p.keys("Down", "Enter")
         p.wait_row(14, r"Enter search text")
         p.text("NOTHING LIKE THIS")
         p.wait_row(15, r"NOTHING LIKE THIS")
+        swell(collection)
         p.keys("Enter")
-        rows = p.wait("the search", lambda rows: "WAIT" in rows[24],
-                      timeout=TIMEOUT)
-        p.t.signal(sig)
+        rows = p.wait("the search", lambda rows: WORKING.search(rows[24]))
+        p.signal(sig)
         p.ended(128 + sig)
-        return rows[24]
+    return shown_count(rows)
+
+
+def shown_count(rows):
+    return "seen at recipe %s of %d" % (WORKING.search(rows[24]).group(1),
+                                             RECIPES)
+
+
+CASES = [
+    ("an output run into an existing file", during_file_output, True),
+    ("an output run into a print command", during_print_command, False),
+    ("an output run into a FIFO", during_fifo_output, False),
+    ("a text search", during_search, True),
+]
 
 
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    build, source = os.path.abspath(sys.argv[1]), sys.argv[2]
+    build = os.path.abspath(sys.argv[1])
     tmuxlib.skip_unless_tmux()
     tmp = tempfile.mkdtemp(prefix="cuisinor-signals-")
     try:
-        collection = os.path.join(tmp, "big.rcp")
-        what = make_collection(source, collection)
-        print("collection: %s, %d MB" % (what, os.path.getsize(collection) >> 20))
+        sparse = holes_kept(tmp)
+        if not sparse:
+            print("%s keeps no holes: the cases that need a sparse file are "
+                  "left out" % tmp)
         for sig in SIGNALS:
-            name = signal.Signals(sig).name
-            during_output(build, collection, tmp, sig)
-            print("ok  %s during an output run: status %d, file kept" %
-                  (name, 128 + sig), flush=True)
-            status = during_search(build, collection, tmp, sig)
-            print("ok  %s during a text search: status %d (%s)" %
-                  (name, 128 + sig, re.sub(r"\s+", " ", status[55:]).strip()),
-                  flush=True)
+            for what, case, needs_holes in CASES:
+                if needs_holes and not sparse:
+                    continue
+                folder = tempfile.mkdtemp(dir=tmp)
+                began = time.monotonic()
+                try:
+                    seen = case(build, folder, sig)
+                finally:
+                    shutil.rmtree(folder, ignore_errors=True)
+                print("ok  %s during %s: status %d, %.1f s; %s" % (
+                    signal.Signals(sig).name, what, 128 + sig,
+                    time.monotonic() - began, seen), flush=True)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
-    return 0
+    return 0 if sparse else tmuxlib.SKIP
 
 
 if __name__ == "__main__":

@@ -23,17 +23,22 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
-from test_hostile import Program  # noqa: E402
 
+TIMEOUT = 15.0
 TERMS = ["xterm-256color", "tmux-256color", "screen", "linux"]
 SIZES = [(60, 20), (120, 40), (80, 24), (79, 25), (200, 60), (30, 8),
          (81, 26), (80, 25), (40, 50), (100, 25)]
 
 
+def cuisinor(build, args, **options):
+    return tmuxlib.Program(build, args, data=os.path.join(build, "data"),
+                           timeout=TIMEOUT, **options)
+
+
 def smoke(build, term, tmp):
     sample = os.path.join(build, "data", "sample.rcp")
     out = os.path.join(tmp, "out-%s.txt" % term)
-    with Program(build, [sample], cwd=tmp, term=term) as p:
+    with cuisinor(build, [sample], cwd=tmp, term=term) as p:
         p.wait_viewer()
         p.wait_row(0, r"^ lentil-soup\s")
         p.wait_row(1, r"^Red Lentil Soup")
@@ -63,21 +68,21 @@ def smoke(build, term, tmp):
 
 def resizing(build, tmp):
     sample = os.path.join(build, "data", "sample.rcp")
-    with Program(build, [sample], cwd=tmp) as p:
+    with cuisinor(build, [sample], cwd=tmp) as p:
         p.wait_viewer()
         p.keys("C-o")
         p.wait_row(8, r"\u25ba Exit from menu")
-        before = p.t.capture(escapes=True)
+        before = p.capture(escapes=True)
         for round_ in range(3):
             for width, height in SIZES:
-                p.t.resize(width, height)
+                p.resize(width, height)
                 if width < 80 or height < 25:
                     p.wait_text("Please make the window")
                 else:
                     p.wait_text("\u25ba Exit from menu")
-        p.t.resize(80, 25)
+        p.resize(80, 25)
         p.wait("the screen as it was before the resizing",
-               lambda rows: p.t.capture(escapes=True) == before)
+               lambda rows: p.capture(escapes=True) == before)
         # The menu still answers: to metric and back out.
         p.keys("Up", "Up", "Up", "Up", "Enter")
         p.wait_text("METRIC")

@@ -44,32 +44,25 @@ def counters(ordinal, selected, current, count):
 
 # ------------------------------------------------------------ the screen
 
-class Viewer(tmuxlib.Screen):
-    def __init__(self, build, args, env=None, cwd=None):
-        super().__init__(build, args, env=env, cwd=cwd, timeout=TIMEOUT)
-
-    def expect(self, predicate, what, timeout=TIMEOUT):
-        return self.wait(what, predicate, timeout)
-
-    def expect_counters(self, text):
-        return self.expect(lambda rows: rows[24][61:80] == text,
-                           "counters %r" % text)
-
-    def expect_change(self, before, what):
-        return self.expect(lambda rows: rows != before, what)
-
-    def check_ended(self, status=0):
-        got = self.t.exit_status(timeout=TIMEOUT)
-        assert got == status, "exit status %d, wanted %d" % (got, status)
-        assert self.t.terminal_given_back(), self.t.terminal_state()
-
-
 def run(build, args, body, env=None, cwd=None):
-    v = Viewer(build, args, env, cwd)
-    try:
+    with tmuxlib.Program(build, args, env=env, cwd=cwd, timeout=TIMEOUT) as v:
         body(v)
-    finally:
-        v.close()
+
+
+def wait_counters(v, text, also=None, what=None):
+    """Waits for the counters (columns 61-79 of the status row) to read
+    text, and for also(rows) when given: what must be drawn with them."""
+    return v.wait(what or "counters %r" % text, lambda rows:
+                  rows[24][61:80] == text and (also is None or also(rows)))
+
+
+def first_screen(v, rhs):
+    """The first recipe of a collection fully drawn: the counters, its
+    header on row 0, its text begun on row 1."""
+    n = len(rhs)
+    return wait_counters(v, counters(1, n, 1, n), lambda rows:
+                         rows[0].rstrip() == header(rhs[0]) and
+                         rows[1].strip() != "", "the first recipe")
 
 
 # ------------------------------------------------------------ the tests
@@ -79,14 +72,14 @@ def test_sample_first_screen(build, source):
     rhs = rh_lines(sample)
 
     def body(v):
-        rows = v.expect_counters(counters(1, len(rhs), 1, len(rhs)))
-        assert rows[0].rstrip() == header(rhs[0]), rows[0]
-        text = "\n".join(rows[1:24])
-        assert "A thick, golden soup" in text, text
+        rows = first_screen(v, rhs)
+        rows = v.wait("the soup's text and its olive oil", lambda rows:
+                      "A thick, golden soup" in "\n".join(rows[1:24]) and
+                      any("olive oil" in r for r in rows))
         olive = [r for r in rows if "olive oil" in r]
-        assert olive and "2 Tbsp" in olive[0] and "30 ml" not in olive[0], olive
+        assert "2 Tbsp" in olive[0] and "30 ml" not in olive[0], olive
         v.keys("F8")
-        v.check_ended()
+        v.ended()
     run(build, [sample], body)
 
 
@@ -94,12 +87,12 @@ def test_sample_metric(build, source):
     sample = os.path.join(source, "data", "sample.rcp")
 
     def body(v):
-        rows = v.expect(lambda rows: any("olive oil" in r for r in rows),
-                      "the ingredients")
+        rows = v.wait("the ingredients",
+                      lambda rows: any("olive oil" in r for r in rows))
         olive = [r for r in rows if "olive oil" in r][0]
         assert "30 ml" in olive and "2 Tbsp" not in olive, olive
         v.keys("C-x")
-        v.check_ended()
+        v.ended()
     run(build, [sample, "-M"], body)
 
 
@@ -124,8 +117,10 @@ def test_screen_kinds(build, source):
     ]
     for name, args, env, colour, plain in cases:
         def body(v):
-            v.expect(lambda rows: rows[24][61:80].endswith(BAR + "  31"), name)
-            lines = v.t.capture(escapes=True)
+            # The counters, the header and the title drawn.
+            v.wait(name, lambda rows: rows[24][61:80].endswith(BAR + "  31")
+                   and rows[0].strip() != "" and rows[1].strip() != "")
+            lines = v.capture(escapes=True)
             header_codes = tmuxlib.sgr_codes(lines[0])
             status_codes = tmuxlib.sgr_codes(lines[24])
             if colour:
@@ -145,7 +140,7 @@ def test_screen_kinds(build, source):
             elif colour:
                 assert title - GREY_ONLY, (name, title)
             v.keys("F8")
-            v.check_ended()
+            v.ended()
         run(build, [sample] + args, body, env=env)
 
 
@@ -155,44 +150,46 @@ def test_corpus_keys(build, corpus):
     name = lambda i: field(rhs[i], 2).decode("latin-1")[:16]  # noqa: E731
 
     def body(v):
-        first = v.expect_counters(counters(1, n, 1, n))
-        assert first[0].rstrip() == header(rhs[0]), first[0]
+        first = first_screen(v, rhs)
 
         v.keys("NPage")
-        page2 = v.expect_change(first, "PgDn")
-        assert page2[0] == first[0] and page2[1] != first[1]
+        v.wait("PgDn: the same recipe, its next page", lambda rows:
+               rows[0] == first[0] and rows[1] != first[1] and
+               rows[24] == first[24])
         v.keys("PPage")
-        v.expect(lambda rows: rows == first, "PgUp back to the first page")
+        v.wait("PgUp back to the first page", lambda rows: rows == first)
         v.keys("Right")
-        v.expect(lambda rows: rows[1] == first[2] and rows[22] == first[23],
-               "Right scrolls one line")
+        v.wait("Right scrolls one line", lambda rows:
+               rows[1] == first[2] and rows[22] == first[23])
         v.keys("Left")
-        v.expect(lambda rows: rows == first, "Left scrolls back")
+        v.wait("Left scrolls back", lambda rows: rows == first)
 
         for keys, ordinal in (("C-F3", 2), ("C-Right", 3), ("C-Left", 2),
                               ("C-F2", 1), ("C-F4", 11), ("C-NPage", 21),
                               ("C-F1", 11), ("C-PPage", 1), ("End", n),
                               ("Home", 1)):
             v.keys(keys)
-            rows = v.expect_counters(counters(ordinal, n, ordinal, n))
-            assert rows[0][1:17].rstrip() == name(ordinal - 1).rstrip(), \
-                (keys, rows[0])
+            wait_counters(v, counters(ordinal, n, ordinal, n),
+                          lambda rows, k=ordinal:
+                          rows[0][1:17].rstrip() == name(k - 1).rstrip(),
+                          "%s: recipe %d" % (keys, ordinal))
 
         v.keys("DC")
-        rows = v.expect_counters(counters(1, n - 1, 2, n))
-        assert rows[0][1:17].rstrip() == name(1).rstrip(), rows[0]
+        wait_counters(v, counters(1, n - 1, 2, n), lambda rows:
+                      rows[0][1:17].rstrip() == name(1).rstrip(),
+                      "Del: recipe 1 deselected, recipe 2 shown")
         v.keys("C-a")
-        v.expect_counters(counters(2, n, 2, n))
+        wait_counters(v, counters(2, n, 2, n))
 
         before = v.rows()
-        with open(os.path.join(v.t.build_dir, "data", "CUISINOR.H1"), "rb") as f:
+        with open(os.path.join(build, "data", "CUISINOR.H1"), "rb") as f:
             help_line = f.read().split(b"\n")[0].decode("cp437")[:80].rstrip()
         v.keys("F7")
-        v.expect(lambda rows: rows[1].rstrip() == help_line, "help page 1")
+        v.wait("help page 1", lambda rows: rows[1].rstrip() == help_line)
         v.keys("q")
-        v.expect(lambda rows: rows == before, "the screen back after help")
+        v.wait("the screen back after help", lambda rows: rows == before)
         v.keys("F8")
-        v.check_ended()
+        v.ended()
     run(build, [corpus], body)
 
 
@@ -203,74 +200,75 @@ def same_view(rows, first):
 
 
 def test_corpus_mouse_zones(build, corpus):
-    n = len(rh_lines(corpus))
+    rhs = rh_lines(corpus)
+    n = len(rhs)
 
     def body(v):
-        first = v.expect_counters(counters(1, n, 1, n))
+        first = first_screen(v, rhs)
 
         def click(col, button=0):
-            v.t.click(col, 24, button)
+            v.click(col, 24, button)
 
         # A click between the zones does nothing: the key after it is the
         # only change.
         click(40)
         v.keys("Right")
-        rows = v.expect(lambda rows: rows[1] == first[2], "Right after a gap")
+        rows = v.wait("Right after a gap", lambda rows: rows[1] == first[2])
         assert rows[24][61:80] == first[24][61:80]
         v.keys("Left")
-        v.expect(lambda rows: same_view(rows, first), "back")
+        v.wait("back", lambda rows: same_view(rows, first))
 
         click(36)
-        page2 = v.expect(lambda rows: rows[1] != first[1], "PageForward zone")
-        assert page2[1] != first[1] and page2[24][61:80] == first[24][61:80]
+        v.wait("PageForward zone", lambda rows: rows[1] != first[1] and
+               rows[24][61:80] == first[24][61:80])
         click(24)
-        v.expect(lambda rows: same_view(rows, first), "PageBack zone")
+        v.wait("PageBack zone", lambda rows: same_view(rows, first))
         click(32)
-        v.expect(lambda rows: rows[1] == first[2], "LineForward zone")
+        v.wait("LineForward zone", lambda rows: rows[1] == first[2])
         click(28)
-        v.expect(lambda rows: same_view(rows, first), "LineBack zone")
+        v.wait("LineBack zone", lambda rows: same_view(rows, first))
 
         for col, ordinal in ((33, 2), (27, 1), (37, 11), (23, 1)):
             click(col, 2)
-            v.expect_counters(counters(ordinal, n, ordinal, n))
+            wait_counters(v, counters(ordinal, n, ordinal, n))
 
         click(44)
-        v.expect(lambda rows: rows[0].startswith(" File:"), "the recipe list")
+        v.wait("the recipe list", lambda rows: rows[0].startswith(" File:"))
         v.keys("F8")
-        v.expect(lambda rows: same_view(rows, first), "back from the list")
+        v.wait("back from the list", lambda rows: same_view(rows, first))
 
         click(48, 2)
-        v.expect(lambda rows: "\u2561 Options \u255e" in rows[3], "Options")
+        v.wait("Options", lambda rows: "\u2561 Options \u255e" in rows[3])
         v.keys("Enter")
-        v.expect(lambda rows: rows[1:24] == first[1:24], "back from Options")
+        v.wait("back from Options", lambda rows: rows[1:24] == first[1:24])
 
         click(52)
-        v.expect(lambda rows: "Any key or click" in rows[0] or
-               "Any key or click" in rows[1], "help")
+        v.wait("help", lambda rows: "Any key or click" in rows[0] or
+               "Any key or click" in rows[1])
         v.keys("Escape")
-        v.expect(lambda rows: rows[1:24] == first[1:24], "back from help")
+        v.wait("back from help", lambda rows: rows[1:24] == first[1:24])
 
         click(56, 2)
-        v.check_ended()
+        v.ended()
     run(build, [corpus], body)
 
 
 def test_no_file_name(build, source):
     def body(v):
-        v.expect(lambda rows: "Enter recipe file name" in rows[14], "the dialog")
+        v.wait("the dialog", lambda rows: "Enter recipe file name" in rows[14])
         v.keys("Escape")
-        v.check_ended(0)
+        v.ended(0)
     run(build, [], body)
 
     sample = os.path.join(source, "data", "sample.rcp")
 
     def typed(v):
-        v.expect(lambda rows: "Enter recipe file name" in rows[14], "the dialog")
-        v.t.send_text("sample.rcp")
+        v.wait("the dialog", lambda rows: "Enter recipe file name" in rows[14])
+        v.text("sample.rcp")
         v.keys("Enter")
-        v.expect_counters(counters(1, 31, 1, 31))
+        wait_counters(v, counters(1, 31, 1, 31))
         v.keys("F8")
-        v.check_ended(0)
+        v.ended(0)
     run(build, [], typed, cwd=os.path.dirname(sample))
 
 
@@ -282,16 +280,15 @@ def test_errors_before_the_screen(build, source):
     ]
     for args, text in cases:
         def body(v):
-            v.expect(lambda rows: text in "\n".join(rows), text)
-            v.check_ended(1)
+            v.wait_text(text)
+            v.ended(1)
         run(build, args, body)
 
     empty = tempfile.mkdtemp(prefix="cuisinor-e2e-mask-")
 
     def no_mask(v):
-        v.expect(lambda rows: "Error opening screen mask" in "\n".join(rows),
-               "the mask error")
-        v.check_ended(1)
+        v.wait_text("Error opening screen mask")
+        v.ended(1)
     run(build, [os.path.join(source, "data", "sample.rcp")], no_mask,
         env={"CSNRPATH": empty})
     os.rmdir(empty)
@@ -311,11 +308,10 @@ def test_fatal_allocation(build, source):
     try:
         for budget in range(600, 606):
             def body(v):
-                rows = v.expect(lambda rows: pattern.search("\n".join(rows)),
-                              "the fatal message")
+                rows = v.wait("the fatal message", pattern)
                 sites.append(int(pattern.search("\n".join(rows)).group(1)))
                 v.keys("Enter")
-                v.check_ended(1)
+                v.ended(1)
             run(build, [path], body, env={"CSNR_TEST_BUDGET": str(budget)})
             if sites[-1] == 3:
                 break

@@ -1,27 +1,37 @@
 """Running a program in a private tmux server for end-to-end tests.
 
-Each Tmux object starts its own server (tmux -L with a socket name of its
-own), with escape-time 10 and TERM tmux-256color unless told otherwise, and
-one window of 80 x 25.  The program runs under a small wrapper that writes
-its exit status to a file and then keeps the pane open, so that the screen
-left behind can be looked at.  Every wait polls about every 20 ms and has a
-timeout; nothing sleeps a fixed time.
+Program is the runner every end-to-end script uses: it starts a program of
+the build (cuisinor unless told otherwise) in a server of its own, waits for
+texts, rows and predicates on its screen, sends keys, text, mouse reports and
+signals, and checks the exit status and that the terminal was given back.
+It also knows cuisinor's screens: the viewer, the status counters, the
+press-key box, the way through the menus to an output run.
 
-    with Tmux(build_dir) as t:
-        t.start([t.program("tests/console_demo/consoledemo")])
-        t.wait_for("LAST")
-        t.send_keys("F1")
-        t.wait_for("KEY -59")
-        t.send_keys("q")
-        assert t.exit_status() == 0
-        assert t.terminal_given_back()
+    with Program(build, [sample], data=os.path.join(build, "data")) as p:
+        p.wait_viewer()
+        p.keys("C-Right")
+        p.wait_row(0, r"^ pancakes\s")
+        p.keys("F8")
+        p.ended(0)
+
+Underneath, each Tmux object starts its own server (tmux -L with a socket
+name of its own), with escape-time 10 and TERM tmux-256color unless told
+otherwise, and one window of 80 x 25.  The program runs under a small
+wrapper that writes its exit status to a file and then keeps the pane open,
+so that the screen left behind can be looked at.  Every wait polls about
+every 20 ms and has a timeout; nothing sleeps a fixed time.  A wait looks
+for a state that stays once reached (a screen the program shows until a key,
+a file, a process blocked on a pipe), never for one that may come and go
+between two looks.
 """
 
+import hashlib
 import os
 import re
 import shlex
 import shutil
 import signal
+import stat
 import subprocess
 import tempfile
 import time
@@ -389,72 +399,81 @@ def _walk_line(line, state, col):
 # -- the program's screen ------------------------------------------------------
 
 BAR = "\u2502"  # the status row's separator, CP437 0xB3 as the terminal shows it
-_COUNTERS = re.compile(r"(\d+)\s*%s\s*(\d+)\s*%s\s*(\d+)\s*%s\s*(\d+)\s*$"
+_COUNTERS = re.compile(r"(\S+)\s*%s\s*(\S+)\s*%s\s*(\S+)\s*%s\s*(\S+)\s*$"
                        % (BAR, BAR, BAR))
 
 
-def status_counters(rows):
-    """The four counters of the status row (row 24), or None while a tag is
-    showing."""
+def counter_texts(rows):
+    """The four counters of the status row (row 24) as shown (" 32k" for
+    32767 is "32k"), or None while a tag is showing."""
     if len(rows) < 25:
         return None
     m = _COUNTERS.search(rows[24])
-    return tuple(int(g) for g in m.groups()) if m else None
+    return m.groups() if m else None
 
 
-class Screen:
-    """The program (build/cuisinor with args) in a private tmux server, seen
-    as 25 rows of text, with waits that fail with the screen they saw."""
+def status_counters(rows):
+    """The four counters of the status row as numbers, or None while a tag
+    (or a counter in thousands) is showing."""
+    texts = counter_texts(rows)
+    if texts is None or not all(t.isdigit() for t in texts):
+        return None
+    return tuple(int(t) for t in texts)
 
-    def __init__(self, build, args, env=None, cwd=None, timeout=10.0,
-                 **tmux_options):
+
+def box_text(rows):
+    """The message of a press-key box on the screen, or None."""
+    for i, row in enumerate(rows[:-2]):
+        if "Press key to continue" in row:
+            m = re.search("\u2551\\s*(.*?)\\s*\u2551", rows[i + 1])
+            return m.group(1) if m else ""
+    return None
+
+
+def viewer_ready(rows):
+    """The viewer waiting for a command: the four counters on the status
+    row, no tag and no box."""
+    if len(rows) < 25 or box_text(rows) is not None:
+        return False
+    status = rows[24]
+    return ("WAIT" not in status and "Ext" in status and
+            counter_texts(rows) is not None)
+
+
+# -- the runner ---------------------------------------------------------------
+
+class Program:
+    """A program of the build (cuisinor unless told otherwise) in a private
+    tmux server: started at once, seen as the rows of its screen (at least
+    25), driven with keys, text and mouse reports, signalled, and watched
+    until it ends.  Every wait has a timeout (the program's, unless told)
+    and fails with the screen it saw.
+
+        with Program(build, [sample], data=os.path.join(build, "data")) as p:
+            p.wait_viewer()
+            p.keys("F8")
+            p.ended(0)
+
+    program is a path in the build tree (an absolute path stays as it is);
+    data, when given, is the folder of the data files (CSNRPATH), which env
+    may still override; prefix goes in front of the command (setpriv).  The
+    tmux server itself is the attribute t (a Tmux).
+    """
+
+    def __init__(self, build, args=(), program="cuisinor", env=None,
+                 cwd=None, data=None, prefix=(), timeout=10.0,
+                 term="tmux-256color", width=80, height=25):
         self.timeout = timeout
-        self.t = Tmux(build, **tmux_options)
-        self.t.start([self.t.program("cuisinor")] + list(args), env=env,
-                     cwd=cwd)
-
-    def rows(self):
-        return (self.t.capture() + [""] * 25)[:25]
-
-    def row(self, r):
-        return self.rows()[r]
-
-    def wait(self, what, predicate, timeout=None):
-        """Waits until predicate(rows); returns the rows."""
+        self.t = Tmux(build, width=width, height=height, term=term)
+        self.path = self.t.program(program)
+        variables = {"CSNRPATH": data} if data is not None else {}
+        variables.update(env or {})
         try:
-            lines = self.t.wait_for(
-                lambda lines: predicate((lines + [""] * 25)[:25]),
-                timeout=timeout or self.timeout)
-        except Timeout as e:
-            raise AssertionError("waiting for %s: %s" % (what, e))
-        return (lines + [""] * 25)[:25]
-
-    def wait_row(self, r, pattern):
-        return self.wait("row %d ~ %r" % (r, pattern),
-                         lambda rows: re.search(pattern, rows[r]))
-
-    def counters(self):
-        return status_counters(self.rows())
-
-    def wait_counters(self, what, predicate):
-        """Waits until the counters show and satisfy predicate; returns them."""
-        rows = self.wait(what, lambda rows: status_counters(rows) is not None
-                         and predicate(status_counters(rows)))
-        return status_counters(rows)
-
-    def keys(self, *names):
-        self.t.send_keys(*names)
-
-    def text(self, typed):
-        self.t.send_text(typed)
-
-    def click(self, col, row, button=0):
-        self.t.click(col, row, button)
-
-    def ended_well(self, status=0):
-        """Whether the program ended with status and gave the terminal back."""
-        return (self.t.exit_status(timeout=self.timeout) == status and
-                self.t.terminal_given_back())
+            self.t.start(list(prefix) + [self.path] + list(args),
+                         env=variables, cwd=cwd)
+        except BaseException:
+            self.t.close()
+            raise
 
     def close(self):
         self.t.close()
@@ -464,3 +483,234 @@ class Screen:
 
     def __exit__(self, *exc):
         self.close()
+        return False
+
+    @property
+    def dir(self):
+        """A private temporary folder, removed with the server."""
+        return self.t.dir
+
+    @property
+    def target(self):
+        """The program's pane, for tmux commands."""
+        return self.t.target
+
+    def tmux(self, *args):
+        """A tmux command on the program's server."""
+        return self.t.tmux(*args)
+
+    def display(self, fmt):
+        """A tmux format of the program's pane: "#{cursor_x}"."""
+        return self.t.display(fmt)
+
+    # -- looking --------------------------------------------------------------
+
+    def capture(self, escapes=False):
+        """The visible screen as a list of lines (with SGR sequences when
+        escapes is true)."""
+        return self.t.capture(escapes)
+
+    def rows(self):
+        lines = self.t.capture()
+        return lines + [""] * (25 - len(lines))
+
+    def row(self, r):
+        return self.rows()[r]
+
+    def screen(self):
+        return "\n".join(self.rows())
+
+    def wait(self, what, predicate, timeout=None):
+        """Waits until predicate(rows) holds; predicate may also be a text
+        to find or a compiled regular expression to match on the screen.
+        Returns the rows it held on."""
+        if callable(predicate):
+            test = predicate
+        elif isinstance(predicate, re.Pattern):
+            def test(rows):
+                return predicate.search("\n".join(rows)) is not None
+        else:
+            def test(rows):
+                return predicate in "\n".join(rows)
+        try:
+            lines = self.t.wait_for(
+                lambda lines: test(lines + [""] * (25 - len(lines))),
+                timeout=timeout or self.timeout)
+        except Timeout as e:
+            raise AssertionError("waiting for %s: %s" % (what, e)) from None
+        return lines + [""] * (25 - len(lines))
+
+    def wait_text(self, text, timeout=None):
+        return self.wait(repr(text), text, timeout)
+
+    def wait_row(self, r, pattern, timeout=None):
+        return self.wait("row %d ~ %r" % (r, pattern),
+                         lambda rows: re.search(pattern, rows[r]) is not None,
+                         timeout)
+
+    # -- doing ----------------------------------------------------------------
+
+    def keys(self, *names):
+        """tmux key names: "F1", "C-Left", "Enter", "q"."""
+        self.t.send_keys(*names)
+
+    def text(self, typed):
+        self.t.send_text(typed)
+
+    def send_bytes(self, data):
+        self.t.send_bytes(data)
+
+    def mouse_report(self, col, row, button=0, press=True):
+        self.t.mouse_report(col, row, button, press)
+
+    def click(self, col, row, button=0):
+        self.t.click(col, row, button)
+
+    def resize(self, width, height):
+        self.t.resize(width, height)
+
+    # -- the process ------------------------------------------------------------
+
+    def pid(self, program=None):
+        """The program's process (or that of program, started by the
+        command in the pane)."""
+        return self.t.program_pid(timeout=self.timeout,
+                                  program=program or self.path)
+
+    def signal(self, sig=signal.SIGTERM):
+        os.kill(self.pid(), sig)
+
+    def exit_status(self, timeout=None):
+        return self.t.exit_status(timeout=timeout or self.timeout)
+
+    def terminal_state(self):
+        return self.t.terminal_state()
+
+    def terminal_given_back(self):
+        return self.t.terminal_given_back()
+
+    def ended(self, status=0, timeout=None):
+        """Asserts that the program ended with status and gave the terminal
+        back (normal screen, mouse reporting off, cursor shown)."""
+        got = self.exit_status(timeout)
+        if got != status:
+            raise AssertionError("exit status %d, expected %d; the screen:\n%s"
+                                 % (got, status, self.screen()))
+        if not self.terminal_given_back():
+            raise AssertionError("terminal not given back: %s" %
+                                 self.terminal_state())
+        return True
+
+    # -- cuisinor's screens -------------------------------------------------------
+
+    def counters(self):
+        return status_counters(self.rows())
+
+    def wait_counters(self, what, predicate, timeout=None):
+        """Waits until the counters show and satisfy predicate; returns
+        them."""
+        rows = self.wait(what, lambda rows: status_counters(rows) is not None
+                         and predicate(status_counters(rows)), timeout)
+        return status_counters(rows)
+
+    def wait_viewer(self, timeout=None):
+        return self.wait("the viewer", viewer_ready, timeout)
+
+    def start_output(self, function, destination, name=None, before=None):
+        """From the viewer: Options, Output recipe, the function and the
+        destination chosen, Start output (and the file name typed).  before,
+        when given, is called just before the key that starts the run.
+        Returns with the output started; finish_output waits for its end."""
+        self.keys("C-o")
+        self.wait_text("Exit from menu")
+        self.keys("Up", "Enter")
+        self.wait_text("Output Options")
+        self.wait_row(8, r"\u25ba Exit from menu")
+        self.keys("Up", "Up", "Up", "Up")
+        self.wait_row(4, r"\u25ba Function")
+        while not re.search(r"Function_+%s" % re.escape(function),
+                            self.rows()[4]):
+            shown = self.rows()[4]
+            self.keys("Enter")
+            self.wait("the next function",
+                      lambda rows, s=shown: rows[4] != s)
+        self.keys("Down")
+        self.wait_row(5, r"\u25ba Destination")
+        wanted = "PRINTER" if destination == "PRINTER" else "___FILE"
+        if wanted not in self.rows()[5]:
+            self.keys("Enter")
+            self.wait_row(5, wanted)
+        self.keys("Down", "Down")
+        self.wait_row(7, r"\u25ba Start output")
+        if destination == "FILE":
+            self.keys("Enter")
+            self.wait_text("Enter output file name")
+            self.text(name)
+        if before:
+            before()
+        self.keys("Enter")
+
+    def finish_output(self, path=None, box=False, timeout=None):
+        """Waits for the end of an output: a press-key box, or (unless box
+        is true) the file at path written and the Output Options menu back
+        with no tag.  Returns the box text or None."""
+        def done(rows):
+            if box_text(rows) is not None:
+                return True
+            if box:
+                return False
+            return ((path is None or os.path.exists(path)) and
+                    "Enter output file name" not in "\n".join(rows) and
+                    re.search(r"\u25ba Start output", rows[7]) is not None and
+                    "WAIT" not in rows[24])
+        return box_text(self.wait("the end of the output", done, timeout))
+
+    def leave_output_menu(self):
+        self.wait_row(7, r"\u25ba Start output")
+        self.keys("Down", "Enter")
+        self.wait_viewer()
+
+    def quit(self):
+        """F8 from the viewer; True when it ended with status 0 and gave the
+        terminal back."""
+        self.keys("F8")
+        return self.ended(0)
+
+
+# -- files --------------------------------------------------------------------
+
+def wait_until(what, predicate, timeout=10.0):
+    """Waits until predicate() holds (a file, a process), polling."""
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() >= deadline:
+            raise AssertionError("waited %.1f s for %s" % (timeout, what))
+        time.sleep(POLL_SECONDS)
+
+
+def snapshot(directory):
+    """Size, time and digest of every file below the directory (special
+    files only as such)."""
+    result = {}
+    for root, dirs, files in os.walk(directory):
+        for name in files:
+            path = os.path.join(root, name)
+            try:
+                info = os.lstat(path)
+            except OSError:
+                continue
+            if not stat.S_ISREG(info.st_mode):
+                result[path] = ("special", stat.S_IFMT(info.st_mode))
+                continue
+            with open(path, "rb") as f:
+                digest = hashlib.sha1(f.read()).hexdigest()
+            result[path] = (info.st_size, info.st_mtime_ns, digest)
+    return result
+
+
+def changed_files(before, after, allowed=()):
+    """The paths whose snapshot differs (or that came or went), except the
+    allowed ones."""
+    allowed = set(allowed)
+    return [path for path in sorted(set(before) | set(after))
+            if path not in allowed and before.get(path) != after.get(path)]
