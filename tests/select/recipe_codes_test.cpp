@@ -41,7 +41,8 @@ TEST(RecipeHasCode, FirstOccurrenceRule) {
 }
 
 // Fourteen recipes: one for each code, and one with three codes.  Each
-// code of the table picks exactly its recipes.
+// code of the table picks exactly its recipes (the salad's L is also the
+// beverage letter).
 TEST(RecipeCodeTable, EachCodePicksItsRecipes) {
   resetRecipeCodeTable();
   const char* recipes[] = {"A", "B",  "C",  "D", "L", "M", "O",
