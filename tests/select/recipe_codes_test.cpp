@@ -48,8 +48,8 @@ TEST(RecipeCodeTable, EachCodePicksItsRecipes) {
   const char* recipes[] = {"A", "B",  "C",  "D", "L", "M", "O",
                            "S", "SL", "SP", "V", "l", "o", "MVo"};
   const std::vector<int> expected[RecipeCodeCount] = {
-      {0}, {1}, {2}, {3},      {4},  {5, 13}, {6},
-      {7}, {8}, {9}, {10, 13}, {11}, {12, 13}};
+      {0}, {1}, {2}, {3},      {4, 8}, {5, 13}, {6},
+      {7}, {8}, {9}, {10, 13}, {11},   {12, 13}};
   for (int j = 0; j < RecipeCodeCount; ++j) {
     std::vector<int> picked;
     for (int r = 0; r < int(std::size(recipes)); ++r)
