@@ -1,9 +1,11 @@
 #include "app/program_state.h"
 
+#include "app/follow.h"
 #include "app/startup.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
+#include "collection/collection_follow.h"
 #include "collection/events.h"
 #include "collection/recipe_index.h"
 #include "console/backend.h"
@@ -47,6 +49,8 @@ void installProgramHandlers() {
   CollectionEvents.scanProgress = showScanProgress;
   CollectionEvents.freeMemoryChanged = showFreeMemory;
   CollectionEvents.fatalAllocation = showFatalAllocation;
+  CollectionEvents.reindexStarting = showReindexStarting;
+  CollectionEvents.collectionFollowed = showCollectionFollowed;
 }
 
 void resetProgramState(uint8_t adapterMode, bool mouse) {
@@ -58,6 +62,7 @@ void resetProgramState(uint8_t adapterMode, bool mouse) {
   // collection: the tables first, while the allocator still counts them
   resetCollectionFile();
   resetRecipeIndex();
+  resetCollectionFollow();
   resetKeywordPicker();
   resetAllocationBudget();
   resetCollectionEvents();
@@ -79,6 +84,7 @@ void resetProgramState(uint8_t adapterMode, bool mouse) {
   resetIndexOptions();
   // app
   resetViewer();
+  resetViewerFollow();
   resetStartup();
   installProgramHandlers();
 }

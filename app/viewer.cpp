@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "app/edit_recipe.h"
+#include "app/follow.h"
 #include "collection/display_lines.h"
 #include "collection/recipe_index.h"
 #include "console/display_line.h"
@@ -110,6 +112,7 @@ struct KeyBinding {
 
 constexpr KeyBinding KeyBindings[] = {
     {Key::CtrlA, selectAll},
+    {Key::CtrlE, editCurrentRecipe},
     {Key::Enter, showRecipeListCommand},
     {Key::CtrlO, showOptionsCommand},
     {Key::CtrlX, exitProgram},
@@ -121,6 +124,7 @@ constexpr KeyBinding KeyBindings[] = {
     {Key::F6, showOptionsCommand},
     {Key::F7, showHelpCommand},
     {Key::F8, exitProgram},
+    {Key::F9, editCurrentRecipe},
     {Key::Home, firstRecipe},
     {Key::PgUp, pageBack},
     {Key::Left, lineBack},
@@ -294,6 +298,9 @@ bool runViewerClick(int16_t x, int16_t button) {
   return false;
 }
 
+// The collection file is looked at before every command and, at most once
+// a second, while the loop waits; what a command or a dialog found changed
+// is shown when it returns.
 void runMainLoop() {
   Viewer.exitRequested = false;
   while (!Viewer.exitRequested) {
@@ -301,11 +308,22 @@ void runMainLoop() {
       for (int16_t button = 0; button < 2 && !Viewer.exitRequested; ++button) {
         int16_t x, y, status, count;
         ms_press_info(button, &x, &y, &status, &count);
-        if (count) runViewerClick(x, button);
+        if (count) {
+          followBeforeCommand();
+          runViewerClick(x, button);
+          showFollowedCollection();
+        }
       }
       if (Viewer.exitRequested) break;
     }
-    if (kbd_ready()) runViewerKey(kbd_read());
+    if (kbd_ready()) {
+      KeyCode key = kbd_read();
+      followBeforeCommand();
+      runViewerKey(key);
+    } else {
+      followWhileIdle();
+    }
+    showFollowedCollection();
   }
 }
 

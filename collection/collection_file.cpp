@@ -128,6 +128,9 @@ bool LineReader::fill(int64_t from) {
     if (got > 0) sequentialOffset += got;
   }
   ++fileReads;
+  // Looked at after the read: bytes read before or during a change are
+  // dropped as well.
+  if (got > 0 && guarded && !unchanged()) got = 0;
   if (got <= 0) {
     atEnd = true;
     return false;
@@ -227,6 +230,28 @@ void LineReader::seek(int32_t target) {
   windowStart = at;
   windowLength = 0;
   position = 0;
+}
+
+void LineReader::guard() {
+  struct stat info;
+  guarded = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  indexed = guarded ? stampOf(info) : FileStamp{};
+  changed = false;
+  // A pipe's window cannot be read again, and a pipe is not guarded.
+  if (!guarded) return;
+  int64_t at = offset();
+  windowStart = at;
+  windowLength = 0;
+  position = 0;
+  atEnd = false;
+}
+
+bool LineReader::unchanged() {
+  if (!guarded) return true;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && stampOf(info) == indexed) return true;
+  changed = true;
+  return false;
 }
 
 size_t readCollectionLine(char* line) {

@@ -2,7 +2,8 @@
 // through an own buffered reader: fgets-like lines of at most 199 bytes (a
 // longer line arrives in pieces; line ends are kept), exact byte offsets, and
 // seeks inside the buffered window served without reading again.  Read errors
-// and a file truncated while open end like end of file.
+// and a file truncated while open end like end of file, and so does a file
+// that changed since it was indexed (see guard()).
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "collection/file_stamp.h"
 
 // A line buffer: at most 199 bytes of a line and the terminator.
 inline constexpr size_t LineBufferSize = 200;
@@ -33,6 +36,12 @@ struct LineReader {
   // Called at each read of the file, before it (tests look at the screen as
   // it stands when a given part of the file has been used).
   void (*fillHook)(const LineReader& reader) = nullptr;
+  // The state of the file when it was indexed.  While guarded, a read that
+  // finds the file in another state gives end of file and sets `changed`:
+  // nothing is ever read at offsets that belong to another version.
+  FileStamp indexed{};
+  bool guarded = false;
+  bool changed = false;
 
   bool open(const char* path);  // read-only; false (and nothing changed) when
                                 // it cannot be opened
@@ -59,6 +68,13 @@ struct LineReader {
   // window to the first that begins with a or b: true when found, false
   // near the end of the window, with the position at a line start.
   bool skipInWindow(size_t piece, const char* a, const char* b);
+  // The file as it is now becomes the guarded state (a regular file only;
+  // other files are not guarded).  The window of a regular file is
+  // dropped, so that nothing read before counts; the position stays.
+  void guard();
+  // Whether the file is still in its guarded state (always, unguarded);
+  // sets `changed` when it is not.
+  bool unchanged();
 };
 
 // The open collection and its name as given (shown by the list and printed

@@ -12,3 +12,12 @@ void reportScanProgress(int32_t recipes, bool finished) {
 void reportFreeMemoryChanged() {
   if (CollectionEvents.freeMemoryChanged) CollectionEvents.freeMemoryChanged();
 }
+
+void reportReindexStarting() {
+  if (CollectionEvents.reindexStarting) CollectionEvents.reindexStarting();
+}
+
+void reportCollectionFollowed(const FollowReport& report) {
+  if (CollectionEvents.collectionFollowed)
+    CollectionEvents.collectionFollowed(report);
+}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct FollowReport;
+
 struct CollectionEventsState {
   // Every ten recipes while the collection is scanned (finished false), and
   // once with the total at the end (finished true).
@@ -14,6 +16,10 @@ struct CollectionEventsState {
   // An allocation of the given site failed.  The handler shows it and ends
   // the process; if it returns, the process ends with status 1.
   void (*fatalAllocation)(int16_t site) = nullptr;
+  // The collection file changed and is about to be indexed again.
+  void (*reindexStarting)() = nullptr;
+  // Following the file found something to tell (collection_follow.h).
+  void (*collectionFollowed)(const FollowReport& report) = nullptr;
 };
 extern CollectionEventsState CollectionEvents;
 
@@ -22,3 +28,5 @@ void resetCollectionEvents();
 // The installed handler, if any.
 void reportScanProgress(int32_t recipes, bool finished);
 void reportFreeMemoryChanged();
+void reportReindexStarting();
+void reportCollectionFollowed(const FollowReport& report);

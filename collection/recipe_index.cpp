@@ -19,6 +19,7 @@
 #include "collection/collection_file.h"
 #include "collection/display_lines.h"
 #include "collection/events.h"
+#include "collection/recipe_names.h"
 
 RecipeIndexState RecipeIndex;
 KeywordTableState KeywordTable;
@@ -153,6 +154,9 @@ void scanCollection() {
   // Tables left from an earlier scan are not lost.
   if (RecipeIndex.start) freeStartMarks();
   if (KeywordTable.keywords) freeKeywordRows();
+  releaseRecipeNames();
+  // What is read from here on belongs to the file as it is now.
+  CollectionFile.guard();
   RecipeIndex.recipeCount = 0;
   RecipeIndex.incomplete = false;
   RecipeIndex.start = static_cast<int32_t*>(
@@ -186,6 +190,7 @@ void scanCollection() {
                          sizeof(int32_t) * size_t(RecipeIndex.recipeCount + 1),
                          AllocationSite::StartMarks));
       RecipeIndex.start[RecipeIndex.recipeCount++] = int32_t(lineStart + 1);
+      recordRecipeName(line, length);
       if (RecipeIndex.recipeCount % 10 == 0)
         reportScanProgress(RecipeIndex.recipeCount, false);
     }
@@ -238,6 +243,7 @@ void releaseKeywordTable() {
 
 void releaseCollection() {
   freeStartMarks();
+  releaseRecipeNames();
   releaseDisplayLineTable(DisplayLineTable);
   releaseKeywordTable();
   CollectionFile.close();
@@ -246,6 +252,7 @@ void releaseCollection() {
 
 void resetRecipeIndex() {
   freeStartMarks();
+  releaseRecipeNames();
   freeKeywordRows();
   releaseDisplayLineTable(DisplayLineTable);
   RecipeIndex = RecipeIndexState();

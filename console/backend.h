@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "console/foreground.h"
+
 class ConsoleBackend {
  public:
   virtual ~ConsoleBackend() = default;
@@ -24,6 +26,10 @@ class ConsoleBackend {
   // delivers it to the keyboard queue and the mouse model.
   virtual void waitInput(int timeoutMs) = 0;
   virtual void bell() = 0;
+  // Runs a program with the terminal given to it for the time it runs, as
+  // for a suspend (modes reset, the terminal's own screen back), and takes
+  // the terminal over again when it has ended, everything drawn anew.
+  virtual ForegroundRun runForeground(const ForegroundProgram& program) = 0;
   // Gives the terminal back (idempotent).
   virtual void release() = 0;
 };

@@ -12,6 +12,7 @@ namespace Key {
 inline constexpr KeyCode CtrlAt = -3;  // Ctrl+@, an extended key on the PC
 inline constexpr KeyCode ShiftTab = -15;
 inline constexpr KeyCode CtrlA = 1;
+inline constexpr KeyCode CtrlE = 5;
 inline constexpr KeyCode Backspace = 8;
 inline constexpr KeyCode Tab = 9;
 inline constexpr KeyCode CtrlEnter = 10;  // also Ctrl+J

@@ -63,6 +63,19 @@ ScriptedBackend& ScriptedBackend::then(std::function<void()> check) {
   return *this;
 }
 
+ScriptedBackend& ScriptedBackend::standIn(StandIn run) {
+  standIn_ = std::move(run);
+  return *this;
+}
+
+ForegroundRun ScriptedBackend::runForeground(const ForegroundProgram& program) {
+  programsRun_.push_back(program);
+  ++givenUp_;
+  ForegroundRun run = standIn_ ? standIn_(program) : runAndWait(program);
+  ++takenBack_;
+  return run;
+}
+
 void ScriptedBackend::waitInput(int) {
   if (events_.empty()) throw ScriptExhausted();
   std::function<void()> event = std::move(events_.front());

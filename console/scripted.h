@@ -2,6 +2,9 @@
 // checkpoints; each wait for input delivers the next queued event.  When the
 // script is used up and the program waits for input again, the wait throws
 // ScriptExhausted, so a test never hangs.  Video memory is read back as text.
+// A program run in the foreground is really run (without a terminal), or
+// replaced by a stand-in that the test gives; the back end counts how often
+// the terminal was given up and taken back.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/keyboard.h"
@@ -42,11 +46,24 @@ class ScriptedBackend : public ConsoleBackend {
   static uint8_t attrAt(int16_t col, int16_t row);
   static std::string screenText();  // all 25 rows, '\n' after each
 
+  // Runs in place of every program run in the foreground (nullptr: run
+  // the program itself).  While it runs, terminalGivenUp() is true.
+  using StandIn = std::function<ForegroundRun(const ForegroundProgram&)>;
+  ScriptedBackend& standIn(StandIn run);
+
   int bells() const { return bellCount_; }
   int presents() const { return presentCount_; }
   bool released() const { return released_; }
   bool mouseEnabled() const { return mouseEnabled_; }
   size_t pending() const { return events_.size(); }
+  // How often the terminal was given up for a program and taken back, and
+  // whether it is given up now; the programs run, in order.
+  int terminalGivenUpCount() const { return givenUp_; }
+  int terminalTakenBackCount() const { return takenBack_; }
+  bool terminalGivenUp() const { return givenUp_ > takenBack_; }
+  const std::vector<ForegroundProgram>& programsRun() const {
+    return programsRun_;
+  }
 
   uint8_t adapterMode() override { return mode_; }
   bool mouseAvailable() override { return mouse_; }
@@ -54,6 +71,7 @@ class ScriptedBackend : public ConsoleBackend {
   void present() override { ++presentCount_; }
   void waitInput(int timeoutMs) override;
   void bell() override { ++bellCount_; }
+  ForegroundRun runForeground(const ForegroundProgram& program) override;
   void release() override { released_ = true; }
 
  private:
@@ -64,4 +82,8 @@ class ScriptedBackend : public ConsoleBackend {
   bool released_ = false;
   int bellCount_ = 0;
   int presentCount_ = 0;
+  int givenUp_ = 0;
+  int takenBack_ = 0;
+  StandIn standIn_;
+  std::vector<ForegroundProgram> programsRun_;
 };

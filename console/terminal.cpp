@@ -208,6 +208,7 @@ class TerminalBackend : public ConsoleBackend {
   void present() override;
   void waitInput(int timeoutMs) override;
   void bell() override;
+  ForegroundRun runForeground(const ForegroundProgram& program) override;
   void release() override;
 
  private:
@@ -449,6 +450,24 @@ void TerminalBackend::suspend() {
   clearok(curscr, TRUE);
   enterModes();
   resize();
+}
+
+// As for a suspend, but the terminal goes to the program until it ends.
+// Meanwhile the suspend signal has its disposition from before the
+// takeover: a Ctrl+Z in the program stops this process with it, and the
+// shell's fg continues both.
+ForegroundRun TerminalBackend::runForeground(const ForegroundProgram& program) {
+  if (!taken_) return runAndWait(program);
+  leaveModes();
+  endwin();
+  sigaction(SIGTSTP, &previousSuspend_, nullptr);
+  ForegroundRun run = runAndWait(program);
+  setHandler(SIGTSTP, onSuspendSignal);
+  refresh();
+  clearok(curscr, TRUE);
+  enterModes();
+  resize();
+  return run;
 }
 
 void TerminalBackend::resize() {

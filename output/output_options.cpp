@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "collection/collection_follow.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
 #include "console/video.h"
@@ -141,6 +142,8 @@ void outputOptionsMenu() {
 }
 
 void startOutput() {
+  // The run reads the file: it is looked at first.
+  followCollection();
   setActivityTag(ActivityTag::Wait);
   const OutputFunctionKind function = OutputOptions.function;
   if (function == OutputFunctionKind::Printer &&

@@ -58,6 +58,8 @@ bool windowAt(SourceWindow& window, int64_t offset) {
     got = ::pread(CollectionFile.fd, window.bytes.data(), window.bytes.size(),
                   offset);
   } while (got < 0 && errno == EINTR);
+  // Bytes of a file changed since it was indexed are not copied.
+  if (got > 0 && !CollectionFile.unchanged()) got = 0;
   window.start = offset;
   window.length = got > 0 ? size_t(got) : 0;
   return got > 0;

@@ -1,7 +1,8 @@
 // The live fields of the status row.  Everything here writes on row 24 of
 // page 0 in the status attribute and touches nothing else of the row:
 // columns 15-21 the free-memory figure, 61-79 the four counters or an
-// activity tag, 61-64 (or 61-65) a running count.
+// activity tag, 61-64 (or 61-65) a running count; columns 0-21 for a while
+// a notice instead of the caption and the figure.
 #include "screen/status_line.h"
 
 #include <cstdio>
@@ -74,6 +75,7 @@ void showCounters() {
 }
 
 void showFreeMemory() {
+  if (StatusLine.noticeShown) return;
   // Six cells at most: bytes, then KiB with a K, then MiB with an M.
   size_t bytes = freeMemory();
   char text[16];
@@ -95,6 +97,28 @@ void showProgressCount(int32_t n) {
   if (n < -999) n = -999;
   std::snprintf(text, sizeof text, n > 9999 ? "%5d" : "%4d", int(n));
   putStatus(CounterColumn, text);
+}
+
+void showStatusNotice(const char* text) {
+  if (!StatusLine.noticeShown) {
+    for (int16_t col = 0; col < NoticeWidth; ++col)
+      scr_read_cell(col, StatusRow, &StatusLine.coveredCells[col][0],
+                    &StatusLine.coveredCells[col][1], 0, 0);
+    StatusLine.noticeShown = true;
+  }
+  char shown[NoticeWidth + 1];
+  std::snprintf(shown, sizeof shown, "%-*.*s", int(NoticeWidth),
+                int(NoticeWidth), text);
+  putStatus(0, shown);
+}
+
+void clearStatusNotice() {
+  if (!StatusLine.noticeShown) return;
+  StatusLine.noticeShown = false;
+  for (int16_t col = 0; col < NoticeWidth; ++col)
+    scr_put_char(col, StatusRow, StatusLine.coveredCells[col][0],
+                 &StatusLine.coveredCells[col][1], 0, 0, 1);
+  showFreeMemory();
 }
 
 void resetStatusLine() { StatusLine = StatusLineState(); }

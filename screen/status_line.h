@@ -1,5 +1,6 @@
 // The live fields of the status row (row 24): free memory at column 15, the
-// four counters or the activity tag from column 61.
+// four counters or the activity tag from column 61, and a short notice
+// that stands for a while over the free-memory caption and figure.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,12 @@ enum class ActivityTag : uint8_t {
 // The tag now on the row; starts as a value that matches no tag, so that
 // the first request always writes.
 inline constexpr uint8_t NoActivityTag = 0xFF;
+// The notice covers columns 0-21.
+inline constexpr int16_t NoticeWidth = 22;
 struct StatusLineState {
   uint8_t shownTag = NoActivityTag;
+  bool noticeShown = false;
+  uint8_t coveredCells[NoticeWidth][2] = {};  // what the notice covers
 };
 extern StatusLineState StatusLine;
 
@@ -27,5 +32,11 @@ void showFreeMemory();
 // attribute (scan, selections, search, output); above 9999 it takes a fifth
 // cell.
 void showProgressCount(int32_t n);
+// A notice of at most 22 characters at column 0 of the status row, in the
+// status attribute, padded with blanks; it stays until clearStatusNotice
+// puts the caption and the free-memory figure back (the figure is not
+// written meanwhile).  A new notice replaces the one shown.
+void showStatusNotice(const char* text);
+void clearStatusNotice();
 // Forget the remembered tag, so that the next request writes (tests).
 void resetStatusLine();

@@ -4,6 +4,7 @@
 #include "select/code_select.h"
 
 #include "collection/collection_file.h"
+#include "collection/collection_follow.h"
 #include "collection/recipe_index.h"
 #include "console/display_line.h"
 #include "console/video.h"
@@ -87,6 +88,8 @@ void selectByCodes() {
 }
 
 void selectByMarkedCodes() {
+  // The recipes' .RH lines are read: the file is looked at first.
+  followCollection();
   setActivityTag(ActivityTag::Wait);
   if (anyCodeMarked()) {
     for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {

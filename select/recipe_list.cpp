@@ -10,6 +10,7 @@
 #include <string>
 
 #include "collection/collection_file.h"
+#include "collection/collection_follow.h"
 #include "collection/recipe_index.h"
 #include "console/display_line.h"
 #include "console/mouse.h"
@@ -174,6 +175,7 @@ ListExit leaveRecipeList() {
     ms_show(0);
     ms_preset(1);
   }
+  releaseRecipeNumber(&RecipeList.savedCurrentRecipe);
   int16_t saved = RecipeList.savedCurrentRecipe;
   if (saved >= 0 && saved < RecipeIndex.recipeCount && isSelected(saved)) {
     RecipeIndex.currentRecipe = saved;
@@ -340,6 +342,9 @@ void moveListCursor(int16_t fromRow, int16_t toRow) {
 }
 
 void showRecipePage(int16_t top) {
+  // The rows are read from the file: it is looked at first, and a page of
+  // a collection indexed again is drawn anew.
+  if (followCollection().reindexed) RecipeList.pageTop = -1;
   int32_t n = RecipeIndex.recipeCount;
   int32_t t = clampPageTop(top, n);
   if (t == RecipeList.pageTop) return;
@@ -428,6 +433,8 @@ ListExit showRecipeList() {
   hideMousePointer();
   scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
   RecipeList.savedCurrentRecipe = RecipeIndex.currentRecipe;
+  // The collection may be indexed again while the list is open.
+  holdRecipeNumber(&RecipeList.savedCurrentRecipe);
   RecipeIndex.currentRecipe = -1;
   RecipeIndex.currentOrdinal = 0;
   showCounters();

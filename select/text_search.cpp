@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "collection/collection_file.h"
+#include "collection/collection_follow.h"
 #include "collection/recipe_index.h"
 #include "console/video.h"
 #include "format/escapes.h"
@@ -204,6 +205,8 @@ void showSearchOptions() {
 }
 
 void runTextSearch() {
+  // The search reads the whole file: it is looked at first.
+  followCollection();
   setActivityTag(ActivityTag::Wait);
   setAllSelected(-1);
   const int16_t count = RecipeIndex.recipeCount;

@@ -151,10 +151,11 @@ TEST_F(GoldenOutput, TroffStopsAtARecipeThatStartsInsideALongLine) {
             banner + first + banner + second);
 }
 
-// A file changed since the scan is copied as reading it line by line gives
-// it: here recipe 3 has lost its .RH line, so recipe 2 runs on to recipe 4,
-// and a copy from recipe 3's old start begins only at the next .RH line.
-TEST_F(GoldenOutput, TroffOfAFileChangedSinceTheScanFollowsItsLines) {
+// A file changed since the scan is indexed again before the run, so that
+// nothing is copied from offsets of the old file: here recipe 3 has lost
+// its .RH line, so recipe 2 now runs on to recipe 4, and recipe 4 (which
+// was deselected) stays deselected.
+TEST_F(GoldenOutput, TroffOfAFileChangedSinceTheScanIsIndexedAgain) {
   std::string source = readFile(outputFixturePath());
   writeFile(dir, "changed.rcp", source);
   loadCollection(dir + "/changed.rcp", "C");
@@ -166,7 +167,8 @@ TEST_F(GoldenOutput, TroffOfAFileChangedSinceTheScanFollowsItsLines) {
   std::string banner = "CUISINOR v2.33     Input: C\r\n\r\n\r\n";
   std::string changed3 = ".XX" + recipes[3].substr(3);
   EXPECT_EQ(runToFile(OutputFunctionKind::Troff, "t.txt"),
-            banner + recipes[2] + changed3 + banner + recipes[4]);
+            banner + recipes[2] + changed3);
+  EXPECT_EQ(RecipeIndex.recipeCount, int16_t(recipes.size() - 1));
 }
 
 struct IndexCase {

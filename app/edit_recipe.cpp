@@ -1,0 +1,79 @@
+#include "app/edit_recipe.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/follow.h"
+#include "app/viewer.h"
+#include "collection/collection_file.h"
+#include "collection/collection_follow.h"
+#include "collection/recipe_index.h"
+#include "menus/menu_box.h"
+
+namespace {
+
+constexpr int16_t MessageRow = 18;
+// The editor's command as the message quotes it, at most.
+constexpr size_t QuotedEditorLength = 30;
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The first line of the recipe on screen, of the file as it is now.
+int64_t lineOfRecipeShown() {
+  const RecipeIndexState& r = RecipeIndex;
+  if (r.currentRecipe < 0 || r.currentRecipe >= r.recipeCount ||
+      !isSelected(r.currentRecipe))
+    return 1;
+  return collectionLineAt(recipeOffset(r.currentRecipe));
+}
+
+std::string failureText(const std::string& editor, const ForegroundRun& run) {
+  std::string quoted = editor.size() > QuotedEditorLength
+                           ? editor.substr(0, QuotedEditorLength - 3) + "..."
+                           : editor;
+  std::string reason = describeFailure(run);
+  // The shell's own codes for a command it could not find or run.
+  if (run.started && WIFEXITED(run.status)) {
+    if (WEXITSTATUS(run.status) == 127) reason += " (not found)";
+    if (WEXITSTATUS(run.status) == 126) reason += " (cannot run)";
+  }
+  return "Editor failed: " + quoted + ": " + reason;
+}
+
+}  // namespace
+
+std::string editorCommand() {
+  std::string editor = variable("VISUAL");
+  if (editor.empty()) editor = variable("EDITOR");
+  return editor.empty() ? "vi" : editor;
+}
+
+std::string editorFileArgument(const std::string& name) {
+  if (!name.empty() && (name[0] == '-' || name[0] == '+')) return "./" + name;
+  return name;
+}
+
+ForegroundProgram editorProgram(const std::string& editor, int64_t line,
+                                const std::string& file) {
+  return ForegroundProgram{"/bin/sh",
+                           {"sh", "-c", editor + " \"+$1\" \"$2\"", "sh",
+                            std::to_string(line), file}};
+}
+
+void editCurrentRecipe() {
+  // The viewer has looked at the file just before: the line is that of the
+  // file as it is.
+  std::string editor = editorCommand();
+  ForegroundRun run = console_run_foreground(editorProgram(
+      editor, lineOfRecipeShown(), editorFileArgument(CollectionFileName)));
+  followNow();
+  if (!run.succeeded()) {
+    pressKeyBox(MessageRow, failureText(editor, run).c_str());
+    drawViewport();
+  }
+}

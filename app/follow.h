@@ -1,0 +1,46 @@
+// The viewer follows the collection file: it looks at the file while it
+// waits for input (at most once an interval) and before each command, and
+// shows a collection that was indexed again (here or in a dialog) with its
+// recipe kept at the display line it was on, where the recipe still has it.
+#pragma once
+
+#include <cstdint>
+
+struct FollowReport;
+
+struct ViewerFollowState {
+  int64_t lastLookMs = 0;  // steady clock
+  int32_t intervalMs = 1000;
+  // Indexed again since the viewer last showed its recipe...
+  bool pending = false;
+  // ...and the current recipe stayed the same recipe through it.
+  bool keepLine = true;
+};
+extern ViewerFollowState ViewerFollow;
+
+// While the viewer waits: looks at the file when the interval has passed
+// since the last look, or at once when a read found it changed.
+void followWhileIdle();
+// Before a command: the notice of the status row goes, and the file is
+// looked at now.
+void followBeforeCommand();
+// Looks at the file now and shows what changed.
+void followNow();
+// Shows the current recipe anew when the collection was indexed again
+// since it was laid out: the same recipe at the same display line (or the
+// last page, when it has fewer lines now), else the recipe that took its
+// place, from its first line; a deselected one gives way to the nearest
+// selected recipe after it (else before it).
+void showFollowedCollection();
+
+// The handlers through which the collection layer tells what it found:
+// the WAIT tag while indexing, then the counters and a notice.
+void showReindexStarting();
+void showCollectionFollowed(const FollowReport& report);
+
+// The notices on the status row.
+inline constexpr const char ReadAgainNotice[] = " File changed, re-read";
+inline constexpr const char GoneNotice[] = " File gone: view kept";
+inline constexpr const char UnreadableNotice[] = " Unreadable: view kept";
+
+void resetViewerFollow();
