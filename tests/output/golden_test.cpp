@@ -163,6 +163,7 @@ TEST_F(GoldenOutput, TroffOfAFileChangedSinceTheScanIsIndexedAgain) {
   size_t at = source.find(recipes[3]);
   source.replace(at, 3, ".XX");
   writeFile(dir, "changed.rcp", source);  // same size, rewritten in place
+  touchLater(dir + "/changed.rcp");
   deselect({0, 1, 4, 5, 6, 7});
   std::string banner = "CUISINOR v2.33     Input: C\r\n\r\n\r\n";
   std::string changed3 = ".XX" + recipes[3].substr(3);

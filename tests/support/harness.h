@@ -26,6 +26,10 @@ std::string temporaryDirectory();
 std::string writeFile(const std::string& dir, const std::string& name,
                       const std::string& text);
 std::string readFile(const std::string& path);
+// Moves the file's modification time a second on, as a later write would:
+// a rewrite of the same size otherwise shows only where the clock is finer
+// than the file system's timestamps.
+void touchLater(const std::string& path);
 
 // A test with a scripted console; `script` queues input.
 class ScreenTest : public ::testing::Test {
