@@ -1,9 +1,13 @@
-// Recipe names as keys.  The key is the 64-bit FNV-1a hash of the name's
-// bytes: names of one collection that differ give different keys but for a
-// chance of about one in 10^10 for the largest collection the counts allow.
+// Recipe names as keys.  The key is the standard library's 64-bit hash of
+// the name's bytes: names of one collection that differ give different keys
+// but for a chance of about one in 10^10 for the largest collection the
+// counts allow.  The scan makes a key for every recipe, so the fields are
+// passed over with memchr.
 #include "collection/recipe_names.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 RecipeNamesState RecipeNames;
 
@@ -13,44 +17,44 @@ bool isLineEndByte(char c) {
   return c == '\t' || c == '\n' || c == '\r' || c == ' ';
 }
 
-uint64_t hashBytes(const char* bytes, size_t length) {
-  uint64_t hash = 14695981039346656037ull;
-  for (size_t i = 0; i < length; ++i) {
-    hash ^= static_cast<unsigned char>(bytes[i]);
-    hash *= 1099511628211ull;
-  }
-  return hash;
+// Where the field from `p` ends: its delimiter, or `end`.
+const char* fieldEnd(const char* p, const char* end, char delimiter) {
+  const void* at = std::memchr(p, delimiter, size_t(end - p));
+  return at ? static_cast<const char*>(at) : end;
+}
+
+uint64_t keyOf(const char* bytes, size_t length) {
+  return uint64_t(
+      std::hash<std::string_view>{}(std::string_view(bytes, length)));
 }
 
 }  // namespace
 
 uint64_t recipeNameKey(const char* line, size_t length) {
   const void* nul = std::memchr(line, 0, length);
-  size_t end = nul ? size_t(static_cast<const char*>(nul) - line) : length;
-  while (end > 0 && isLineEndByte(line[end - 1])) --end;
+  const char* end = nul ? static_cast<const char*>(nul) : line + length;
+  while (end > line && isLineEndByte(end[-1])) --end;
   // Fields 0 and 1 are passed over: each ends at its delimiter (a blank, or
   // the closing quote of a quoted field), and the blanks after it are
   // skipped.
-  size_t p = 0;
+  const char* p = line;
   for (int field = 0; field < 2; ++field) {
     char delimiter = ' ';
-    if (p < end && line[p] == '"') {
+    if (p < end && *p == '"') {
       ++p;
       delimiter = '"';
     }
-    while (p < end && line[p] != delimiter) ++p;
-    if (p >= end) return hashBytes(line, 0);
+    p = fieldEnd(p, end, delimiter);
+    if (p >= end) return keyOf(line, 0);
     ++p;
-    while (p < end && line[p] == ' ') ++p;
+    while (p < end && *p == ' ') ++p;
   }
   char delimiter = ' ';
-  if (p < end && line[p] == '"') {
+  if (p < end && *p == '"') {
     ++p;
     delimiter = '"';
   }
-  size_t q = p;
-  while (q < end && line[q] != delimiter) ++q;
-  return hashBytes(line + p, q - p);
+  return keyOf(p, size_t(fieldEnd(p, end, delimiter) - p));
 }
 
 void recordRecipeName(const char* line, size_t length) {
