@@ -270,32 +270,38 @@ def case_unterminated_quotes(build, tmp):
 
 
 def case_truncated_while_shown(build, tmp):
+    return truncated_while_shown(build, tmp, lambda size: size // 3)
+
+
+def case_truncated_to_nothing_while_shown(build, tmp):
+    return truncated_while_shown(build, tmp, lambda size: 0)
+
+
+def truncated_while_shown(build, tmp, kept):
+    """The collection cut to kept(size) bytes by another program while a
+    recipe in its middle is shown; pages, moves and the list go on."""
     text = "".join(generated_recipe(i, body_lines=12) for i in range(300))
     path = write(os.path.join(tmp, "shrinking.rcp"), text)
-    size = os.path.getsize(path)
-    outcomes = []
-    for keep in (size // 3, 0):
-        write(path, text)
-        with Program(build, [path], cwd=tmp) as p:
-            p.wait_viewer()
-            for _ in range(150):
-                p.keys("C-Right")
-            p.wait_row(0, r"^ recipe-150\s")
-            p.wait_viewer()
-            os.truncate(path, keep)
-            for key in ["F4", "F4", "F1", "C-Right", "C-Right", "C-Left",
-                        "End", "F4", "Home", "F4", "F3"]:
-                p.keys(key)
-            p.wait_viewer()
-            p.keys("Enter")
-            p.wait_row(0, r"Recipes:")
-            p.keys("End", "PgDn", "PgUp")
-            p.keys("F8")
-            p.wait_viewer()
-            p.quit()
-        outcomes.append("%d bytes" % keep)
-    return "runs after truncation to %s; pages, moves, list; exits 0" % \
-        " and to ".join(outcomes)
+    keep = kept(os.path.getsize(path))
+    with Program(build, [path], cwd=tmp) as p:
+        p.wait_viewer()
+        for _ in range(150):
+            p.keys("C-Right")
+        p.wait_row(0, r"^ recipe-150\s")
+        p.wait_viewer()
+        os.truncate(path, keep)
+        for key in ["F4", "F4", "F1", "C-Right", "C-Right", "C-Left",
+                    "End", "F4", "Home", "F4", "F3"]:
+            p.keys(key)
+        p.wait_viewer()
+        p.keys("Enter")
+        p.wait_row(0, r"Recipes:")
+        p.keys("End", "PgDn", "PgUp")
+        p.keys("F8")
+        p.wait_viewer()
+        p.quit()
+    return "runs after truncation to %d bytes; pages, moves, list; exits 0" % \
+        keep
 
 
 def mask_case(build, tmp, mask, label):
@@ -504,6 +510,8 @@ CASES = [
     (".KY before the first .RH", case_keywords_before_first_recipe),
     ("unterminated quotes", case_unterminated_quotes),
     ("file truncated while shown", case_truncated_while_shown),
+    ("file truncated to nothing while shown",
+     case_truncated_to_nothing_while_shown),
     ("screen mask missing", case_mask_missing),
     ("screen mask truncated", case_mask_truncated),
     ("screen mask runs overrun", case_mask_runs_overrun),
@@ -519,12 +527,18 @@ CASES = [
 # Faults known and reported, not yet repaired: the case still runs, and its
 # failure is shown as expected instead of failing the test.  Remove the entry
 # once repaired, so that the case guards the repair.
-KNOWN_FAULTS = {}
+KNOWN_FAULTS = {
+    # The viewer follows the truncation, and a collection without recipes
+    # keeps the WAIT tag once the recipe list closes on it (issue 11).
+    case_truncated_to_nothing_while_shown: "an empty collection keeps the "
+                                           "WAIT tag after the list",
+}
 
 # Files a case may write: the outputs it asks for.
 WRITES = {
     case_huge_printer_file: ["printed.txt"],
     case_truncated_while_shown: ["shrinking.rcp"],  # the other program
+    case_truncated_to_nothing_while_shown: ["shrinking.rcp"],
     case_output_to_fifo_without_reader: ["pipe"],
 }
 

@@ -17,14 +17,17 @@ print command has written its marker file, or bytes wait in the FIFO.  A run
 into a regular file and a search never wait, so they are given far more work
 than any test waits for: once the program has indexed the collection (a few
 thousand small recipes) and the dialog that starts the work is open, the
-file is rewritten in place with the same number of recipes, each a header
-line and then SWELL_MIB MiB of zeros left as holes.  Such a sparse file
-(125 GiB, almost none of it on disk) takes the program a minute or more to
-read through (an output run lays out every recipe, a search reads them all),
-and it looks at the signals at every recipe of an output run and every tenth
-of a search; the test signals as soon as it sees the work begun (the running
-count beside the WAIT tag, and for the output its temporary file), far from
-its end.
+file is rewritten in place into SWOLLEN recipes, each a header line, a line
+that asks for BLANK_ROWS blank rows, and then SWELL_MIB MiB of zeros left as
+holes: 2 GiB, as far as the program's offsets reach, almost none of it on
+disk.  The program sees the change and indexes the file again before the
+work; then an output run lays out and writes every recipe with its blank
+rows and a search reads all the zeros, which takes it far longer than the
+test waits (seconds, where the test signals within a tenth of one), and
+it looks at the signals at every recipe of an output run and every tenth of
+a search or a scan; the test signals as soon as it sees the work begun (the
+running count beside the WAIT tag, and for the output its temporary file),
+far from its end.
 
     python3 test_signals.py <build dir> <source dir>
 
@@ -52,7 +55,9 @@ from recipefile import generated_recipe  # noqa: E402
 SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT]
 TIMEOUT = 30.0
 RECIPES = 4000
+SWOLLEN = 64
 SWELL_MIB = 32
+BLANK_ROWS = 2000000
 # The status row while the program works: a running count and the tag.
 WORKING = re.compile(r"(\d+)\s*%s --- WAIT ---" % tmuxlib.BAR)
 
@@ -71,19 +76,20 @@ def small_collection(folder):
 
 def swell(path):
     """Rewrites the collection in place (the program keeps it open) into
-    RECIPES recipes of a header line and SWELL_MIB MiB of zeros each, left
-    as holes.  Recipe 0 stays at offset 0, where the program reads from."""
+    SWOLLEN recipes of a header line, BLANK_ROWS blank rows and SWELL_MIB
+    MiB of zeros each, left as holes; the last one starts below 2 GiB."""
     size = SWELL_MIB << 20
     with open(path, "r+b") as f:
         f.truncate(0)
-        for k in range(RECIPES):
+        for k in range(SWOLLEN):
             header = b'.RH "Swollen %d" swollen-%d A "1 Jan 24"\n' % (k, k)
+            header += b".PD %d\n" % BLANK_ROWS
             # A line feed in front puts the header at the start of a line.
             if k:
                 os.pwrite(f.fileno(), b"\n" + header, k * size - 1)
             else:
                 os.pwrite(f.fileno(), header, 0)
-        f.truncate(RECIPES * size)
+        f.truncate(SWOLLEN * size)
     on_disk = os.stat(path).st_blocks * 512
     assert on_disk < 256 << 20, "the sparse file takes %d bytes" % on_disk
 
@@ -238,7 +244,7 @@ def during_search(build, folder, sig):
 
 def shown_count(rows):
     return "seen at recipe %s of %d" % (WORKING.search(rows[24]).group(1),
-                                             RECIPES)
+                                             SWOLLEN)
 
 
 CASES = [
