@@ -218,7 +218,12 @@ TEST_F(FollowViewerTest, TheEditorsChangesAreShownAndNoNameIsRunAsCommands) {
   std::string args = readFile(dir + "/args");
   std::filesystem::current_path(before);
 
-  EXPECT_EQ(args, "+" + std::to_string(headerLine("b")) + "\n" + name + "\n");
+  // Built by appending: GCC 12 takes "+" + std::string for an overlapping
+  // copy in Release builds.
+  std::string want = "+";
+  want += std::to_string(headerLine("b"));
+  want += "\n" + name + "\n";
+  EXPECT_EQ(args, want);
   EXPECT_FALSE(std::filesystem::exists(dir + "/pwned"));
   EXPECT_FALSE(std::filesystem::exists(dir + "/pwned2"));
   EXPECT_EQ(script().terminalGivenUpCount(), 1);
@@ -423,7 +428,11 @@ TEST_F(FollowViewerTest, AVanishedFileIsToldOnceAndTheViewGoesOn) {
 
 TEST_F(FollowViewerTest, TheListShowsTheFileAsItIsAndKeepsItsRecipe) {
   Recipes many;
-  for (int i = 0; i < 30; ++i) many.push_back({"r" + std::to_string(i), 3});
+  for (int i = 0; i < 30; ++i) {
+    std::string name = "r";
+    name += std::to_string(i);
+    many.push_back({name, 3});
+  }
   load(many);
   showRecipe(25);
   Recipes more = many;
