@@ -7,6 +7,7 @@
 #include "collection/events.h"
 #include "collection/recipe_index.h"
 #include "console/backend.h"
+#include "console/batch_backend.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/process.h"
@@ -43,6 +44,13 @@ void showFatalAllocation(int16_t site) {
 
 }  // namespace
 
+void installBatchHandlers() {
+  // The scan's progress shows nothing; it lets an ending signal be acted on.
+  CollectionEvents.scanProgress = [](int32_t, bool) { console_tick(); };
+  CollectionEvents.freeMemoryChanged = nullptr;
+  CollectionEvents.fatalAllocation = nullptr;  // the message to stderr
+}
+
 void installProgramHandlers() {
   CollectionEvents.scanProgress = showScanProgress;
   CollectionEvents.freeMemoryChanged = showFreeMemory;
@@ -52,6 +60,7 @@ void installProgramHandlers() {
 void resetProgramState(uint8_t adapterMode, bool mouse) {
   // console
   resetProcessEnding();
+  resetBatchSignals();
   resetVideo(adapterMode);
   resetKeyboard();
   resetMouse(mouse);

@@ -280,7 +280,7 @@ void TerminalBackend::takeOver() {
   setHandler(SIGWINCH, onResizeSignal);
 
   if (!newterm(nullptr, stdout, stdin)) {
-    std::fprintf(stderr, "Cannot start the terminal (TERM=%s).\n",
+    std::fprintf(stderr, "cuisinor: TERM=%s: cannot start the terminal\n",
                  std::getenv("TERM") ? std::getenv("TERM") : "");
     released_ = true;
     endProcess(1);
@@ -710,14 +710,28 @@ void TerminalBackend::waitInput(int timeoutMs) {
 ConsoleBackend* createTerminalBackend() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr,
-                 "This program needs a terminal: standard input and output "
-                 "must be one.\n");
+                 "cuisinor: the viewer needs a terminal: standard input and "
+                 "output must be one\n");
     return nullptr;
   }
   int error = 0;
+  const char* term = std::getenv("TERM");
   if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
-    const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "Unknown terminal type \"%s\".\n", term ? term : "");
+    std::fprintf(stderr,
+                 "cuisinor: TERM=%s: unknown terminal type (no terminfo "
+                 "entry); the viewer needs a terminal that can address the "
+                 "cursor\n",
+                 term ? term : "");
+    return nullptr;
+  }
+  // A terminal that cannot move the cursor (TERM=dumb) cannot show the
+  // screen.
+  if (!validString(tigetstr(const_cast<char*>("cup")))) {
+    del_curterm(cur_term);
+    std::fprintf(stderr,
+                 "cuisinor: TERM=%s: the terminal cannot address the cursor, "
+                 "which the viewer needs\n",
+                 term ? term : "");
     return nullptr;
   }
   const char* noColourVariable = std::getenv("NO_COLOR");

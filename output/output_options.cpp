@@ -56,26 +56,32 @@ constexpr const char* FunctionTexts[] = {"PRINTER", "__INDEX", "__TROFF",
 constexpr const char* DestinationTexts[] = {"PRINTER", "___FILE"};
 
 constexpr int16_t MessageRow = 18;
+}  // namespace
 
-// Loads CUISINOR.PRN for a PRINTER output; false when the run must end.
-bool loadPrinterFile() {
-  std::string path = dataFilePath("CUISINOR.PRN");
+PrinterFileResult loadPrinterFile(std::string& path) {
+  path = dataFilePath("CUISINOR.PRN");
   FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    pressKeyBox(MessageRow,
-                "Cannot open printer info file - defaulting to TEXT output");
-    return true;
-  }
+  if (file == nullptr) return PrinterFileResult::CannotOpen;
   PrinterDescription.printerFileLoaded = true;
   bool read = readPrinterDescription(file);
   std::fclose(file);
-  if (!read) {
-    pressKeyBox(MessageRow, "ERROR ALLOCATING MEMORY");
-    return false;
+  return read ? PrinterFileResult::Loaded : PrinterFileResult::NoMemory;
+}
+
+bool writeOutput(OutputStream& stream, OutputFunctionKind function, bool metric,
+                 const OutputProgress& progress) {
+  // The run renders in its own style: the printer's sequences for PRINTER,
+  // none for TEXT; the screen's style stays as it is.
+  RenderOptions options{OutputStyle::Text, metric};
+  if (function == OutputFunctionKind::Printer) {
+    options.style = OutputStyle::Printer;
+    outputWrite(stream, PrinterDescription.printerInit);
   }
+  if (function == OutputFunctionKind::Index)
+    return writeIndex(stream, progress);
+  printRecipes(stream, function, options, progress);
   return true;
 }
-}  // namespace
 
 void showOutputValues(int16_t column, int16_t row) {
   scr_put_string(column, row,
@@ -144,8 +150,20 @@ void startOutput() {
   setActivityTag(ActivityTag::Wait);
   const OutputFunctionKind function = OutputOptions.function;
   if (function == OutputFunctionKind::Printer &&
-      !PrinterDescription.printerFileLoaded && !loadPrinterFile()) {
-    return;
+      !PrinterDescription.printerFileLoaded) {
+    std::string path;
+    switch (loadPrinterFile(path)) {
+      case PrinterFileResult::CannotOpen:
+        pressKeyBox(
+            MessageRow,
+            "Cannot open printer info file - defaulting to TEXT output");
+        break;
+      case PrinterFileResult::NoMemory:
+        pressKeyBox(MessageRow, "ERROR ALLOCATING MEMORY");
+        return;
+      case PrinterFileResult::Loaded:
+        break;
+    }
   }
 
   OutputStream stream;
@@ -160,21 +178,9 @@ void startOutput() {
     return;
   }
 
-  // The run renders in its own style: the printer's sequences for PRINTER,
-  // none for TEXT; the screen's style stays as it is.
   const int16_t savedRecipe = RecipeIndex.currentRecipe;
-  RenderOptions options{OutputStyle::Text, Settings.metric != 0};
-  if (function == OutputFunctionKind::Printer) {
-    options.style = OutputStyle::Printer;
-    outputWrite(stream, PrinterDescription.printerInit);
-  }
-
-  bool complete = true;
-  if (function == OutputFunctionKind::Index) {
-    complete = writeIndex(stream);
-  } else {
-    printRecipes(stream, function, options);
-  }
+  bool complete =
+      writeOutput(stream, function, Settings.metric != 0, ScreenOutputProgress);
   OutputResult result = closeOutput(stream, complete);
 
   RecipeIndex.currentRecipe = savedRecipe;

@@ -40,8 +40,6 @@ extern char** environ;
 
 OutputRunState OutputRun;
 
-namespace {
-// Removes the temporary file of a run cut short by the end of the process.
 void removeActiveTemporary() {
   OutputStream* stream = OutputRun.active;
   if (stream && stream->target == OutputTarget::ReplacedFile &&
@@ -49,6 +47,8 @@ void removeActiveTemporary() {
     ::unlinkat(stream->directory, stream->temporaryName.c_str(), 0);
   }
 }
+
+namespace {
 
 void registerActive(OutputStream& stream) {
   if (!OutputRun.exitHandlerInstalled) {
@@ -115,6 +115,22 @@ bool flush(OutputStream& stream) {
   size_t used = stream.used;
   stream.used = 0;
   return writeAll(stream, stream.buffer.data(), used);
+}
+
+// Collects bytes in the buffer, writing it out when it is full.
+bool collect(OutputStream& stream, const char* bytes, size_t length) {
+  size_t room = stream.buffer.size() - stream.used;
+  if (length <= room) {
+    std::memcpy(stream.buffer.data() + stream.used, bytes, length);
+    stream.used += length;
+    if (stream.used == stream.buffer.size()) return flush(stream);
+    return true;
+  }
+  if (!flush(stream)) return false;
+  if (length >= stream.buffer.size()) return writeAll(stream, bytes, length);
+  std::memcpy(stream.buffer.data(), bytes, length);
+  stream.used = length;
+  return true;
 }
 
 // A file descriptor closed when it goes out of scope.
@@ -194,11 +210,19 @@ void pushComponents(std::deque<std::string>& pending, const std::string& path) {
   pending.insert(pending.begin(), parts.begin(), parts.end());
 }
 
+// False with errno set.
+bool failWith(int error) {
+  errno = error;
+  return false;
+}
+
 bool readLink(int directory, const std::string& name, std::string& target) {
   std::vector<char> text(PATH_MAX);
   ssize_t length =
       ::readlinkat(directory, name.c_str(), text.data(), text.size());
-  if (length <= 0 || size_t(length) >= text.size()) return false;
+  if (length < 0) return false;
+  if (length == 0) return failWith(ENOENT);
+  if (size_t(length) >= text.size()) return failWith(ENAMETOOLONG);
   target.assign(text.data(), size_t(length));
   return true;
 }
@@ -222,7 +246,7 @@ bool findOutputEntry(const char* path, OutputEntry& entry) {
     pending.pop_front();
     const bool last = pending.empty();
     if (part == "." || part == "..") {
-      if (last) return false;  // a directory
+      if (last) return failWith(EISDIR);  // a directory
       if (part == "..") {
         directory = openDirectory(directory.get(), "..");
         if (!directory) return false;
@@ -239,11 +263,10 @@ bool findOutputEntry(const char* path, OutputEntry& entry) {
     }
     if (S_ISLNK(info.st_mode)) {
       struct stat holder;
-      if (++links > MaxLinksFollowed ||
-          ::fstat(directory.get(), &holder) != 0 ||
-          !mayFollowLink(holder, info)) {
-        return false;
-      }
+      if (++links > MaxLinksFollowed) return failWith(ELOOP);
+      if (::fstat(directory.get(), &holder) != 0) return false;
+      // The kernel's own refusal of such a link says EACCES.
+      if (!mayFollowLink(holder, info)) return failWith(EACCES);
       if (onProcFileSystem(directory.get())) {
         // Links of /proc name open files, not paths: the kernel follows
         // them.  Such a file is written in place, never replaced.
@@ -281,7 +304,7 @@ bool findOutputEntry(const char* path, OutputEntry& entry) {
     directory = openDirectory(directory.get(), part.c_str());
     if (!directory) return false;
   }
-  return false;  // the path named no entry ("/", "a/..")
+  return failWith(EISDIR);  // the path named no entry ("/", "a/..")
 }
 
 mode_t creationMode() {
@@ -551,7 +574,8 @@ bool openOutputEntry(OutputStream& stream, OutputEntry& entry) {
     return true;
   }
   const struct stat& info = entry.info;
-  if (isCollectionFile(info) || S_ISDIR(info.st_mode)) return false;
+  if (isCollectionFile(info)) return failWith(OutputIsCollection);
+  if (S_ISDIR(info.st_mode)) return failWith(EISDIR);
   // Opening for writing is the test of whether the user may write it.  A
   // FIFO without a reader must not hang the program: opening it without
   // blocking fails at once instead.
@@ -561,9 +585,9 @@ bool openOutputEntry(OutputStream& stream, OutputEntry& entry) {
         ::openat(entry.directory.get(), entry.name.c_str(),
                  O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
     struct stat opened;
-    if (!file || ::fstat(file.get(), &opened) != 0 ||
-        opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
-      return false;  // not what was looked at
+    if (!file || ::fstat(file.get(), &opened) != 0) return false;
+    if (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+      return failWith(EAGAIN);  // not what was looked at: it changed
     }
   }
   int flags = ::fcntl(file.get(), F_GETFL);
@@ -577,13 +601,40 @@ bool openOutputEntry(OutputStream& stream, OutputEntry& entry) {
 }  // namespace
 
 bool openOutputFile(OutputStream& stream, const char* path) {
-  if (path == nullptr || path[0] == '\0') return false;
-  OutputEntry entry;
-  if (!findOutputEntry(path, entry) || !openOutputEntry(stream, entry)) {
-    return false;
+  if (path == nullptr || path[0] == '\0') return failWith(ENOENT);
+  bool opened;
+  int error;
+  {
+    OutputEntry entry;
+    opened = findOutputEntry(path, entry) && openOutputEntry(stream, entry);
+    error = errno;
   }
+  if (!opened) return failWith(error);
   stream.path = path;
   return true;
+}
+
+bool openStandardOutput(OutputStream& stream) {
+  struct stat info;
+  if (::fstat(STDOUT_FILENO, &info) != 0) return false;
+  if (isCollectionFile(info)) return failWith(OutputIsCollection);
+  int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  startStream(stream, OutputTarget::Direct, fd);
+  stream.path = "standard output";
+  return true;
+}
+
+void setUnixText(OutputStream& stream,
+                 const std::vector<std::string>& passThrough) {
+  stream.converting = true;
+  stream.conversion = UnixTextState();
+  setPassThrough(stream.conversion, passThrough);
+}
+
+const char* outputErrorText(int error) {
+  if (error == OutputIsCollection) return "Is the collection being read";
+  return std::strerror(error);
 }
 
 bool openPrintCommand(OutputStream& stream) {
@@ -636,6 +687,12 @@ bool openPrintCommand(OutputStream& stream) {
 
 OutputResult closeOutput(OutputStream& stream, bool keep) {
   if (stream.target == OutputTarget::Closed) return OutputResult::Done;
+  if (keep && stream.converting) {
+    stream.converted.clear();
+    finishUnixText(stream.conversion, stream.converted);
+    collect(stream, stream.converted.data(), stream.converted.size());
+  }
+  stream.converting = false;
   bool written = keep ? flush(stream) : false;
   // A copy into the target reads the finished temporary file through a
   // second descriptor, so that the close below still reports what the file
@@ -718,18 +775,12 @@ OutputResult closeOutput(OutputStream& stream, bool keep) {
 
 bool outputWrite(OutputStream& stream, const char* bytes, size_t length) {
   if (stream.failed || stream.target == OutputTarget::Closed) return false;
-  size_t room = stream.buffer.size() - stream.used;
-  if (length <= room) {
-    std::memcpy(stream.buffer.data() + stream.used, bytes, length);
-    stream.used += length;
-    if (stream.used == stream.buffer.size()) return flush(stream);
-    return true;
+  if (stream.converting) {
+    stream.converted.clear();
+    appendUnixText(stream.conversion, bytes, length, stream.converted);
+    return collect(stream, stream.converted.data(), stream.converted.size());
   }
-  if (!flush(stream)) return false;
-  if (length >= stream.buffer.size()) return writeAll(stream, bytes, length);
-  std::memcpy(stream.buffer.data(), bytes, length);
-  stream.used = length;
-  return true;
+  return collect(stream, bytes, length);
 }
 
 bool outputWrite(OutputStream& stream, const std::string& bytes) {

@@ -190,18 +190,37 @@ TEST_F(ScreenMaskTest, TheBuiltMasksDecodeToAFullScreen) {
 
 TEST_F(ScreenMaskTest, AMissingMaskEndsWithItsMessage) {
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   int status = runUntilEnd([] { loadScreenMask(); });
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "\nError opening screen mask");
+            "\nError opening screen mask\n");
+  // The path tried, why, and where data files are looked for.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "cuisinor: " + dir +
+                "/CUISINOR.EGA: No such file or directory\n"
+                "cuisinor: data files are looked for in CSNRPATH (" +
+                dir + ") only\n");
   EXPECT_EQ(status, 1);
 }
 
 TEST_F(ScreenMaskTest, AReadErrorEndsWithItsMessage) {
   std::filesystem::create_directory(dir + "/CUISINOR.EGA");
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   int status = runUntilEnd([] { loadScreenMask(); });
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError reading data\n");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.substr(0, err.find('\n')),
+            "cuisinor: " + dir + "/CUISINOR.EGA: Is a directory");
   EXPECT_EQ(status, 1);
+}
+
+TEST_F(ScreenMaskTest, WithoutCsnrpathDataFilesAreLookedForInEveryPlace) {
+  Settings.dataDirectory.clear();
+  std::string places = dataFilePlaces();
+  EXPECT_EQ(places.rfind("the current directory, ", 0), 0u) << places;
+  EXPECT_NE(places.find(binaryPath("data")), std::string::npos) << places;
+  EXPECT_NE(places.find("CSNRPATH"), std::string::npos) << places;
 }
 
 TEST_F(ScreenMaskTest, NoRoomForTheBuffersIsReported) {
