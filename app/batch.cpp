@@ -5,6 +5,7 @@
 #include "app/batch.h"
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,11 @@ int writeRun(const CommandLine& line) {
   if (!complete) return 1;  // the message is out
   switch (result) {
     case OutputResult::WriteFailed:
+      // A reader of standard output that stops reading (a pager left
+      // early) did not want the rest: the run ends quietly, with the
+      // status of a program that a closed pipe ends.
+      if (stream.error == EPIPE && !line.toFileGiven && !line.toPrinter)
+        return 128 + SIGPIPE;
       printProblem(destinationName(line) + ": " +
                    outputErrorText(stream.error ? stream.error : EIO));
       return 1;

@@ -295,6 +295,46 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST_F(BatchTest, KeywordsByTheirNames) {
+  // Keyword rows: "cr\x8Ame" (a code page 437 letter), "plain", and the row
+  // of the recipes without keyword.
+  writeFile(dir, "k.rcp",
+            ".RH s one M \"1 Jan 90\"\n.KY cr\x8Ame\n"
+            ".RH s two M \"1 Jan 90\"\n.KY plain\n"
+            ".RH s three M \"1 Jan 90\"\n");
+  struct Case {
+    std::string keywords;
+    std::string names;  // the UNIX names in the index, in file order
+    std::string err;
+  } cases[] = {
+      {"cr\x8Ame", "one", ""},
+      {"cr\xC3\xA8me", "one", ""},  // its UTF-8 form
+      {"(none),plain", "two three", ""},
+      {"Plain,nope", "",
+       "cuisinor: k.rcp: no keyword \"Plain\"\n"
+       "cuisinor: k.rcp: no keyword \"nope\"\n"
+       "cuisinor: no recipes selected\n"},
+  };
+  for (const Case& c : cases) {
+    freshState();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--keywords=" + c.keywords, "--output=index", "--to=k.txt",
+                   "k.rcp"}),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.keywords;
+    std::string index = readFile(dir + "/k.txt"), names;
+    // Past the heading, each recipe's line: "\r\n", then its UNIX name in
+    // 14 columns.
+    for (size_t at = index.find("\r\n\r\n\r\n") + 4;
+         (at = index.find("\r\n", at + 2)) != std::string::npos;) {
+      std::string name = index.substr(at + 2, 14);
+      names += (names.empty() ? "" : " ") +
+               name.substr(0, name.find_last_not_of(' ') + 1);
+    }
+    EXPECT_EQ(names, c.names) << c.keywords;
+  }
+}
+
 // --- The selection options against the pickers, on the corpus ---
 
 class PickerAgreement : public BatchTest {

@@ -25,6 +25,7 @@ Needs no tmux: the terminal cases use a pseudo-terminal of their own.
 import fcntl
 import os
 import pty
+import re
 import resource
 import shutil
 import signal
@@ -130,6 +131,13 @@ def errors(build, folder, source):
     ]
     with open(collection, "rb") as f:
         source_bytes = f.read()
+    # Out of memory while indexing: the fatal message, no output file.
+    result = run(build, ["--output=text", "--to=new.txt", "team.rcp"], folder,
+                 env={"CSNR_TEST_BUDGET": "300"})
+    expect(result.status == 1 and re.fullmatch(
+        r"cuisinor: FATAL MEMORY ALLOCATION ERROR \(\d+\)\n", result.err) and
+        not os.path.exists(os.path.join(folder, "new.txt")),
+        "out of memory", result)
     for args, status, message, preexec in cases:
         before = listing(folder)
         result = run(build, args, folder, preexec=preexec)
@@ -141,7 +149,7 @@ def errors(build, folder, source):
             expect(f.read() == b"the old text\n", "old.txt changed: %s" % args)
         with open(collection, "rb") as f:
             expect(f.read() == source_bytes, "the collection changed")
-    return "%d cases" % len(cases)
+    return "%d cases and the memory budget" % len(cases)
 
 
 def nothing_selected(build, folder, source):
@@ -194,7 +202,19 @@ def pipes_and_standard_input(build, folder, source):
     expect(result.status == 1 and result.err ==
            "cuisinor: standard output: Is the collection being read\n" and
            after == before, "standard output onto the collection", result)
-    return "stdin untouched, file = --to = pipe"
+    # A reader that stops early (a pager left): a quiet end, status 141.
+    big_collection(folder, 4)
+    child = subprocess.Popen(
+        [os.path.join(build, "cuisinor"), "--output=troff", "big.rcp"],
+        cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE)
+    expect(len(child.stdout.read(10)) == 10, "no output")
+    child.stdout.close()
+    status = child.wait(timeout=TIMEOUT)
+    err = child.stderr.read().decode()
+    child.stderr.close()
+    expect(status == 141 and err == "", "a reader that left", (status, err))
+    return "stdin untouched, file = --to = pipe, a reader may leave"
 
 
 def print_command(build, folder, source):
