@@ -1,7 +1,10 @@
-// Program entry, start-up and shutdown.  Messages of the command line and
-// the screen mask go to standard output before anything is drawn: the
-// terminal back end takes the terminal over only when the screen is first
-// shown, so every early ending leaves the terminal as it was.
+// Program entry, start-up and shutdown.  The command line is read first;
+// with --output the run goes on without a screen (app/batch.h).  Messages
+// of the command line and the screen mask go to standard output before
+// anything is drawn, each followed on standard error by a line that names
+// the file and the reason: the terminal back end takes the terminal over
+// only when the screen is first shown, so every early ending leaves the
+// terminal as it was.
 //
 // Test aid: the environment variable CSNR_TEST_BUDGET, when set to a number,
 // replaces the allocation budget of the collection tables (in bytes) just

@@ -621,7 +621,6 @@ bool openStandardOutput(OutputStream& stream) {
   int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return false;
   startStream(stream, OutputTarget::Direct, fd);
-  stream.path = "standard output";
   return true;
 }
 
