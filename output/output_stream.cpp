@@ -677,6 +677,7 @@ bool openPrintCommand(OutputStream& stream) {
   ::close(fds[0]);
   if (failure != 0) {
     ::close(fds[1]);
+    errno = failure;
     return false;
   }
   stream.child = child;

@@ -101,7 +101,7 @@ void setUnixText(OutputStream& stream,
                  const std::vector<std::string>& passThrough);
 // Starts the print command (CSNRPRINTER through /bin/sh -c, else lp) with a
 // pipe on its standard input and /dev/null for its output and errors.
-// False when it cannot be started.
+// False, with errno set, when it cannot be started.
 bool openPrintCommand(OutputStream& stream);
 // Finishes the run: flushes, closes and, when every write succeeded and
 // `keep` is true, renames the temporary file over the target or copies it

@@ -328,8 +328,8 @@ TEST_F(BatchTest, KeywordsByTheirNames) {
     for (size_t at = index.find("\r\n\r\n\r\n") + 4;
          (at = index.find("\r\n", at + 2)) != std::string::npos;) {
       std::string name = index.substr(at + 2, 14);
-      names += (names.empty() ? "" : " ") +
-               name.substr(0, name.find_last_not_of(' ') + 1);
+      if (!names.empty()) names += ' ';
+      names.append(name, 0, name.find_last_not_of(' ') + 1);
     }
     EXPECT_EQ(names, c.names) << c.keywords;
   }

@@ -234,7 +234,13 @@ def print_command(build, folder, source):
     expect(result.status == 1 and
            result.err == "cuisinor: print command failed\n", "a failing "
            "print command", result)
-    return "same bytes; a failure reported"
+    # Without CSNRPRINTER the command is lp, looked for in PATH.
+    result = run(build, ["--output=index", "--to-printer", "team.rcp"],
+                 folder, env={"PATH": folder})
+    expect(result.status == 1 and result.err ==
+           "cuisinor: print command: cannot be started: No such file or "
+           "directory\n", "no lp", result)
+    return "same bytes; failures reported"
 
 
 def unix_output(build, folder, source):
