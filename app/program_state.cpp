@@ -6,6 +6,7 @@
 #include "collection/collection_file.h"
 #include "collection/events.h"
 #include "collection/recipe_index.h"
+#include "collection/utf8_cells.h"
 #include "console/backend.h"
 #include "console/batch_backend.h"
 #include "console/keyboard.h"
@@ -70,6 +71,7 @@ void resetProgramState(uint8_t adapterMode, bool mouse) {
   resetKeywordPicker();
   resetAllocationBudget();
   resetCollectionEvents();
+  resetTransliterationCache();
   // format
   resetLayoutState();
   resetAttributeTable();
