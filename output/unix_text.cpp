@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "collection/utf8_cells.h"
 #include "console/cp437.h"
 
 namespace {
@@ -62,29 +63,6 @@ size_t passThroughAt(const UnixTextState& state, const char* bytes,
       return sequence.size();
   }
   return 0;
-}
-
-// Decodes one UTF-8 character at text[i]; 0 (and i unchanged) when the bytes
-// there are not a well-formed one.
-uint32_t decodeUtf8(std::string_view text, size_t& i) {
-  const auto byte = [&](size_t k) {
-    return static_cast<unsigned char>(text[k]);
-  };
-  unsigned char lead = byte(i);
-  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || i + length > text.size()) return 0;
-  uint32_t point = lead & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    point = (point << 6) | (byte(i + k) & 0x3F);
-  }
-  // Overlong forms, surrogates and points past Unicode are not UTF-8.
-  static constexpr uint32_t Least[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (point < Least[length] || (point >= 0xD800 && point <= 0xDFFF) ||
-      point > 0x10FFFF)
-    return 0;
-  i += length;
-  return point;
 }
 
 }  // namespace
@@ -165,21 +143,19 @@ std::string_view utf8OfCp437(unsigned char byte) {
 
 bool cp437OfUtf8(std::string_view text, std::string& out) {
   out.clear();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
   size_t i = 0;
   while (i < text.size()) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
+    if (p[i] < 0x80) {
+      out += static_cast<char>(p[i++]);
       continue;
     }
-    uint32_t point = decodeUtf8(text, i);
-    if (point == 0) return false;
-    int found = -1;
-    for (int c = 0x80; c < 256 && found < 0; ++c)
-      if (uint32_t(Cp437Glyphs[c]) == point) found = c;
-    if (found < 0) return false;
-    out += static_cast<char>(found);
+    char32_t c;
+    size_t length = decodeUtf8(p + i, text.size() - i, c);
+    int cell = length == 0 ? -1 : cp437CellOf(c);
+    if (cell < 0) return false;
+    out += static_cast<char>(cell);
+    i += length;
   }
   return true;
 }
