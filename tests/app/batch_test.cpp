@@ -17,6 +17,7 @@
 #include "collection/recipe_index.h"
 #include "output/index.h"
 #include "output/output_options.h"
+#include "output/unix_text.h"
 #include "screen/settings.h"
 #include "select/code_select.h"
 #include "select/keyword_select.h"
@@ -294,6 +295,31 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(BatchTest, UnixOutputIsTheMenusOutputConverted) {
+  struct Case {
+    F function;
+    const char* option;
+  } cases[] = {{F::Printer, "--output=printer"}, {F::Index, "--output=index"}};
+  for (const Case& u : cases) {
+    OutputCase c{u.option, teamFixture, {}, u.function, 1, 1, false, {}};
+    std::string menus = menusOutput(c, teamFixture());
+    UnixTextState state;
+    std::string expected;
+    appendUnixText(state, menus.data(), menus.size(), expected);
+    finishUnixText(state, expected);
+    ASSERT_NE(expected, menus);  // there were CR LF and glyphs to convert
+
+    freshState();
+    std::vector<std::string> args = {u.option, "--unix", "--to=unix.out",
+                                     teamFixture()};
+    if (u.function == F::Index) {
+      args.insert(args.begin(), {"--group=keyword", "--order=title"});
+    }
+    EXPECT_EQ(run(args), 0);
+    EXPECT_EQ(readFile(dir + "/unix.out"), expected) << u.option;
+  }
+}
 
 TEST_F(BatchTest, KeywordsByTheirNames) {
   // Keyword rows: "cr\x8Ame" (a code page 437 letter), "plain", and the row
