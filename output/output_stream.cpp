@@ -112,6 +112,10 @@ bool writeAll(OutputStream& stream, const char* bytes, size_t length) {
 
 bool flush(OutputStream& stream) {
   if (stream.failed) return false;
+  // A run that writes much and reads little (a recipe of many blank rows)
+  // still lets the screen be shown, which acts on the ending signals and on
+  // Ctrl+C and Ctrl+Z.
+  console_tick();
   size_t used = stream.used;
   stream.used = 0;
   return writeAll(stream, stream.buffer.data(), used);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "collection/allocator.h"
+#include "console/files.h"
 #include "console/mouse.h"
 #include "console/process.h"
 #include "console/video.h"
@@ -55,7 +56,9 @@ int loadScreenMask() {
   scr_set_blink(0);
 
   std::string path = dataFilePath(colour ? "CUISINOR.EGA" : "CUISINOR.HRC");
-  FILE* file = std::fopen(path.c_str(), "rb");
+  // A regular file only: a FIFO or a device in its place must not hang the
+  // start.
+  FILE* file = openRegularStream(path.c_str());
   if (!file) {
     std::fputs("\nError opening screen mask", stdout);
     endProcess(1);

@@ -3,6 +3,7 @@
 #include "screen/screen_mask.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -196,12 +197,32 @@ TEST_F(ScreenMaskTest, AMissingMaskEndsWithItsMessage) {
   EXPECT_EQ(status, 1);
 }
 
+// A regular file whose reads fail: the process's own memory at offset 0,
+// which is never mapped.
 TEST_F(ScreenMaskTest, AReadErrorEndsWithItsMessage) {
-  std::filesystem::create_directory(dir + "/CUISINOR.EGA");
+  std::filesystem::create_symlink("/proc/self/mem", dir + "/CUISINOR.EGA");
   testing::internal::CaptureStdout();
   int status = runUntilEnd([] { loadScreenMask(); });
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError reading data\n");
   EXPECT_EQ(status, 1);
+}
+
+// Only a regular file is a mask: a directory, a FIFO without a writer (which
+// would hang the start) or a device cannot be opened as one.
+TEST_F(ScreenMaskTest, AFileOfAnotherKindCannotBeOpened) {
+  std::filesystem::create_directory(dir + "/directory");
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  for (std::string target :
+       {dir + "/directory", dir + "/fifo", std::string("/dev/zero")}) {
+    std::filesystem::remove(dir + "/CUISINOR.EGA");
+    std::filesystem::create_symlink(target, dir + "/CUISINOR.EGA");
+    testing::internal::CaptureStdout();
+    int status = runUntilEnd([] { loadScreenMask(); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nError opening screen mask")
+        << target;
+    EXPECT_EQ(status, 1) << target;
+  }
 }
 
 TEST_F(ScreenMaskTest, NoRoomForTheBuffersIsReported) {
