@@ -59,7 +59,8 @@ int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width,
     // The field stays filled as far as the text allows, and shows the
     // cursor's cell.
     int16_t last = std::min<int16_t>(length(), int16_t(capacity - 1));
-    scroll = std::min<int16_t>(scroll, std::max<int16_t>(0, int16_t(last - width + 1)));
+    scroll = std::min<int16_t>(scroll,
+                               std::max<int16_t>(0, int16_t(last - width + 1)));
     if (pos < scroll) scroll = pos;
     if (pos > scroll + width - 1) scroll = int16_t(pos - width + 1);
   };

@@ -176,8 +176,8 @@ TEST_F(LoadFileTest, AFileOfAnotherKindGetsTheOpeningMessage) {
   loadOld();
   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
   std::filesystem::create_directory("folder");
-  for (const char* name : {"fifo", "/dev/tty", "/dev/null", "/dev/zero",
-                           "folder"}) {
+  for (const char* name :
+       {"fifo", "/dev/tty", "/dev/null", "/dev/zero", "folder"}) {
     bool message = false;
     script()
         .text(name)

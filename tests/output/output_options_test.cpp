@@ -232,7 +232,9 @@ TEST_F(OutputMenu, AnOutputNameLongerThanTheFieldIsTypedWhole) {
   OutputOptions.destination = OutputDestinationKind::File;
   script()
       .keys({Key::Up, Key::Enter})
-      .then([] { EXPECT_NE(S::row(14).find("output file name"), std::string::npos); })
+      .then([] {
+        EXPECT_NE(S::row(14).find("output file name"), std::string::npos);
+      })
       .text(name)
       .then([&] {
         EXPECT_EQ(S::cells(24, 15, 32), name.substr(name.size() - 31) + " ");

@@ -353,8 +353,9 @@ TEST_F(HelpTest, AHelpFileOfAnotherKindDoesNothing) {
   ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
   fillScreen();
   Bytes before = page();
-  for (std::string target : {dir + "/directory", dir + "/fifo",
-                             std::string("/dev/zero"), std::string("/dev/null")}) {
+  for (std::string target :
+       {dir + "/directory", dir + "/fifo", std::string("/dev/zero"),
+        std::string("/dev/null")}) {
     std::filesystem::remove(dir + "/CUISINOR.H1");
     std::filesystem::create_symlink(target, dir + "/CUISINOR.H1");
     script().key('x');
@@ -396,7 +397,8 @@ TEST(HelpDeathTest, ALineOfAGibibyteIsReadPastInPieces) {
         }
         struct rlimit limit;
         limit.rlim_cur = limit.rlim_max =
-            rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+            rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) +
+            (rlim_t(256) << 20);
         ::setrlimit(RLIMIT_AS, &limit);
         bool shown = false;
         backend
