@@ -160,7 +160,8 @@ void onEndingSignal(int sig) {
 }
 
 // An abort (a failed check, a corrupted heap) ends the program from here:
-// the terminal is given back without ncurses, and the abort goes on.
+// the terminal is given back without ncurses, and the abort goes on with
+// its default action once the handler returns.
 void onAbortSignal(int) {
   if (Emergency.valid) {
     ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
@@ -172,6 +173,7 @@ void onAbortSignal(int) {
   ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
   (void)ignored;
   signal(SIGABRT, SIG_DFL);
+  raise(SIGABRT);  // held until the handler returns
 }
 
 void onSuspendSignal(int) { SuspendRequested = 1; }

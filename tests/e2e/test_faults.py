@@ -480,6 +480,18 @@ def case_collection_past_two_gibibytes(build, tmp):
     return 'box "%s"; the viewer then says it has no recipe' % message
 
 
+def case_abort_gives_the_terminal_back(build, tmp):
+    # No core file: the abort is asked for.
+    prefix = ("/bin/sh", "-c", 'ulimit -c 0; exec "$@"', "sh")
+    with cuisinor(build, [sample(build)], cwd=tmp, prefix=prefix) as p:
+        p.wait_viewer()
+        p.signal(signal.SIGABRT)
+        p.ended(128 + signal.SIGABRT)
+        p.wait_text("cuisinor: aborted")
+    return "SIGABRT: status 134, the terminal given back, \"cuisinor: " \
+        "aborted\""
+
+
 CASES = [
     ("collection of another kind", case_collection_of_another_kind),
     ("load dialog: /dev/tty, a FIFO, a long path",
@@ -497,6 +509,7 @@ CASES = [
     ("release after the menu opened", case_release_after_the_menu_opened),
     ("click anywhere in help and box", case_click_anywhere_ends_help_and_box),
     ("collection past 2 GiB", case_collection_past_two_gibibytes),
+    ("an abort", case_abort_gives_the_terminal_back),
 ]
 
 

@@ -403,8 +403,7 @@ def case_huge_printer_file(build, tmp):
     out = os.path.join(tmp, "printed.txt")
     with Program(build, [sample], env={"CSNRPATH": data}, cwd=tmp) as p:
         p.wait_viewer()
-        # The file-name field holds 32 characters: a name in the current
-        # directory.
+        # A name in the current directory.
         p.start_output("PRINTER", "FILE", os.path.basename(out))
         message = p.finish_output(out, timeout=60)
         assert message is None, message
