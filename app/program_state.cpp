@@ -1,5 +1,6 @@
 #include "app/program_state.h"
 
+#include "app/last_resort.h"
 #include "app/startup.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
@@ -91,5 +92,6 @@ void resetProgramState(uint8_t adapterMode, bool mouse) {
   // app
   resetViewer();
   resetStartup();
+  resetLastResort();
   installProgramHandlers();
 }

@@ -14,8 +14,12 @@
 // Waiting blocks in ppoll on standard input, so an idle program sleeps in
 // the kernel.  The signals that end the program, the suspend signal and the
 // window-size signal only set flags; the flags are acted on by the input
-// wait and before drawing.  The terminal is taken over at the first drawing
-// and given back by release(), on every way out.
+// wait and before drawing.  Drawing also reads the input that has come
+// without waiting for more, so that Ctrl+C and Ctrl+Z act at once while the
+// program works (it draws at least every 50 ms then); other keys and mouse
+// reports wait in the keyboard queue and the mouse model.  The terminal is
+// taken over at the first drawing and given back by release(), on every way
+// out; an abort gives it back from its signal handler.
 #define NCURSES_WIDECHAR 1
 #include "console/terminal.h"
 
@@ -155,6 +159,23 @@ void onEndingSignal(int sig) {
   EndingSignal = sig;
 }
 
+// An abort (a failed check, a corrupted heap) ends the program from here:
+// the terminal is given back without ncurses, and the abort goes on with
+// its default action once the handler returns.
+void onAbortSignal(int) {
+  if (Emergency.valid) {
+    ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
+    (void)ignored;
+    tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
+    Emergency.valid = false;
+  }
+  static const char message[] = "cuisinor: aborted\n";
+  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  signal(SIGABRT, SIG_DFL);
+  raise(SIGABRT);  // held until the handler returns
+}
+
 void onSuspendSignal(int) { SuspendRequested = 1; }
 void onResizeSignal(int) { ResizeRequested = 1; }
 
@@ -212,6 +233,7 @@ class TerminalBackend : public ConsoleBackend {
 
  private:
   void takeOver();
+  void drawPage();
   void learnKeys();
   void actOnSignals();
   void suspend();
@@ -233,6 +255,9 @@ class TerminalBackend : public ConsoleBackend {
   bool noColour_;
   bool taken_ = false;
   bool released_ = false;
+  bool draining_ = false;  // drainInput is running
+  // present() has read input that no wait has returned for yet.
+  bool inputDelivered_ = false;
   bool mouseWanted_ = false;
   bool utf8_ = true;
   Palette palette_ = Palette::Monochrome;
@@ -251,6 +276,7 @@ class TerminalBackend : public ConsoleBackend {
   const char* setShape_ = nullptr;
   const char* resetShape_ = nullptr;
   struct sigaction previous_[4] = {};
+  struct sigaction previousAbort_ = {};
   struct sigaction previousSuspend_ = {};
   struct sigaction previousResize_ = {};
 };
@@ -274,8 +300,10 @@ void TerminalBackend::takeOver() {
     sigaction(EndingSignals[i], nullptr, &previous_[i]);
     setHandler(EndingSignals[i], onEndingSignal);
   }
+  sigaction(SIGABRT, nullptr, &previousAbort_);
   sigaction(SIGTSTP, nullptr, &previousSuspend_);
   sigaction(SIGWINCH, nullptr, &previousResize_);
+  setHandler(SIGABRT, onAbortSignal);
   setHandler(SIGTSTP, onSuspendSignal);
   setHandler(SIGWINCH, onResizeSignal);
 
@@ -409,6 +437,7 @@ void TerminalBackend::release() {
   endwin();
   for (int i = 0; i < 4; ++i)
     sigaction(EndingSignals[i], &previous_[i], nullptr);
+  sigaction(SIGABRT, &previousAbort_, nullptr);
   sigaction(SIGTSTP, &previousSuspend_, nullptr);
   sigaction(SIGWINCH, &previousResize_, nullptr);
   Emergency.valid = false;
@@ -564,6 +593,14 @@ void TerminalBackend::present() {
   actOnSignals();
   if (released_) return;
   if (!taken_) takeOver();
+  drawPage();
+  // What the user typed while the program works: Ctrl+C and Ctrl+Z act now
+  // (decodeCharacter), the rest is queued for when the program next asks.
+  // Read after drawing, so that ncurses has nothing left to refresh.
+  if (drainInput()) inputDelivered_ = true;
+}
+
+void TerminalBackend::drawPage() {
   if (LINES < ScreenRows || COLS < ScreenColumns) {
     if (!noticeShown_) drawNotice();
     return;
@@ -648,8 +685,11 @@ void TerminalBackend::readMouseReport() {
   report.deliver();
 }
 
-// Reads everything the terminal has sent; whether anything came.
+// Reads everything the terminal has sent; whether anything came.  Not
+// again while it runs: a resize it meets draws the screen.
 bool TerminalBackend::drainInput() {
+  if (draining_) return false;
+  draining_ = true;
   bool any = false;
   timeout(0);
   for (;;) {
@@ -662,12 +702,18 @@ bool TerminalBackend::drainInput() {
     else
       decodeCharacter(wc);
   }
+  draining_ = false;
   return any;
 }
 
 void TerminalBackend::waitInput(int timeoutMs) {
   if (released_) return;
   if (!taken_) present();
+  // Input that the drawing before this wait has read counts as arrived.
+  if (inputDelivered_) {
+    inputDelivered_ = false;
+    return;
+  }
   int64_t deadline = nowMs() + (timeoutMs < 0 ? 0 : timeoutMs);
   sigset_t watched, previous;
   sigemptyset(&watched);
@@ -677,7 +723,10 @@ void TerminalBackend::waitInput(int timeoutMs) {
   int unreadable = 0;
   for (;;) {
     actOnSignals();
-    if (drainInput()) return;
+    if (drainInput()) {
+      inputDelivered_ = false;
+      return;
+    }
     int64_t left = timeoutMs < 0 ? -1 : deadline - nowMs();
     if (timeoutMs >= 0 && left <= 0) return;
     // The flags are looked at with the signals held, and ppoll lets them in
@@ -700,7 +749,10 @@ void TerminalBackend::waitInput(int timeoutMs) {
     // Input that is ready but cannot be read, again and again, means the
     // terminal has gone: end as after a hangup rather than spin.
     if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) ++unreadable;
-    if (drainInput()) return;
+    if (drainInput()) {
+      inputDelivered_ = false;
+      return;
+    }
     if (++unreadable >= 10) EndingSignal = SIGHUP;
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "collection/recipe_index.h"
+#include "console/files.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "menus/entry_field.h"
@@ -60,7 +61,9 @@ constexpr int16_t MessageRow = 18;
 
 PrinterFileResult loadPrinterFile(std::string& path) {
   path = dataFilePath("CUISINOR.PRN");
-  FILE* file = std::fopen(path.c_str(), "rb");
+  // A regular file only, as every data file: a FIFO or a device named in
+  // its place gets the message of a missing file.
+  FILE* file = openRegularStream(path.c_str());
   if (file == nullptr) return PrinterFileResult::CannotOpen;
   PrinterDescription.printerFileLoaded = true;
   bool read = readPrinterDescription(file);
@@ -131,7 +134,8 @@ void outputOptionsMenu() {
                                 entryFieldAttribute,
                                 32,
                                 OutputOptions.outputFileName,
-                                true};
+                                true,
+                                FileNameCapacity};
           entryDialog(dialog);
         }
         startOutput();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "menus/entry_field.h"
+
 enum class OutputFunctionKind : uint8_t {
   Printer = 0,
   Index = 1,
@@ -15,7 +17,8 @@ enum class OutputDestinationKind : uint8_t { Printer = 0, File = 1 };
 struct OutputOptionsState {
   OutputFunctionKind function = OutputFunctionKind::Printer;
   OutputDestinationKind destination = OutputDestinationKind::Printer;
-  char outputFileName[34] = {};
+  // Any path the system takes, edited in the 32 cells of the dialog.
+  char outputFileName[FileNameCapacity + 1] = {};
 };
 extern OutputOptionsState OutputOptions;
 

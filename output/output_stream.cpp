@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/random.h>
 #include <sys/resource.h>
@@ -75,6 +76,11 @@ void restorePipeSignal(OutputStream& stream) {
 }
 
 void startStream(OutputStream& stream, OutputTarget target, int fd) {
+  // A pipe or a device is written without blocking (see writeAll).
+  if (target == OutputTarget::Direct || target == OutputTarget::Command) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  }
   stream.target = target;
   stream.fd = fd;
   stream.buffer.resize(OutputBufferSize);
@@ -90,9 +96,22 @@ void fail(OutputStream& stream, int error) {
   stream.error = error;
 }
 
+// Waits a little for a pipe or device whose reader does not read.  The
+// screen is drawn first, which acts on the ending signals and on Ctrl+C and
+// Ctrl+Z: a blocking write would leave the program deaf to the keys.
+void waitWritable(int fd) {
+  console_present();
+  struct pollfd out = {fd, POLLOUT, 0};
+  ::poll(&out, 1, 50);
+}
+
 bool writeAll(OutputStream& stream, const char* bytes, size_t length) {
   while (length > 0) {
     ssize_t written = ::write(stream.fd, bytes, length);
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitWritable(stream.fd);
+      continue;
+    }
     if (written < 0 && errno != EINTR) {
       fail(stream, errno);
       return false;
@@ -112,6 +131,10 @@ bool writeAll(OutputStream& stream, const char* bytes, size_t length) {
 
 bool flush(OutputStream& stream) {
   if (stream.failed) return false;
+  // A run that writes much and reads little (a recipe of many blank rows)
+  // still lets the screen be shown, which acts on the ending signals and on
+  // Ctrl+C and Ctrl+Z.
+  console_tick();
   size_t used = stream.used;
   stream.used = 0;
   return writeAll(stream, stream.buffer.data(), used);
@@ -736,10 +759,13 @@ OutputResult closeOutput(OutputStream& stream, bool keep) {
     case OutputTarget::Command: {
       int status = 0;
       pid_t ended;
+      // Looked at every 50 ms, drawing in between, as in writeAll: a
+      // command that does not end leaves the keys and signals working.
       for (;;) {
-        ended = ::waitpid(stream.child, &status, 0);
-        if (ended >= 0 || errno != EINTR) break;
-        console_present();  // as in writeAll: an ending signal is acted on
+        ended = ::waitpid(stream.child, &status, WNOHANG);
+        if (ended > 0 || (ended < 0 && errno != EINTR)) break;
+        console_present();
+        ::poll(nullptr, 0, 50);
       }
       bool commandOk = ended == stream.child && WIFEXITED(status) &&
                        WEXITSTATUS(status) == 0;

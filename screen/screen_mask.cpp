@@ -57,7 +57,9 @@ int loadScreenMask() {
   scr_set_blink(0);
 
   std::string path = dataFilePath(colour ? "CUISINOR.EGA" : "CUISINOR.HRC");
-  FILE* file = std::fopen(path.c_str(), "rb");
+  // A regular file only: a FIFO or a device in its place must not hang the
+  // start.
+  FILE* file = openRegularStream(path.c_str());
   if (!file) {
     int error = errno;
     std::fputs("\nError opening screen mask\n", stdout);

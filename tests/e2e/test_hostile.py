@@ -15,13 +15,16 @@ The cases run the program through tmuxlib's runner (Program here adds the
 build's data files and the case's bookkeeping).
 """
 
+import fcntl
 import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -90,17 +93,32 @@ def data_copy(build, directory, leave_out=()):
 # returns the outcome as a short text; a failed expectation raises.
 
 def case_empty_file(build, tmp):
-    path = write(os.path.join(tmp, "empty.rcp"), b"")
-    with Program(build, [path], cwd=tmp) as p:
-        # No recipe at all: the first display shows only the Wait tag.
-        p.wait_row(24, r"\s0%s --- WAIT ---" % BAR)
-        p.keys("F4", "C-Right", "End", "Home")
-        p.keys("Enter")
-        p.wait_row(0, r"File: ")
-        p.keys("F8")
-        p.wait_row(24, "WAIT")
-        p.quit()
-    return "runs (0 recipes, the Wait tag stays); list opens; F8 exits 0"
+    outcomes = []
+    for name, text in (("empty.rcp", b""),
+                       ("no-recipe.rcp", b"Only text here,\n.KY and a stray"
+                        b" keyword line.\n")):
+        path = write(os.path.join(tmp, name), text)
+        with Program(build, [path], cwd=tmp) as p:
+            # No recipe at all: the Wait tag taken down, the counters and
+            # the free memory shown, and the viewer says why it is empty.
+            rows = p.wait("the empty viewer", lambda rows:
+                          tmuxlib.viewer_ready(rows) and
+                          "No recipes in this file" in rows[1])
+            assert tmuxlib.status_counters(rows) == (0, 0, 0, 0), rows[24]
+            assert re.search(r"\d", rows[24][15:22]), rows[24]
+            assert rows[0].strip() == "", rows[0]
+            p.keys("F4", "C-Right", "End", "Home")
+            p.keys("Enter")
+            rows = p.wait_row(0, r"File: .*Recipes:\s+0\s*$")
+            p.keys("F8")
+            rows = p.wait("the viewer again", lambda rows:
+                          tmuxlib.viewer_ready(rows) and
+                          "No recipes in this file" in rows[1])
+            assert rows[0].strip() == "", rows[0]
+            p.quit()
+        outcomes.append(name)
+    return "runs (%s: 0 recipes, counters 0, the viewer says so); list " \
+        "\"Recipes: 0\"; F8 exits 0" % ", ".join(outcomes)
 
 
 def case_directory(build, tmp):
@@ -385,8 +403,7 @@ def case_huge_printer_file(build, tmp):
     out = os.path.join(tmp, "printed.txt")
     with Program(build, [sample], env={"CSNRPATH": data}, cwd=tmp) as p:
         p.wait_viewer()
-        # The file-name field holds 32 characters: a name in the current
-        # directory.
+        # A name in the current directory.
         p.start_output("PRINTER", "FILE", os.path.basename(out))
         message = p.finish_output(out, timeout=60)
         assert message is None, message
@@ -464,8 +481,8 @@ def case_output_to_fifo_without_reader(build, tmp):
 
 
 def case_signal_while_output_stalls(build, tmp):
-    """A print command that never reads: the output waits in write once the
-    pipe is full; SIGTERM must still end the program."""
+    """A print command that never reads: the output waits for the pipe once
+    it is full; SIGTERM must still end the program."""
     collection = write(os.path.join(tmp, "many.rcp"),
                        "".join(generated_recipe(i) for i in range(400)))
     env = {"CSNRPRINTER": "exec sleep 120"}
@@ -473,25 +490,35 @@ def case_signal_while_output_stalls(build, tmp):
         p.wait_viewer()
         p.start_output("___TEXT", "PRINTER")
         pid = p.pid()
-        tmuxlib.wait_until("the output waiting in write",
-                           lambda: writing_to_full_pipe(pid), TIMEOUT)
+        sleeper = p.pid(program="sleep")
+        # The command's pipe, looked at from its other end: full, so the
+        # run waits for a reader that never reads.
+        reader = os.open("/proc/%d/fd/0" % sleeper, os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            size = fcntl.fcntl(reader, getattr(fcntl, "F_GETPIPE_SZ", 1032))
+            tmuxlib.wait_until("the output waiting for the pipe",
+                               lambda: pipe_bytes(reader) >= size - 4096,
+                               TIMEOUT)
+        finally:
+            os.close(reader)
         p.signal(signal.SIGTERM)
         try:
             p.ended(128 + signal.SIGTERM, timeout=5)
         except (AssertionError, tmuxlib.Timeout):
             os.kill(pid, signal.SIGKILL)
             raise AssertionError("SIGTERM did not end the program while its "
-                                 "output waited in write")
-    return "SIGTERM ends the output waiting in write: status 143"
+                                 "output waited for the pipe")
+        try:
+            os.kill(sleeper, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    return "SIGTERM ends the output waiting for a full pipe: status 143"
 
 
-def writing_to_full_pipe(pid):
-    """Whether the process sleeps in a write to a pipe."""
-    try:
-        with open("/proc/%d/wchan" % pid) as f:
-            return "pipe_write" in f.read()
-    except OSError:
-        return False
+def pipe_bytes(fd):
+    """How many bytes wait in the pipe to be read."""
+    count = fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0))
+    return struct.unpack("i", count)[0]
 
 
 CASES = [
@@ -513,7 +540,8 @@ CASES = [
     ("output to /dev/full", case_output_to_dev_full),
     ("print command that does not exist", case_missing_print_command),
     ("output into a FIFO nobody opened", case_output_to_fifo_without_reader),
-    ("SIGTERM while the output waits in write", case_signal_while_output_stalls),
+    ("SIGTERM while the output waits for a pipe",
+     case_signal_while_output_stalls),
 ]
 
 # Faults known and reported, not yet repaired: the case still runs, and its
