@@ -12,17 +12,13 @@
 #include "collection/collection_follow.h"
 #include "collection/display_lines.h"
 #include "collection/recipe_index.h"
-#include "console/video.h"
-#include "menus/menu_box.h"
+#include "menus/options_menu.h"
 #include "screen/recipe_header.h"
-#include "screen/screen_attributes.h"
 #include "screen/status_line.h"
 
 ViewerFollowState ViewerFollow;
 
 namespace {
-
-constexpr int16_t MessageRow = 18;
 
 int64_t nowMs() {
   using namespace std::chrono;
@@ -48,15 +44,6 @@ void keepCurrentSelected() {
   for (int16_t i = 0; i <= r.currentRecipe; ++i)
     if (isSelected(i)) ++ordinal;
   r.currentOrdinal = ordinal;
-}
-
-// A collection without recipes: nothing of the recipe shown before stays.
-void showNoRecipes() {
-  RecipeIndex.currentRecipe = NoCurrentRecipe;
-  firstRecipe();
-  scr_scroll_window(0, 0, 79, 0, ScreenAttributes.titleAttribute, 0);
-  Viewer.firstShownLine = 0;
-  drawViewport();
 }
 
 }  // namespace
@@ -85,8 +72,9 @@ void showFollowedCollection() {
   ViewerFollow.pending = false;
   ViewerFollow.keepLine = true;
   RecipeIndexState& r = RecipeIndex;
+  // A collection without recipes has a screen of its own.
   if (r.recipeCount == 0) {
-    showNoRecipes();
+    showCurrentRecipe();
     return;
   }
   // No recipe shown before, or none selected now: as after the list.
@@ -124,10 +112,7 @@ void showCollectionFollowed(const FollowReport& report) {
     showStatusNotice(UnreadableNotice);
   else if (report.reindexed)
     showStatusNotice(ReadAgainNotice);
-  if (report.reindexed && RecipeIndex.incomplete)
-    pressKeyBox(MessageRow,
-                "Too many recipes or keywords: only part of the file is "
-                "indexed");
+  if (report.reindexed) reportIndexLimits();
 }
 
 void resetViewerFollow() { ViewerFollow = ViewerFollowState(); }

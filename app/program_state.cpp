@@ -1,6 +1,7 @@
 #include "app/program_state.h"
 
 #include "app/follow.h"
+#include "app/last_resort.h"
 #include "app/startup.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
@@ -8,7 +9,9 @@
 #include "collection/collection_follow.h"
 #include "collection/events.h"
 #include "collection/recipe_index.h"
+#include "collection/utf8_cells.h"
 #include "console/backend.h"
+#include "console/batch_backend.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/process.h"
@@ -45,6 +48,16 @@ void showFatalAllocation(int16_t site) {
 
 }  // namespace
 
+void installBatchHandlers() {
+  // The scan's progress shows nothing; it lets an ending signal be acted on.
+  CollectionEvents.scanProgress = [](int32_t, bool) { console_tick(); };
+  CollectionEvents.freeMemoryChanged = nullptr;
+  CollectionEvents.fatalAllocation = nullptr;  // the message to stderr
+  // Nothing follows the file in a run that reads it once.
+  CollectionEvents.reindexStarting = nullptr;
+  CollectionEvents.collectionFollowed = nullptr;
+}
+
 void installProgramHandlers() {
   CollectionEvents.scanProgress = showScanProgress;
   CollectionEvents.freeMemoryChanged = showFreeMemory;
@@ -56,6 +69,7 @@ void installProgramHandlers() {
 void resetProgramState(uint8_t adapterMode, bool mouse) {
   // console
   resetProcessEnding();
+  resetBatchSignals();
   resetVideo(adapterMode);
   resetKeyboard();
   resetMouse(mouse);
@@ -66,6 +80,7 @@ void resetProgramState(uint8_t adapterMode, bool mouse) {
   resetKeywordPicker();
   resetAllocationBudget();
   resetCollectionEvents();
+  resetTransliterationCache();
   // format
   resetLayoutState();
   resetAttributeTable();
@@ -86,5 +101,6 @@ void resetProgramState(uint8_t adapterMode, bool mouse) {
   resetViewer();
   resetViewerFollow();
   resetStartup();
+  resetLastResort();
   installProgramHandlers();
 }

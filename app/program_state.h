@@ -12,3 +12,6 @@ void resetProgramState(uint8_t adapterMode = 3, bool mouse = true);
 // row, and a fatal allocation error in the press-key box before the screen
 // is given back.
 void installProgramHandlers();
+// A run without a screen: the scan shows no progress, a fatal allocation
+// error goes to standard error.
+void installBatchHandlers();

@@ -1,7 +1,10 @@
-// Program entry, start-up and shutdown.  Messages of the command line and
-// the screen mask go to standard output before anything is drawn: the
-// terminal back end takes the terminal over only when the screen is first
-// shown, so every early ending leaves the terminal as it was.
+// Program entry, start-up and shutdown.  The command line is read first;
+// with --output the run goes on without a screen (app/batch.h).  Messages
+// of the command line and the screen mask go to standard output before
+// anything is drawn, each followed on standard error by a line that names
+// the file and the reason: the terminal back end takes the terminal over
+// only when the screen is first shown, so every early ending leaves the
+// terminal as it was.
 //
 // Test aid: the environment variable CSNR_TEST_BUDGET, when set to a number,
 // replaces the allocation budget of the collection tables (in bytes) just
@@ -12,17 +15,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "app/batch.h"
+#include "app/command_line.h"
 #include "app/program_state.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/backend.h"
+#include "console/files.h"
 #include "console/mouse.h"
 #include "console/process.h"
 #include "console/terminal.h"
@@ -40,40 +48,6 @@ StartupState Startup;
 void resetStartup() { Startup = StartupState(); }
 
 namespace {
-
-// An argument that starts with "/" is a switch unless it is a path: it holds
-// a second "/" or names something that exists.
-bool isSwitch(const char* argument) {
-  if (argument[0] == '-') return true;
-  if (argument[0] != '/') return false;
-  if (std::strchr(argument + 1, '/')) return false;
-  struct stat info;
-  return argument[1] == 0 || ::stat(argument, &info) != 0;
-}
-
-void applySwitch(const char* argument) {
-  unsigned char letter = static_cast<unsigned char>(argument[1]);
-  if (letter >= 'a' && letter <= 'z')
-    letter = static_cast<unsigned char>(letter - 'a' + 'A');
-  switch (letter) {
-    case 'H':
-      scr_set_mode(7);
-      Settings.colourScreen = 0;
-      Settings.outputStyle = OutputStyle::Monochrome;
-      break;
-    case 'K':
-      Settings.mouse = 0;
-      break;
-    case 'M':
-      Settings.metric = 1;
-      break;
-    case 'T':
-      Settings.outputStyle = OutputStyle::Text;
-      break;
-    default:
-      printUsage();
-  }
-}
 
 // The back end: the one a caller installed (tests), else the terminal when
 // standard input and output are terminals.  Video memory starts as the
@@ -95,6 +69,44 @@ ConsoleBackend* setUpConsole(bool& triedTerminal) {
   return backend;
 }
 
+// Opens the collection named on the command line as the CollectionFile;
+// the specified message on standard output, and the name and the reason on
+// standard error, when it cannot be opened.
+void openNamedCollection(const char* fileName) {
+  CollectionFileName = fileName;
+  errno = 0;
+  if (!CollectionFile.open(fileName)) {
+    // A file opened and then refused for its kind leaves errno as it was.
+    int error = errno != 0 ? errno : NotARegularFile;
+    std::fputs("\nError opening input file\n", stdout);
+    std::fflush(stdout);
+    printProblem(std::string(fileName) + ": " + fileErrorText(error));
+    endProcess(1);
+  }
+}
+
+// What the command line asks before anything else is done: the usage text,
+// the help, the version, or a bad long option end the program here.
+void answerCommandLine(CommandLineResult result, const std::string& message) {
+  switch (result) {
+    case CommandLineResult::Run:
+      return;
+    case CommandLineResult::Usage:
+      printUsage();
+    case CommandLineResult::Error:
+      printProblem(message);
+      endProcess(2);
+    case CommandLineResult::Help:
+      printHelp();
+      endProcess(0);
+    case CommandLineResult::Version:
+      printVersion();
+      endProcess(0);
+  }
+}
+
+}  // namespace
+
 void applyTestBudget() {
   const char* text = std::getenv("CSNR_TEST_BUDGET");
   if (!text || !*text) return;
@@ -103,34 +115,15 @@ void applyTestBudget() {
   if (end && *end == 0) resetAllocationBudget(size_t(limit));
 }
 
-// The switches in order, and the collection file named, if any.
-const char* readCommandLine(int argc, char** argv) {
-  const char* fileName = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (isSwitch(argv[i])) {
-      applySwitch(argv[i]);
-    } else if (fileName) {
-      printUsage();
-    } else {
-      fileName = argv[i];
-    }
-  }
-  return fileName;
-}
-
-// Opens the collection named on the command line as the CollectionFile.
-void openNamedCollection(const char* fileName) {
-  CollectionFileName = fileName;
-  if (!CollectionFile.open(fileName)) {
-    std::fputs("\nError opening input file\n", stdout);
-    endProcess(1);
-  }
-}
-
-}  // namespace
-
 int runProgram(int argc, char** argv) {
   installProgramHandlers();
+  CommandLine line;
+  std::string message;
+  answerCommandLine(readCommandLine(argc, argv, line, message), message);
+  const char* path = std::getenv("CSNRPATH");
+  Settings.dataDirectory = path ? path : "";
+  if (line.output) return runBatch(line);
+
   bool triedTerminal;
   ConsoleBackend* backend = setUpConsole(triedTerminal);
 
@@ -138,18 +131,16 @@ int runProgram(int argc, char** argv) {
   // which the screen-mask loader then reads back as a monochrome screen.
   Startup.savedVideoMode = scr_get_mode();
   scr_set_mode(Startup.savedVideoMode == 7 ? 7 : 3);
-
-  const char* fileName = readCommandLine(argc, argv);
-  const char* path = std::getenv("CSNRPATH");
-  Settings.dataDirectory = path ? path : "";
+  applySwitches(line, true);
 
   CollectionFileName.clear();
-  if (fileName) openNamedCollection(fileName);
+  if (line.fileName) openNamedCollection(line.fileName);
 
   if (!backend) {
     if (!triedTerminal)
-      std::fputs("cuisinor: standard input and output must be a terminal\n",
-                 stderr);
+      printProblem(
+          "the viewer needs a terminal: standard input and output must be "
+          "one (--output writes without one)");
     endProcess(1);
   }
 
@@ -165,13 +156,17 @@ int runProgram(int argc, char** argv) {
   }
   if (Settings.mouse) ms_show(0);
 
-  if (!fileName && !loadRecipeFile(10, 3, 0)) {
+  if (!line.fileName && !loadRecipeFile(10, 3, 0)) {
     restoreScreen();
     endProcess(0);
   }
 
   applyTestBudget();
   indexCollection();
+  // Names of keywords that the collection lacks select nothing; the screen
+  // says nothing of them.
+  std::vector<std::string> unknownKeywords;
+  applySelection(line.selection, showProgressCount, unknownKeywords);
   firstRecipe();
   if (Settings.mouse) ms_show(1);
   runMainLoop();

@@ -14,4 +14,7 @@ void resetStartup();
 // the exit status (paths that end the process go through endProcess).
 int runProgram(int argc, char** argv);
 [[noreturn]] void printUsage();
+// The test aid CSNR_TEST_BUDGET: the allocation budget of the collection
+// tables replaced, just before the collection is indexed.
+void applyTestBudget();
 void restoreScreen();

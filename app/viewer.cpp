@@ -31,6 +31,7 @@ namespace {
 
 constexpr int16_t SkipDistance = 10;
 constexpr const char NoSelectionMessage[] = "***** No recipes selected *****";
+constexpr const char NoRecipesMessage[] = "***** No recipes in this file *****";
 
 bool hasCurrentRecipe() {
   return RecipeIndex.currentRecipe >= 0 &&
@@ -50,12 +51,28 @@ void drawRenderedLine(int32_t line, int16_t row) {
   drawDisplayLine(0, row, Viewer.renderedRow.c_str());
 }
 
-// The list leaves the current recipe as it should be shown next.
+// A collection without recipes: row 0 blank, the message in the viewport,
+// the counters at 0 (no current recipe) and the free memory.
+void showEmptyCollection() {
+  RecipeIndex.currentRecipe = -1;
+  RecipeIndex.currentOrdinal = 0;
+  clearRecipeHeader();
+  scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
+  scr_put_string(0, 1, NoRecipesMessage, &normalAttribute, 0);
+  showFreeMemory();
+  showCounters();
+}
+
+// The list leaves the current recipe as it should be shown next.  When it
+// closes onto no selection, its header goes from row 0: the no-selection
+// message stands under a blank row.
 void showRecipeListCommand() {
-  if (showRecipeList() == ListExit::ShowCurrent)
+  if (showRecipeList() == ListExit::ShowCurrent) {
     showCurrentRecipe();
-  else
-    firstRecipe();
+    return;
+  }
+  if (RecipeIndex.selectedCount == 0) clearRecipeHeader();
+  firstRecipe();
 }
 
 // After the Options menu (and the Output Options menu it may lead to) the
@@ -165,6 +182,10 @@ constexpr MouseZone MouseZones[] = {
 
 void showCurrentRecipe() {
   setActivityTag(ActivityTag::Wait);
+  if (RecipeIndex.recipeCount == 0) {
+    showEmptyCollection();
+    return;
+  }
   if (RecipeIndex.currentRecipe >= RecipeIndex.recipeCount) return;
   layoutRecipeOnScreen(RecipeIndex.currentRecipe);
   showFreeMemory();
@@ -173,6 +194,10 @@ void showCurrentRecipe() {
 }
 
 void drawViewport() {
+  if (RecipeIndex.recipeCount == 0) {
+    showEmptyCollection();
+    return;
+  }
   scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
   if (hasCurrentRecipe() && !isSelected(RecipeIndex.currentRecipe)) {
     scr_put_string(0, 1, NoSelectionMessage, &normalAttribute, 0);

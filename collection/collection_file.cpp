@@ -23,6 +23,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "console/backend.h"
+#include "console/files.h"
+
 LineReader CollectionFile;
 std::string CollectionFileName;
 
@@ -75,11 +78,15 @@ void blockMasks(const unsigned char* p, const char* a, const char* b,
 }  // namespace
 
 bool LineReader::open(const char* path) {
-  int handle = ::open(path, O_RDONLY | O_CLOEXEC);
+  // Only a regular file: a FIFO, a terminal or a device would block the
+  // program or feed it without end.  errno tells why on failure.
+  int handle = openRegularFile(path);
   if (handle < 0) return false;
   struct stat info;
-  if (::fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(handle, &info) != 0) {
+    int error = errno;
     ::close(handle);
+    errno = error;
     return false;
   }
   // A file already open is given up only now; the window size and the hook
@@ -110,21 +117,31 @@ void LineReader::close() {
   *this = LineReader();
 }
 
+// Reads of the file are where the long passes over it (the scan, a search,
+// an output run) spend their time, whatever the file holds: each read first
+// lets the screen be shown, which acts on the ending signals and on Ctrl+C
+// and Ctrl+Z typed meanwhile.  A read cut short by a signal does the same
+// before it is tried again, so an ending signal never waits for it.
 bool LineReader::fill(int64_t from) {
   windowStart = from;
   windowLength = 0;
   position = 0;
   if (fd < 0) return false;
   if (fillHook) fillHook(*this);
+  console_tick();
   ssize_t got;
-  do {
+  for (;;) {
     got = ::pread(fd, window, windowCapacity, from);
-  } while (got < 0 && errno == EINTR);
+    if (got >= 0 || errno != EINTR) break;
+    console_present();
+  }
   // A pipe cannot be read at an offset, but it can be read on in order.
   if (got < 0 && errno == ESPIPE && from == sequentialOffset) {
-    do {
+    for (;;) {
       got = ::read(fd, window, windowCapacity);
-    } while (got < 0 && errno == EINTR);
+      if (got >= 0 || errno != EINTR) break;
+      console_present();
+    }
     if (got > 0) sequentialOffset += got;
   }
   ++fileReads;

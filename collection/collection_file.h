@@ -43,8 +43,10 @@ struct LineReader {
   bool guarded = false;
   bool changed = false;
 
-  bool open(const char* path);  // read-only; false (and nothing changed) when
-                                // it cannot be opened
+  // Read-only, and only a regular file; false (nothing changed, errno set:
+  // NotARegularFile of console/files.h for another kind of file) when it
+  // cannot be opened.
+  bool open(const char* path);
   bool isOpen() const { return fd >= 0; }
   void close();  // back to a default, closed reader
   // Reads the next line into dest (capacity bytes, at least 2): up to and

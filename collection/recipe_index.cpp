@@ -159,6 +159,7 @@ void scanCollection() {
   CollectionFile.guard();
   RecipeIndex.recipeCount = 0;
   RecipeIndex.incomplete = false;
+  RecipeIndex.tooLarge = false;
   RecipeIndex.start = static_cast<int32_t*>(
       checkedAlloc(sizeof(int32_t), AllocationSite::FirstTables));
   KeywordTable.keywordCount = 0;
@@ -180,6 +181,7 @@ void scanCollection() {
       // A recipe the counts or the marks cannot hold ends the scan.
       if (RecipeIndex.recipeCount == MaxRecipes || lineStart + 1 > INT32_MAX) {
         RecipeIndex.incomplete = true;
+        RecipeIndex.tooLarge = lineStart + 1 > INT32_MAX;
         break;
       }
       if (withoutKeyword)

@@ -14,8 +14,12 @@ struct RecipeIndexState {
   int16_t selectedCount = 0;
   int16_t currentRecipe = -1;
   int16_t currentOrdinal = 0;
-  // The last scan met more recipes or keywords than the counts can hold.
+  // The last scan met more recipes or keywords than the counts can hold,
+  // or a recipe past the offsets a start mark can hold.
   bool incomplete = false;
+  // The scan stopped at a recipe beyond 2 GiB into the file (incomplete is
+  // then set as well).
+  bool tooLarge = false;
 };
 extern RecipeIndexState RecipeIndex;
 

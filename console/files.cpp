@@ -29,6 +29,18 @@ int openRegularFile(const char* path) {
   return fd;
 }
 
+FILE* openRegularStream(const char* path) {
+  int fd = openRegularFile(path);
+  if (fd < 0) return nullptr;
+  FILE* stream = ::fdopen(fd, "rb");
+  if (!stream) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return stream;
+}
+
 const char* fileErrorText(int error) {
   if (error == NotARegularFile) return "Not a regular file";
   return std::strerror(error);

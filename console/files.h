@@ -5,6 +5,8 @@
 // endless input.
 #pragma once
 
+#include <cstdio>
+
 // errno of a file refused because it is not a regular file (a directory, a
 // FIFO, a device).
 inline constexpr int NotARegularFile = 4096;
@@ -14,6 +16,10 @@ inline constexpr int NotARegularFile = 4096;
 // Returns the descriptor, or -1 with errno set (NotARegularFile for a file
 // of another kind).
 int openRegularFile(const char* path);
+
+// openRegularFile as a stream read as raw bytes ("rb"); nullptr with errno
+// set when the file cannot be opened or is not a regular file.
+FILE* openRegularStream(const char* path);
 
 // The reason of a failure for a message: the system's text for errno, or
 // "Not a regular file".

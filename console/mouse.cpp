@@ -103,6 +103,7 @@ int16_t ms_press_info(int16_t button, int16_t* x, int16_t* y, int16_t* status,
     m.pressCount[button] = 0;
     m.pressX[button] = 0;
     m.pressY[button] = 0;
+    m.anyPressCount[button] = 0;
   }
   if (x) *x = px;
   if (y) *y = py;
@@ -141,17 +142,31 @@ void ms_preset(int16_t n) {
                p.y);
 }
 
+bool ms_take_any_press() {
+  for (int16_t button = 0; button < 2; ++button) {
+    if (MouseDriver.anyPressCount[button] == 0) continue;
+    ms_press_info(button, nullptr, nullptr, nullptr, nullptr);
+    return true;
+  }
+  return false;
+}
+
 void ms_report(int16_t col, int16_t row, int16_t button, bool press) {
   MouseDriverState& m = MouseDriver;
-  ms_set_position(static_cast<int16_t>(col * CellUnits),
-                  static_cast<int16_t>(row * CellUnits));
-  if (button != 0 && button != 1) return;
-  uint16_t bit = static_cast<uint16_t>(1u << button);
-  if (!press) {
-    m.buttons &= static_cast<uint16_t>(~bit);
+  bool isButton = button == 0 || button == 1;
+  // The release of a click comes later than its press, often after the
+  // press has opened another screen: it must not move that screen's
+  // pointer.
+  if (isButton && !press) {
+    m.buttons &= static_cast<uint16_t>(~(1u << button));
     return;
   }
-  m.buttons |= bit;
+  ms_set_position(static_cast<int16_t>(col * CellUnits),
+                  static_cast<int16_t>(row * CellUnits));
+  if (!isButton) return;
+  m.buttons |= static_cast<uint16_t>(1u << button);
+  if (m.anyPressCount[button] < std::numeric_limits<int16_t>::max())
+    ++m.anyPressCount[button];
   if (!insideLimits(col, row)) return;
   if (m.pressCount[button] < std::numeric_limits<int16_t>::max())
     ++m.pressCount[button];

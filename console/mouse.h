@@ -33,6 +33,9 @@ struct MouseDriverState {
   int16_t pressCount[2] = {0, 0};
   int16_t pressX[2] = {0, 0};
   int16_t pressY[2] = {0, 0};
+  // Presses anywhere on the page, inside the limits or not, since the last
+  // query of the button (for the waits for any key or button).
+  int16_t anyPressCount[2] = {0, 0};
 };
 extern MouseDriverState MouseDriver;
 
@@ -50,9 +53,16 @@ void ms_configure(uint16_t screenMask, uint16_t cursorMask, int16_t xMin,
                   int16_t y);
 void ms_preset(int16_t n);
 
+// Whether either button was pressed anywhere on the page since its last
+// query, inside the limits or not (the left button is asked first); the
+// presses of that button are consumed as ms_press_info consumes them.  The
+// waits for any key or button use it, so that a click anywhere counts.
+bool ms_take_any_press();
+
 // Platform side: one terminal mouse report at a cell of the 80 x 25 page.
 // button 0 left, 1 right, -1 motion only; press true for a press, false for
-// a release.  Applies the click rule (a press counts only inside the limit
+// a release.  Presses and motion move the pointer; a release only lets the
+// button go.  Applies the click rule (a press counts only inside the limit
 // rectangle; a one-column range accepts any column).
 void ms_report(int16_t col, int16_t row, int16_t button, bool press);
 // Whether the pointer is drawn now, and the cell it stands on.

@@ -42,6 +42,18 @@ ScriptedBackend& ScriptedBackend::click(int16_t col, int16_t row,
   return clicks(col, row, 1, button);
 }
 
+ScriptedBackend& ScriptedBackend::press(int16_t col, int16_t row,
+                                        int16_t button) {
+  events_.push_back([=] { ms_report(col, row, button, true); });
+  return *this;
+}
+
+ScriptedBackend& ScriptedBackend::release(int16_t col, int16_t row,
+                                          int16_t button) {
+  events_.push_back([=] { ms_report(col, row, button, false); });
+  return *this;
+}
+
 ScriptedBackend& ScriptedBackend::clicks(int16_t col, int16_t row, int n,
                                          int16_t button) {
   events_.push_back([=] {

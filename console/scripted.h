@@ -31,6 +31,11 @@ class ScriptedBackend : public ConsoleBackend {
   ScriptedBackend& text(const std::string& typed);  // one key per byte
   // A press (and its release) of button 0 (left) or 1 (right) at a cell.
   ScriptedBackend& click(int16_t col, int16_t row, int16_t button = 0);
+  // A press alone, and a release alone, each in a wait of its own: a
+  // terminal often delivers the release of a click after its press has
+  // been acted on.
+  ScriptedBackend& press(int16_t col, int16_t row, int16_t button = 0);
+  ScriptedBackend& release(int16_t col, int16_t row, int16_t button = 0);
   // Several presses delivered in one wait, as between two polls.
   ScriptedBackend& clicks(int16_t col, int16_t row, int n, int16_t button = 0);
   ScriptedBackend& move(int16_t col, int16_t row);

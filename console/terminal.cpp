@@ -14,8 +14,12 @@
 // Waiting blocks in ppoll on standard input, so an idle program sleeps in
 // the kernel.  The signals that end the program, the suspend signal and the
 // window-size signal only set flags; the flags are acted on by the input
-// wait and before drawing.  The terminal is taken over at the first drawing
-// and given back by release(), on every way out.
+// wait and before drawing.  Drawing also reads the input that has come
+// without waiting for more, so that Ctrl+C and Ctrl+Z act at once while the
+// program works (it draws at least every 50 ms then); other keys and mouse
+// reports wait in the keyboard queue and the mouse model.  The terminal is
+// taken over at the first drawing and given back by release(), on every way
+// out; an abort gives it back from its signal handler.
 #define NCURSES_WIDECHAR 1
 #include "console/terminal.h"
 
@@ -155,6 +159,23 @@ void onEndingSignal(int sig) {
   EndingSignal = sig;
 }
 
+// An abort (a failed check, a corrupted heap) ends the program from here:
+// the terminal is given back without ncurses, and the abort goes on with
+// its default action once the handler returns.
+void onAbortSignal(int) {
+  if (Emergency.valid) {
+    ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
+    (void)ignored;
+    tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
+    Emergency.valid = false;
+  }
+  static const char message[] = "cuisinor: aborted\n";
+  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  signal(SIGABRT, SIG_DFL);
+  raise(SIGABRT);  // held until the handler returns
+}
+
 void onSuspendSignal(int) { SuspendRequested = 1; }
 void onResizeSignal(int) { ResizeRequested = 1; }
 
@@ -213,6 +234,7 @@ class TerminalBackend : public ConsoleBackend {
 
  private:
   void takeOver();
+  void drawPage();
   void learnKeys();
   void actOnSignals();
   void suspend();
@@ -234,6 +256,9 @@ class TerminalBackend : public ConsoleBackend {
   bool noColour_;
   bool taken_ = false;
   bool released_ = false;
+  bool draining_ = false;  // drainInput is running
+  // present() has read input that no wait has returned for yet.
+  bool inputDelivered_ = false;
   bool mouseWanted_ = false;
   bool utf8_ = true;
   Palette palette_ = Palette::Monochrome;
@@ -252,6 +277,7 @@ class TerminalBackend : public ConsoleBackend {
   const char* setShape_ = nullptr;
   const char* resetShape_ = nullptr;
   struct sigaction previous_[4] = {};
+  struct sigaction previousAbort_ = {};
   struct sigaction previousSuspend_ = {};
   struct sigaction previousResize_ = {};
 };
@@ -275,13 +301,15 @@ void TerminalBackend::takeOver() {
     sigaction(EndingSignals[i], nullptr, &previous_[i]);
     setHandler(EndingSignals[i], onEndingSignal);
   }
+  sigaction(SIGABRT, nullptr, &previousAbort_);
   sigaction(SIGTSTP, nullptr, &previousSuspend_);
   sigaction(SIGWINCH, nullptr, &previousResize_);
+  setHandler(SIGABRT, onAbortSignal);
   setHandler(SIGTSTP, onSuspendSignal);
   setHandler(SIGWINCH, onResizeSignal);
 
   if (!newterm(nullptr, stdout, stdin)) {
-    std::fprintf(stderr, "Cannot start the terminal (TERM=%s).\n",
+    std::fprintf(stderr, "cuisinor: TERM=%s: cannot start the terminal\n",
                  std::getenv("TERM") ? std::getenv("TERM") : "");
     released_ = true;
     endProcess(1);
@@ -410,6 +438,7 @@ void TerminalBackend::release() {
   endwin();
   for (int i = 0; i < 4; ++i)
     sigaction(EndingSignals[i], &previous_[i], nullptr);
+  sigaction(SIGABRT, &previousAbort_, nullptr);
   sigaction(SIGTSTP, &previousSuspend_, nullptr);
   sigaction(SIGWINCH, &previousResize_, nullptr);
   Emergency.valid = false;
@@ -583,6 +612,14 @@ void TerminalBackend::present() {
   actOnSignals();
   if (released_) return;
   if (!taken_) takeOver();
+  drawPage();
+  // What the user typed while the program works: Ctrl+C and Ctrl+Z act now
+  // (decodeCharacter), the rest is queued for when the program next asks.
+  // Read after drawing, so that ncurses has nothing left to refresh.
+  if (drainInput()) inputDelivered_ = true;
+}
+
+void TerminalBackend::drawPage() {
   if (LINES < ScreenRows || COLS < ScreenColumns) {
     if (!noticeShown_) drawNotice();
     return;
@@ -667,8 +704,11 @@ void TerminalBackend::readMouseReport() {
   report.deliver();
 }
 
-// Reads everything the terminal has sent; whether anything came.
+// Reads everything the terminal has sent; whether anything came.  Not
+// again while it runs: a resize it meets draws the screen.
 bool TerminalBackend::drainInput() {
+  if (draining_) return false;
+  draining_ = true;
   bool any = false;
   timeout(0);
   for (;;) {
@@ -681,12 +721,18 @@ bool TerminalBackend::drainInput() {
     else
       decodeCharacter(wc);
   }
+  draining_ = false;
   return any;
 }
 
 void TerminalBackend::waitInput(int timeoutMs) {
   if (released_) return;
   if (!taken_) present();
+  // Input that the drawing before this wait has read counts as arrived.
+  if (inputDelivered_) {
+    inputDelivered_ = false;
+    return;
+  }
   int64_t deadline = nowMs() + (timeoutMs < 0 ? 0 : timeoutMs);
   sigset_t watched, previous;
   sigemptyset(&watched);
@@ -696,7 +742,10 @@ void TerminalBackend::waitInput(int timeoutMs) {
   int unreadable = 0;
   for (;;) {
     actOnSignals();
-    if (drainInput()) return;
+    if (drainInput()) {
+      inputDelivered_ = false;
+      return;
+    }
     int64_t left = timeoutMs < 0 ? -1 : deadline - nowMs();
     if (timeoutMs >= 0 && left <= 0) return;
     // The flags are looked at with the signals held, and ppoll lets them in
@@ -719,7 +768,10 @@ void TerminalBackend::waitInput(int timeoutMs) {
     // Input that is ready but cannot be read, again and again, means the
     // terminal has gone: end as after a hangup rather than spin.
     if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) ++unreadable;
-    if (drainInput()) return;
+    if (drainInput()) {
+      inputDelivered_ = false;
+      return;
+    }
     if (++unreadable >= 10) EndingSignal = SIGHUP;
   }
 }
@@ -729,14 +781,28 @@ void TerminalBackend::waitInput(int timeoutMs) {
 ConsoleBackend* createTerminalBackend() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr,
-                 "This program needs a terminal: standard input and output "
-                 "must be one.\n");
+                 "cuisinor: the viewer needs a terminal: standard input and "
+                 "output must be one\n");
     return nullptr;
   }
   int error = 0;
+  const char* term = std::getenv("TERM");
   if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
-    const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "Unknown terminal type \"%s\".\n", term ? term : "");
+    std::fprintf(stderr,
+                 "cuisinor: TERM=%s: unknown terminal type (no terminfo "
+                 "entry); the viewer needs a terminal that can address the "
+                 "cursor\n",
+                 term ? term : "");
+    return nullptr;
+  }
+  // A terminal that cannot move the cursor (TERM=dumb) cannot show the
+  // screen.
+  if (!validString(tigetstr(const_cast<char*>("cup")))) {
+    del_curterm(cur_term);
+    std::fprintf(stderr,
+                 "cuisinor: TERM=%s: the terminal cannot address the cursor, "
+                 "which the viewer needs\n",
+                 term ? term : "");
     return nullptr;
   }
   const char* noColourVariable = std::getenv("NO_COLOR");

@@ -1,9 +1,14 @@
 // The one-line text entry dialog and its field editor.  The editor works on
-// the caller's buffer in place; pos is both the index into the text and the
-// cursor column relative to the field, and never passes the last cell.
+// the caller's buffer in place; pos is the index into the text, and never
+// passes the last byte the text may hold.  A field holds a text of up to
+// its width, or of up to its capacity when that is larger: the field then
+// shows the part of the text around the cursor, from index scroll on, and
+// the cursor column relative to the field is pos - scroll.
 #include "menus/entry_field.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "console/keyboard.h"
 #include "console/video.h"
@@ -29,32 +34,55 @@ void entryDialog(EntryDialog d) {
   scr_draw_frame(d.col, d.row, x2, y2, FrameCorners, FrameEdges, &frame, 0,
                  d.title);
   editField(int16_t(d.col + 2), int16_t(d.row + 1), d.buffer, d.width, &field,
-            d.fileName);
+            d.fileName, d.capacity);
   scr_scroll_window(d.col, d.row, x2, y2, normalAttribute, 0);
 }
 
 int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width,
-                  const uint8_t* attr, bool fileName) {
+                  const uint8_t* attr, bool fileName, int16_t capacity) {
   if (width < 1) {
     buffer[0] = 0;
     return Key::Esc;
   }
-  // A starting text longer than the field is cut to it.
-  if (std::strlen(buffer) > size_t(width)) buffer[width] = 0;
+  if (capacity < width) capacity = width;
+  // A starting text longer than the field holds is cut to it.
+  if (std::strlen(buffer) > size_t(capacity)) buffer[capacity] = 0;
   int16_t insert = 0;
   scr_scroll_window(col, row, int16_t(col + width - 1), row, *attr, 0);
-  scr_put_string(col, row, buffer, attr, 0);
-  int16_t pos = int16_t(std::strlen(buffer));
-  if (pos == width) pos = int16_t(width - 1);
-  scr_set_cursor(int16_t(col + pos), row, 0);
+  auto length = [&] { return int16_t(std::strlen(buffer)); };
+  int16_t pos = length();
+  if (pos == capacity) pos = int16_t(capacity - 1);
+  // The index of the text shown in the first cell.  It stays 0 while the
+  // text and the cursor fit in the field.
+  int16_t scroll = 0;
+  auto keepCursorShown = [&] {
+    // The field stays filled as far as the text allows, and shows the
+    // cursor's cell.
+    int16_t last = std::min<int16_t>(length(), int16_t(capacity - 1));
+    scroll = std::min<int16_t>(scroll,
+                               std::max<int16_t>(0, int16_t(last - width + 1)));
+    if (pos < scroll) scroll = pos;
+    if (pos > scroll + width - 1) scroll = int16_t(pos - width + 1);
+  };
+  // The cells of the field: the shown part of the text, then blanks.
+  auto drawField = [&] {
+    size_t shown = std::min(size_t(width), size_t(length() - scroll));
+    std::string part(buffer + scroll, shown);
+    scr_put_string(col, row, part.c_str(), attr, 0);
+    if (shown < size_t(width))
+      scr_put_char(int16_t(col + int16_t(shown)), row, Blank, attr, 0, 0,
+                   int16_t(width - int16_t(shown)));
+  };
+  auto placeCursor = [&] {
+    keepCursorShown();
+    drawField();
+    scr_set_cursor(int16_t(col + pos - scroll), row, 0);
+  };
+  placeCursor();
   scr_show_cursor(insert);
 
-  auto length = [&] { return int16_t(std::strlen(buffer)); };
-  auto redrawFrom = [&](int16_t from) {
-    scr_put_string(int16_t(col + from), row, buffer + from, attr, 0);
-  };
   auto advance = [&] {
-    if (pos < length() && pos < width - 1)
+    if (pos < length() && pos < capacity - 1)
       ++pos;
     else
       scr_beep();
@@ -78,8 +106,6 @@ int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width,
         }
         std::memmove(buffer + pos - 1, buffer + pos, size_t(len - pos + 1));
         --pos;
-        redrawFrom(pos);
-        scr_put_char(int16_t(col + len - 1), row, Blank, attr, 0, 0, 1);
         break;
       case Key::Del:
         if (pos == len) {
@@ -87,8 +113,6 @@ int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width,
           break;
         }
         std::memmove(buffer + pos, buffer + pos + 1, size_t(len - pos));
-        redrawFrom(pos);
-        scr_put_char(int16_t(col + len - 1), row, Blank, attr, 0, 0, 1);
         break;
       case Key::Left:
         if (pos == 0)
@@ -98,6 +122,15 @@ int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width,
         break;
       case Key::Right:
         advance();
+        break;
+      case Key::Home:
+      case Key::End:
+        if (!fileName) {
+          scr_beep();
+          break;
+        }
+        pos = key == Key::Home ? int16_t(0)
+                               : std::min<int16_t>(len, int16_t(capacity - 1));
         break;
       case Key::Ins:
         insert = int16_t(1 - insert);
@@ -117,7 +150,7 @@ int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width,
           scr_beep();
           break;
         }
-        if (insert && len >= width) {
+        if (insert && len >= capacity) {
           scr_beep();
           break;
         }
@@ -130,10 +163,9 @@ int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width,
           if (!fileName && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
           buffer[pos] = c;
         }
-        redrawFrom(pos);
         advance();
         break;
     }
-    scr_set_cursor(int16_t(col + pos), row, 0);
+    placeCursor();
   }
 }

@@ -21,24 +21,42 @@ namespace {
 constexpr int16_t NameWidth = 32;
 constexpr const char LoadTitle[] = "\xB5 Enter recipe file name \xC6";
 
+// A collection without recipes: no header on row 0, and counters that
+// say so (no current recipe, none selected).
+void showNoRecipes() {
+  clearRecipeHeader();
+  RecipeIndex.currentRecipe = -1;
+  RecipeIndex.currentOrdinal = 0;
+}
+
 }  // namespace
 
 void indexCollection() {
   scanCollection();
-  if (RecipeIndex.incomplete)
+  reportIndexLimits();
+}
+
+void reportIndexLimits() {
+  if (RecipeIndex.tooLarge)
+    pressKeyBox(18,
+                "The file is too large to index past 2 GiB: only part of it "
+                "is indexed");
+  else if (RecipeIndex.incomplete)
     pressKeyBox(18,
                 "Too many recipes or keywords: only part of the file is "
                 "indexed");
 }
 
 bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
-  char name[NameWidth + 2] = {};
+  // Any path the system takes, shown in the 32 cells of the field.
+  char name[FileNameCapacity + 1] = {};
   bool retry;
   bool opened = false;
   do {
     retry = false;
     entryDialog(EntryDialog{22, 14, LoadTitle, menuAttribute,
-                            entryFieldAttribute, NameWidth, name, true});
+                            entryFieldAttribute, NameWidth, name, true,
+                            FileNameCapacity});
     if (!name[0]) return opened;
     LineReader file;
     file.windowCapacity = CollectionFile.windowCapacity;
@@ -57,7 +75,10 @@ bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
         if (Settings.mouse) ms_show(0);
         indexCollection();
         RecipeIndex.currentRecipe = 0;
-        if (RecipeIndex.recipeCount > 0) layoutRecipeOnScreen(0);
+        if (RecipeIndex.recipeCount > 0)
+          layoutRecipeOnScreen(0);
+        else
+          showNoRecipes();
         showFreeMemory();
         showLoadFileRow(x1, y1);
         if (Settings.mouse) ms_show(1);

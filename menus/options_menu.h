@@ -28,3 +28,6 @@ void showLoadFileRow(int16_t x1, int16_t y1);
 // Indexes the open collection (scanCollection) and says in the press-key
 // box when it held more recipes or keywords than the index can count.
 void indexCollection();
+// Says in the press-key box when the last scan left part of the file out
+// (past 2 GiB, or more recipes or keywords than the index counts).
+void reportIndexLimits();

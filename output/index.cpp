@@ -21,7 +21,6 @@
 #include "output/output_stream.h"
 #include "screen/screen_attributes.h"
 #include "screen/settings.h"
-#include "screen/status_line.h"
 #include "select/recipe_codes.h"
 
 IndexOptionsState IndexOptions;
@@ -260,14 +259,14 @@ int compareRecipes(int16_t a, int16_t b) {
   return compareBytes(keyA, keyB);
 }
 
-bool writeIndex(OutputStream& stream) {
+bool writeIndex(OutputStream& stream, const OutputProgress& progress) {
   std::vector<int16_t> list;
   std::vector<RecipeLines> cache;
   try {
     list.reserve(size_t(RecipeIndex.recipeCount));
     cache.resize(size_t(RecipeIndex.recipeCount));
   } catch (const std::bad_alloc&) {
-    pressKeyBox(18, "ERROR ALLOCATING MEMORY");
+    reportMessage(progress, "ERROR ALLOCATING MEMORY");
     return false;
   }
 
@@ -276,11 +275,11 @@ bool writeIndex(OutputStream& stream) {
   const int groups = groupCount();
   try {
     for (int g = 0; g < groups && !outputFailed(stream); ++g) {
-      setActivityTag(ActivityTag::Indexing);
-      if (grouped) showProgressCount(g + 1);
+      reportActivity(progress, ActivityTag::Indexing);
+      if (grouped) reportCount(progress, g + 1);
       fillGroup(g, list, cache);
 
-      setActivityTag(ActivityTag::Sorting);
+      reportActivity(progress, ActivityTag::Sorting);
       if (IndexOptions.orderBy != FileOrder) {
         for (int16_t r : list) linesOf(cache, r);
         std::sort(list.begin(), list.end(), [&](int16_t a, int16_t b) {
@@ -288,10 +287,10 @@ bool writeIndex(OutputStream& stream) {
         });
       }
 
-      setActivityTag(ActivityTag::Printing);
+      reportActivity(progress, ActivityTag::Printing);
       writeGroupHeading(stream, g);
       for (size_t k = 0; k < list.size(); ++k) {
-        if (!grouped) showProgressCount(int32_t(k + 1));
+        if (!grouped) reportCount(progress, int32_t(k + 1));
         const RecipeLines& lines = linesOf(cache, list[k]);
         std::string line = "\r\n";
         line +=
@@ -300,7 +299,7 @@ bool writeIndex(OutputStream& stream) {
       }
     }
   } catch (const std::bad_alloc&) {
-    pressKeyBox(18, "ERROR ALLOCATING MEMORY");
+    reportMessage(progress, "ERROR ALLOCATING MEMORY");
     return false;
   }
   return true;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "output/output_progress.h"
+
 struct IndexOptionsState {
   uint8_t groupBy = 0;  // 0 none, 1 keyword, 2 recipe code
   uint8_t orderBy = 0;  // 0 file order, 1 title, 2 UNIX name
@@ -15,9 +17,11 @@ struct OutputStream;
 
 void indexOptionsMenu();
 void showIndexValues(int16_t column, int16_t row);
-// Writes the whole index; false when it was abandoned for want of memory
-// before anything was written.
-bool writeIndex(OutputStream& stream);
+// Writes the whole index, telling progress what it does; false when it was
+// abandoned for want of memory before anything was written (progress hears
+// "ERROR ALLOCATING MEMORY").
+bool writeIndex(OutputStream& stream,
+                const OutputProgress& progress = ScreenOutputProgress);
 // Appends piece cut or padded with blanks to width, then a blank if asked.
 void appendColumn(std::string& out, const char* piece, int width, bool blank);
 // Unsigned byte comparison of the two recipes' sort keys.

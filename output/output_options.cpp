@@ -8,6 +8,7 @@
 
 #include "collection/collection_follow.h"
 #include "collection/recipe_index.h"
+#include "console/files.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "menus/entry_field.h"
@@ -57,26 +58,34 @@ constexpr const char* FunctionTexts[] = {"PRINTER", "__INDEX", "__TROFF",
 constexpr const char* DestinationTexts[] = {"PRINTER", "___FILE"};
 
 constexpr int16_t MessageRow = 18;
+}  // namespace
 
-// Loads CUISINOR.PRN for a PRINTER output; false when the run must end.
-bool loadPrinterFile() {
-  std::string path = dataFilePath("CUISINOR.PRN");
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    pressKeyBox(MessageRow,
-                "Cannot open printer info file - defaulting to TEXT output");
-    return true;
-  }
+PrinterFileResult loadPrinterFile(std::string& path) {
+  path = dataFilePath("CUISINOR.PRN");
+  // A regular file only, as every data file: a FIFO or a device named in
+  // its place gets the message of a missing file.
+  FILE* file = openRegularStream(path.c_str());
+  if (file == nullptr) return PrinterFileResult::CannotOpen;
   PrinterDescription.printerFileLoaded = true;
   bool read = readPrinterDescription(file);
   std::fclose(file);
-  if (!read) {
-    pressKeyBox(MessageRow, "ERROR ALLOCATING MEMORY");
-    return false;
+  return read ? PrinterFileResult::Loaded : PrinterFileResult::NoMemory;
+}
+
+bool writeOutput(OutputStream& stream, OutputFunctionKind function, bool metric,
+                 const OutputProgress& progress) {
+  // The run renders in its own style: the printer's sequences for PRINTER,
+  // none for TEXT; the screen's style stays as it is.
+  RenderOptions options{OutputStyle::Text, metric};
+  if (function == OutputFunctionKind::Printer) {
+    options.style = OutputStyle::Printer;
+    outputWrite(stream, PrinterDescription.printerInit);
   }
+  if (function == OutputFunctionKind::Index)
+    return writeIndex(stream, progress);
+  printRecipes(stream, function, options, progress);
   return true;
 }
-}  // namespace
 
 void showOutputValues(int16_t column, int16_t row) {
   scr_put_string(column, row,
@@ -126,7 +135,8 @@ void outputOptionsMenu() {
                                 entryFieldAttribute,
                                 32,
                                 OutputOptions.outputFileName,
-                                true};
+                                true,
+                                FileNameCapacity};
           entryDialog(dialog);
         }
         startOutput();
@@ -147,8 +157,20 @@ void startOutput() {
   setActivityTag(ActivityTag::Wait);
   const OutputFunctionKind function = OutputOptions.function;
   if (function == OutputFunctionKind::Printer &&
-      !PrinterDescription.printerFileLoaded && !loadPrinterFile()) {
-    return;
+      !PrinterDescription.printerFileLoaded) {
+    std::string path;
+    switch (loadPrinterFile(path)) {
+      case PrinterFileResult::CannotOpen:
+        pressKeyBox(
+            MessageRow,
+            "Cannot open printer info file - defaulting to TEXT output");
+        break;
+      case PrinterFileResult::NoMemory:
+        pressKeyBox(MessageRow, "ERROR ALLOCATING MEMORY");
+        return;
+      case PrinterFileResult::Loaded:
+        break;
+    }
   }
 
   OutputStream stream;
@@ -163,21 +185,9 @@ void startOutput() {
     return;
   }
 
-  // The run renders in its own style: the printer's sequences for PRINTER,
-  // none for TEXT; the screen's style stays as it is.
   const int16_t savedRecipe = RecipeIndex.currentRecipe;
-  RenderOptions options{OutputStyle::Text, Settings.metric != 0};
-  if (function == OutputFunctionKind::Printer) {
-    options.style = OutputStyle::Printer;
-    outputWrite(stream, PrinterDescription.printerInit);
-  }
-
-  bool complete = true;
-  if (function == OutputFunctionKind::Index) {
-    complete = writeIndex(stream);
-  } else {
-    printRecipes(stream, function, options);
-  }
+  bool complete =
+      writeOutput(stream, function, Settings.metric != 0, ScreenOutputProgress);
   OutputResult result = closeOutput(stream, complete);
 
   RecipeIndex.currentRecipe = savedRecipe;

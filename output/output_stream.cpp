@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/random.h>
 #include <sys/resource.h>
@@ -40,8 +41,6 @@ extern char** environ;
 
 OutputRunState OutputRun;
 
-namespace {
-// Removes the temporary file of a run cut short by the end of the process.
 void removeActiveTemporary() {
   OutputStream* stream = OutputRun.active;
   if (stream && stream->target == OutputTarget::ReplacedFile &&
@@ -49,6 +48,8 @@ void removeActiveTemporary() {
     ::unlinkat(stream->directory, stream->temporaryName.c_str(), 0);
   }
 }
+
+namespace {
 
 void registerActive(OutputStream& stream) {
   if (!OutputRun.exitHandlerInstalled) {
@@ -75,6 +76,11 @@ void restorePipeSignal(OutputStream& stream) {
 }
 
 void startStream(OutputStream& stream, OutputTarget target, int fd) {
+  // A pipe or a device is written without blocking (see writeAll).
+  if (target == OutputTarget::Direct || target == OutputTarget::Command) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  }
   stream.target = target;
   stream.fd = fd;
   stream.buffer.resize(OutputBufferSize);
@@ -90,9 +96,22 @@ void fail(OutputStream& stream, int error) {
   stream.error = error;
 }
 
+// Waits a little for a pipe or device whose reader does not read.  The
+// screen is drawn first, which acts on the ending signals and on Ctrl+C and
+// Ctrl+Z: a blocking write would leave the program deaf to the keys.
+void waitWritable(int fd) {
+  console_present();
+  struct pollfd out = {fd, POLLOUT, 0};
+  ::poll(&out, 1, 50);
+}
+
 bool writeAll(OutputStream& stream, const char* bytes, size_t length) {
   while (length > 0) {
     ssize_t written = ::write(stream.fd, bytes, length);
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitWritable(stream.fd);
+      continue;
+    }
     if (written < 0 && errno != EINTR) {
       fail(stream, errno);
       return false;
@@ -112,9 +131,29 @@ bool writeAll(OutputStream& stream, const char* bytes, size_t length) {
 
 bool flush(OutputStream& stream) {
   if (stream.failed) return false;
+  // A run that writes much and reads little (a recipe of many blank rows)
+  // still lets the screen be shown, which acts on the ending signals and on
+  // Ctrl+C and Ctrl+Z.
+  console_tick();
   size_t used = stream.used;
   stream.used = 0;
   return writeAll(stream, stream.buffer.data(), used);
+}
+
+// Collects bytes in the buffer, writing it out when it is full.
+bool collect(OutputStream& stream, const char* bytes, size_t length) {
+  size_t room = stream.buffer.size() - stream.used;
+  if (length <= room) {
+    std::memcpy(stream.buffer.data() + stream.used, bytes, length);
+    stream.used += length;
+    if (stream.used == stream.buffer.size()) return flush(stream);
+    return true;
+  }
+  if (!flush(stream)) return false;
+  if (length >= stream.buffer.size()) return writeAll(stream, bytes, length);
+  std::memcpy(stream.buffer.data(), bytes, length);
+  stream.used = length;
+  return true;
 }
 
 // A file descriptor closed when it goes out of scope.
@@ -194,11 +233,19 @@ void pushComponents(std::deque<std::string>& pending, const std::string& path) {
   pending.insert(pending.begin(), parts.begin(), parts.end());
 }
 
+// False with errno set.
+bool failWith(int error) {
+  errno = error;
+  return false;
+}
+
 bool readLink(int directory, const std::string& name, std::string& target) {
   std::vector<char> text(PATH_MAX);
   ssize_t length =
       ::readlinkat(directory, name.c_str(), text.data(), text.size());
-  if (length <= 0 || size_t(length) >= text.size()) return false;
+  if (length < 0) return false;
+  if (length == 0) return failWith(ENOENT);
+  if (size_t(length) >= text.size()) return failWith(ENAMETOOLONG);
   target.assign(text.data(), size_t(length));
   return true;
 }
@@ -222,7 +269,7 @@ bool findOutputEntry(const char* path, OutputEntry& entry) {
     pending.pop_front();
     const bool last = pending.empty();
     if (part == "." || part == "..") {
-      if (last) return false;  // a directory
+      if (last) return failWith(EISDIR);  // a directory
       if (part == "..") {
         directory = openDirectory(directory.get(), "..");
         if (!directory) return false;
@@ -239,11 +286,10 @@ bool findOutputEntry(const char* path, OutputEntry& entry) {
     }
     if (S_ISLNK(info.st_mode)) {
       struct stat holder;
-      if (++links > MaxLinksFollowed ||
-          ::fstat(directory.get(), &holder) != 0 ||
-          !mayFollowLink(holder, info)) {
-        return false;
-      }
+      if (++links > MaxLinksFollowed) return failWith(ELOOP);
+      if (::fstat(directory.get(), &holder) != 0) return false;
+      // The kernel's own refusal of such a link says EACCES.
+      if (!mayFollowLink(holder, info)) return failWith(EACCES);
       if (onProcFileSystem(directory.get())) {
         // Links of /proc name open files, not paths: the kernel follows
         // them.  Such a file is written in place, never replaced.
@@ -281,7 +327,7 @@ bool findOutputEntry(const char* path, OutputEntry& entry) {
     directory = openDirectory(directory.get(), part.c_str());
     if (!directory) return false;
   }
-  return false;  // the path named no entry ("/", "a/..")
+  return failWith(EISDIR);  // the path named no entry ("/", "a/..")
 }
 
 mode_t creationMode() {
@@ -551,7 +597,8 @@ bool openOutputEntry(OutputStream& stream, OutputEntry& entry) {
     return true;
   }
   const struct stat& info = entry.info;
-  if (isCollectionFile(info) || S_ISDIR(info.st_mode)) return false;
+  if (isCollectionFile(info)) return failWith(OutputIsCollection);
+  if (S_ISDIR(info.st_mode)) return failWith(EISDIR);
   // Opening for writing is the test of whether the user may write it.  A
   // FIFO without a reader must not hang the program: opening it without
   // blocking fails at once instead.
@@ -561,9 +608,9 @@ bool openOutputEntry(OutputStream& stream, OutputEntry& entry) {
         ::openat(entry.directory.get(), entry.name.c_str(),
                  O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
     struct stat opened;
-    if (!file || ::fstat(file.get(), &opened) != 0 ||
-        opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
-      return false;  // not what was looked at
+    if (!file || ::fstat(file.get(), &opened) != 0) return false;
+    if (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+      return failWith(EAGAIN);  // not what was looked at: it changed
     }
   }
   int flags = ::fcntl(file.get(), F_GETFL);
@@ -577,13 +624,39 @@ bool openOutputEntry(OutputStream& stream, OutputEntry& entry) {
 }  // namespace
 
 bool openOutputFile(OutputStream& stream, const char* path) {
-  if (path == nullptr || path[0] == '\0') return false;
-  OutputEntry entry;
-  if (!findOutputEntry(path, entry) || !openOutputEntry(stream, entry)) {
-    return false;
+  if (path == nullptr || path[0] == '\0') return failWith(ENOENT);
+  bool opened;
+  int error;
+  {
+    OutputEntry entry;
+    opened = findOutputEntry(path, entry) && openOutputEntry(stream, entry);
+    error = errno;
   }
+  if (!opened) return failWith(error);
   stream.path = path;
   return true;
+}
+
+bool openStandardOutput(OutputStream& stream) {
+  struct stat info;
+  if (::fstat(STDOUT_FILENO, &info) != 0) return false;
+  if (isCollectionFile(info)) return failWith(OutputIsCollection);
+  int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  startStream(stream, OutputTarget::Direct, fd);
+  return true;
+}
+
+void setUnixText(OutputStream& stream,
+                 const std::vector<std::string>& passThrough) {
+  stream.converting = true;
+  stream.conversion = UnixTextState();
+  setPassThrough(stream.conversion, passThrough);
+}
+
+const char* outputErrorText(int error) {
+  if (error == OutputIsCollection) return "Is the collection being read";
+  return std::strerror(error);
 }
 
 bool openPrintCommand(OutputStream& stream) {
@@ -627,6 +700,7 @@ bool openPrintCommand(OutputStream& stream) {
   ::close(fds[0]);
   if (failure != 0) {
     ::close(fds[1]);
+    errno = failure;
     return false;
   }
   stream.child = child;
@@ -636,6 +710,12 @@ bool openPrintCommand(OutputStream& stream) {
 
 OutputResult closeOutput(OutputStream& stream, bool keep) {
   if (stream.target == OutputTarget::Closed) return OutputResult::Done;
+  if (keep && stream.converting) {
+    stream.converted.clear();
+    finishUnixText(stream.conversion, stream.converted);
+    collect(stream, stream.converted.data(), stream.converted.size());
+  }
+  stream.converting = false;
   bool written = keep ? flush(stream) : false;
   // A copy into the target reads the finished temporary file through a
   // second descriptor, so that the close below still reports what the file
@@ -679,10 +759,13 @@ OutputResult closeOutput(OutputStream& stream, bool keep) {
     case OutputTarget::Command: {
       int status = 0;
       pid_t ended;
+      // Looked at every 50 ms, drawing in between, as in writeAll: a
+      // command that does not end leaves the keys and signals working.
       for (;;) {
-        ended = ::waitpid(stream.child, &status, 0);
-        if (ended >= 0 || errno != EINTR) break;
-        console_present();  // as in writeAll: an ending signal is acted on
+        ended = ::waitpid(stream.child, &status, WNOHANG);
+        if (ended > 0 || (ended < 0 && errno != EINTR)) break;
+        console_present();
+        ::poll(nullptr, 0, 50);
       }
       bool commandOk = ended == stream.child && WIFEXITED(status) &&
                        WEXITSTATUS(status) == 0;
@@ -718,18 +801,12 @@ OutputResult closeOutput(OutputStream& stream, bool keep) {
 
 bool outputWrite(OutputStream& stream, const char* bytes, size_t length) {
   if (stream.failed || stream.target == OutputTarget::Closed) return false;
-  size_t room = stream.buffer.size() - stream.used;
-  if (length <= room) {
-    std::memcpy(stream.buffer.data() + stream.used, bytes, length);
-    stream.used += length;
-    if (stream.used == stream.buffer.size()) return flush(stream);
-    return true;
+  if (stream.converting) {
+    stream.converted.clear();
+    appendUnixText(stream.conversion, bytes, length, stream.converted);
+    return collect(stream, stream.converted.data(), stream.converted.size());
   }
-  if (!flush(stream)) return false;
-  if (length >= stream.buffer.size()) return writeAll(stream, bytes, length);
-  std::memcpy(stream.buffer.data(), bytes, length);
-  stream.used = length;
-  return true;
+  return collect(stream, bytes, length);
 }
 
 bool outputWrite(OutputStream& stream, const std::string& bytes) {

@@ -1,8 +1,9 @@
 // Where output bytes go: a file (written to a temporary file and then
 // renamed over the target, or copied into it in place when a rename would
 // change its links, owner, group or mode), a pipe or device written
-// directly, or the standard input of the print command.  The first failed
-// write is remembered and ends the run.
+// directly (standard output among them), or the standard input of the print
+// command.  The bytes may be converted to Unix text on their way.  The first
+// failed write is remembered and ends the run.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "output/unix_text.h"
 
 enum class OutputTarget : unsigned char {
   Closed,
@@ -44,6 +47,10 @@ struct OutputStream {
   size_t used = 0;
   bool failed = false;
   int error = 0;  // errno of the failed write
+  // Bytes converted to Unix text before they are collected (setUnixText).
+  bool converting = false;
+  UnixTextState conversion;
+  std::string converted;  // the converted form of one write
   // The SIGPIPE disposition to put back when the stream is closed: a
   // reader that goes away must give a write error, not end the program.
   bool pipeSignalSaved = false;
@@ -64,6 +71,9 @@ struct OutputRunState {
   bool exitHandlerInstalled = false;
 };
 extern OutputRunState OutputRun;
+// Removes the temporary file of the run in progress, if there is one (the
+// process is ending); system calls only, so a signal handler may call it.
+void removeActiveTemporary();
 
 // Bytes collected before each write(2).
 inline constexpr size_t OutputBufferSize = size_t{256} << 10;
@@ -73,11 +83,25 @@ inline constexpr size_t OutputBufferSize = size_t{256} << 10;
 // and a symbolic link that the kernel's protected_symlinks rule would not
 // follow (one in a sticky, world-writable directory whose owner is neither
 // the user nor the directory's owner); false then, with nothing created or
-// changed.
+// changed and errno telling why (OutputIsCollection for the collection).
 bool openOutputFile(OutputStream& stream, const char* path);
+// errno of an output refused because it is the open collection file.
+inline constexpr int OutputIsCollection = 4097;
+// The reason of a failed open or write for a message: the system's text, or
+// for OutputIsCollection that the file is the collection being read.
+const char* outputErrorText(int error);
+
+// Opens standard output for the run: a copy of descriptor 1, written
+// directly.  Refuses (false, errno set) a closed descriptor and the open
+// collection file (errno OutputIsCollection).
+bool openStandardOutput(OutputStream& stream);
+// From now on the bytes of the open stream are written as Unix text
+// (output/unix_text.h), with the sequences given passed through unchanged.
+void setUnixText(OutputStream& stream,
+                 const std::vector<std::string>& passThrough);
 // Starts the print command (CSNRPRINTER through /bin/sh -c, else lp) with a
 // pipe on its standard input and /dev/null for its output and errors.
-// False when it cannot be started.
+// False, with errno set, when it cannot be started.
 bool openPrintCommand(OutputStream& stream);
 // Finishes the run: flushes, closes and, when every write succeeded and
 // `keep` is true, renames the temporary file over the target or copies it

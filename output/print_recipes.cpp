@@ -25,9 +25,7 @@
 #include "format/layout.h"
 #include "format/macros.h"
 #include "output/output_stream.h"
-#include "screen/recipe_header.h"
 #include "screen/settings.h"
-#include "screen/status_line.h"
 
 namespace {
 bool startsRecipe(const char* line) {
@@ -118,8 +116,9 @@ void copySource(OutputStream& stream, SourceWindow& window, int16_t r) {
 }
 
 void writePage(OutputStream& stream, int16_t r, int32_t page,
-               const RenderOptions& options, std::string& row) {
-  showProgressCount(r + 1);
+               const RenderOptions& options, std::string& row,
+               const OutputProgress& progress) {
+  reportCount(progress, r + 1);
   char line[LineBufferSize];
   CollectionFile.seek(recipeOffset(r));
   readCollectionLine(line);
@@ -135,8 +134,10 @@ void writePage(OutputStream& stream, int16_t r, int32_t page,
   outputWrite(stream, header, std::strlen(header));
   outputWrite(stream, "\r\n\r\n", 4);
 
-  layoutRecipeOnScreen(r);
-  showFreeMemory();
+  HeaderLineText shown;
+  if (layoutRecipe(r, DisplayLineTable, shown))
+    reportRecipeHeader(progress, shown);
+  reportFreeMemory(progress);
   for (int32_t j = 0; j < DisplayLineTable.displayLineCount; ++j) {
     renderDisplayLine(DisplayLineTable, j, options, row);
     row.append("\r\n", 2);
@@ -147,7 +148,8 @@ void writePage(OutputStream& stream, int16_t r, int32_t page,
 }  // namespace
 
 void printRecipes(OutputStream& stream, OutputFunctionKind function,
-                  const RenderOptions& options) {
+                  const RenderOptions& options,
+                  const OutputProgress& progress) {
   const bool troff = function == OutputFunctionKind::Troff;
   SourceWindow window;
   std::string row;
@@ -158,10 +160,10 @@ void printRecipes(OutputStream& stream, OutputFunctionKind function,
       if (troff) {
         copySource(stream, window, r);
       } else {
-        writePage(stream, r, ++page, options, row);
+        writePage(stream, r, ++page, options, row, progress);
       }
     }
-    if (r % 10 == 0) showProgressCount(r + 1);
+    if (r % 10 == 0) reportCount(progress, r + 1);
     // A failed write ends the run; startOutput reports it.
     if (outputFailed(stream)) return;
   }

@@ -1,13 +1,21 @@
 // The help overlay.  Help files are plain text, one screen row a line; the
-// first 23 lines are shown, each cut at column 80.
+// first 23 lines are shown, each cut at column 80.  Only what is shown is
+// kept: the rest of a long line is read past in pieces of a fixed size, so a
+// line of any length costs no memory, and the file must be a regular file,
+// so that nothing named in its place can make the program wait.
 #include "screen/help.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "console/backend.h"
+#include "console/files.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
@@ -18,42 +26,89 @@ namespace {
 constexpr int16_t HelpRows = 23;
 constexpr size_t HelpColumns = 80;
 
-// A press of the left button, else of the right one.
-bool takePress() {
-  int16_t x, y, status, count;
-  ms_press_info(0, &x, &y, &status, &count);
-  if (count == 0) ms_press_info(1, &x, &y, &status, &count);
-  return count != 0;
+// An open help file read in pieces of a fixed size.
+class HelpFile {
+ public:
+  explicit HelpFile(int fd) : fd_(fd) {}
+  HelpFile(const HelpFile&) = delete;
+  HelpFile& operator=(const HelpFile&) = delete;
+  ~HelpFile() { ::close(fd_); }
+
+  // The next line, its first HelpColumns bytes in shown (the rest read past);
+  // false at the end of the file.
+  bool readLine(std::string& shown) {
+    shown.clear();
+    bool any = false;
+    for (;;) {
+      if (start_ == end_ && !refill()) return any;
+      any = true;
+      const char* from = piece_ + start_;
+      size_t length = end_ - start_;
+      const void* found = std::memchr(from, '\n', length);
+      size_t taken =
+          found ? size_t(static_cast<const char*>(found) - from) : length;
+      if (shown.size() < HelpColumns)
+        shown.append(from, std::min(taken, HelpColumns - shown.size()));
+      start_ += found ? taken + 1 : taken;
+      if (found) return true;
+    }
+  }
+
+ private:
+  bool refill() {
+    // A long line takes many pieces: the screen is shown meanwhile, which
+    // acts on the ending signals and on Ctrl+C.
+    console_tick();
+    ssize_t got;
+    for (;;) {
+      got = ::read(fd_, piece_, sizeof piece_);
+      if (got >= 0 || errno != EINTR) break;
+      console_present();
+    }
+    start_ = 0;
+    end_ = got > 0 ? size_t(got) : 0;
+    return end_ > 0;
+  }
+
+  int fd_;
+  char piece_[16384];
+  size_t start_ = 0, end_ = 0;
+};
+
+// The text of a help line as shown: up to its first NUL, without trailing
+// tabs, line ends and blanks.
+void trimHelpLine(std::string& line) {
+  line.resize(std::min(line.find('\0'), line.size()));
+  size_t end = line.find_last_not_of(" \t\r\n");
+  line.resize(end == std::string::npos ? 0 : end + 1);
 }
+
+// A press of either button anywhere: a wait for any key or button takes it
+// wherever it lands.
+bool takePress() { return ms_take_any_press(); }
 }  // namespace
 
 void showHelpFile(const char* suffix) {
   std::string path = dataFilePath((std::string("CUISINOR.H") + suffix).c_str());
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return;
-  if (Settings.mouse) ms_show(0);
-  std::unique_ptr<uint8_t[]> saved(new (std::nothrow)
-                                       uint8_t[ScreenImageBytes]);
-  if (saved) {
-    scr_save_page(0, saved.get());
-    scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
-    // Whole lines are read so that a long line stays one screen row; each is
-    // cut at column 80, and lines beyond the 23rd are not shown.
-    std::string line;
-    int16_t row = 1;
-    int c = 0;
-    while (row <= HelpRows && c != EOF) {
-      line.clear();
-      while ((c = std::fgetc(file)) != EOF && c != '\n') line += char(c);
-      if (c == EOF && line.empty()) break;
-      line = line.substr(0, std::min(line.find('\0'), HelpColumns));
-      size_t end = line.find_last_not_of(" \t\r\n");
-      line.resize(end == std::string::npos ? 0 : end + 1);
-      scr_put_string(0, row, line.c_str(), &normalAttribute, 0);
-      ++row;
+  int fd = openRegularFile(path.c_str());
+  if (fd < 0) return;
+  std::unique_ptr<uint8_t[]> saved;
+  {
+    HelpFile file(fd);
+    if (Settings.mouse) ms_show(0);
+    saved.reset(new (std::nothrow) uint8_t[ScreenImageBytes]);
+    if (saved) {
+      scr_save_page(0, saved.get());
+      scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
+      // A long line stays one screen row, cut at column 80; lines beyond
+      // the 23rd are not read.
+      std::string line;
+      for (int16_t row = 1; row <= HelpRows && file.readLine(line); ++row) {
+        trimHelpLine(line);
+        scr_put_string(0, row, line.c_str(), &normalAttribute, 0);
+      }
     }
   }
-  std::fclose(file);
   if (saved) {
     waitKeyOrClick();
     scr_restore_page(0, saved.get());

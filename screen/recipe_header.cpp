@@ -12,3 +12,7 @@ void layoutRecipeOnScreen(int16_t recipe) {
   HeaderLineText header;
   if (layoutRecipe(recipe, DisplayLineTable, header)) showRecipeHeader(header);
 }
+
+void clearRecipeHeader() {
+  scr_scroll_window(0, 0, 79, 0, ScreenAttributes.titleAttribute, 0);
+}

@@ -11,3 +11,6 @@ void showRecipeHeader(const HeaderLineText& header);
 // Lays recipe out into the viewer's DisplayLineTable and shows its header
 // on row 0 (a deselected recipe changes neither).
 void layoutRecipeOnScreen(int16_t recipe);
+// Row 0 blank in the title attribute, as the screen mask has it: no
+// recipe's header.
+void clearRecipeHeader();

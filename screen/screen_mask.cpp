@@ -8,6 +8,7 @@
 #include "screen/screen_mask.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "collection/allocator.h"
+#include "console/files.h"
 #include "console/mouse.h"
 #include "console/process.h"
 #include "console/video.h"
@@ -55,9 +57,13 @@ int loadScreenMask() {
   scr_set_blink(0);
 
   std::string path = dataFilePath(colour ? "CUISINOR.EGA" : "CUISINOR.HRC");
-  FILE* file = std::fopen(path.c_str(), "rb");
+  // A regular file only: a FIFO or a device in its place must not hang the
+  // start.
+  FILE* file = openRegularStream(path.c_str());
   if (!file) {
-    std::fputs("\nError opening screen mask", stdout);
+    int error = errno;
+    std::fputs("\nError opening screen mask\n", stdout);
+    reportDataFileError(path, error);
     endProcess(1);
   }
   Buffer packed = workBuffer(PackedBytes);
@@ -66,8 +72,9 @@ int loadScreenMask() {
     return 1;
   }
   // The body is read over the header, from the start of the buffer.
-  readOrDie(packed.get(), HeaderBytes, file);
-  size_t packedLength = readOrDie(packed.get(), PackedBytes, file);
+  readOrDie(packed.get(), HeaderBytes, file, path.c_str());
+  size_t packedLength =
+      readOrDie(packed.get(), PackedBytes, file, path.c_str());
   std::fclose(file);
 
   Buffer decoded = workBuffer(ScreenImageBytes);
@@ -113,11 +120,22 @@ size_t unpackRuns(const uint8_t* packed, size_t packedLength,
   return out;
 }
 
-size_t readOrDie(void* buffer, size_t size, FILE* stream) {
+size_t readOrDie(void* buffer, size_t size, FILE* stream, const char* path) {
+  errno = 0;
   size_t got = std::fread(buffer, 1, size, stream);
   if (std::ferror(stream)) {
+    int error = errno != 0 ? errno : EIO;
     std::fputs("\nError reading data\n", stdout);
+    if (path) reportDataFileError(path, error);
     endProcess(1);
   }
   return got;
+}
+
+void reportDataFileError(const std::string& path, int error) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "cuisinor: %s: %s\n", path.c_str(),
+               fileErrorText(error));
+  std::fprintf(stderr, "cuisinor: data files are looked for in %s\n",
+               dataFilePlaces().c_str());
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // 0 on success, 1 when a work buffer could not be had.  Ends the process
 // when the mask file cannot be opened or read.
@@ -13,6 +14,11 @@ int loadScreenMask();
 // the number of bytes produced.
 size_t unpackRuns(const uint8_t* packed, size_t packedLength,
                   uint8_t* destination, size_t count);
-// Reads up to size bytes; a stream error prints "\nError reading data\n" and
-// ends with status 1.  Returns the bytes read.
-size_t readOrDie(void* buffer, size_t size, FILE* stream);
+// Reads up to size bytes; a stream error prints "\nError reading data\n",
+// and on standard error the path (when given) and the reason, and ends with
+// status 1.  Returns the bytes read.
+size_t readOrDie(void* buffer, size_t size, FILE* stream,
+                 const char* path = nullptr);
+// On standard error: the data file that could not be opened or read, why,
+// and where data files are looked for.
+void reportDataFileError(const std::string& path, int error);

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 SettingsState Settings;
 
@@ -43,29 +45,48 @@ std::string joinPath(const std::string& directory, const char* name) {
   return path + name;
 }
 
+// The directories looked in without CSNRPATH, after the current one.
+std::vector<std::string> installedDataDirectories() {
+  std::vector<std::string> directories;
+  std::string exeDir = executableDirectory();
+  if (!exeDir.empty()) {
+    directories.push_back(exeDir + "/data");
+    directories.push_back(std::filesystem::path(exeDir + "/../share/cuisinor")
+                              .lexically_normal()
+                              .string());
+  }
+#ifdef CUISINOR_BINARY_DATA
+  directories.push_back(CUISINOR_BINARY_DATA);
+#endif
+#ifdef CUISINOR_DATADIR
+  directories.push_back(CUISINOR_DATADIR);
+#endif
+  return directories;
+}
+
 }  // namespace
 
 std::string dataFilePath(const char* name) {
   if (!Settings.dataDirectory.empty())
     return joinPath(Settings.dataDirectory, name);
   if (isFile(name)) return name;
-  std::string candidates[4];
-  int count = 0;
-  std::string exeDir = executableDirectory();
-  if (!exeDir.empty()) {
-    candidates[count++] = joinPath(exeDir + "/data", name);
-    candidates[count++] = joinPath(exeDir + "/../share/cuisinor", name);
+  std::vector<std::string> directories = installedDataDirectories();
+  for (const std::string& directory : directories) {
+    std::string path = joinPath(directory, name);
+    if (isFile(path)) return path;
   }
-#ifdef CUISINOR_BINARY_DATA
-  candidates[count++] = joinPath(CUISINOR_BINARY_DATA, name);
-#endif
-#ifdef CUISINOR_DATADIR
-  candidates[count++] = joinPath(CUISINOR_DATADIR, name);
-#endif
-  for (int i = 0; i < count; ++i)
-    if (isFile(candidates[i])) return candidates[i];
   // Nothing found: the name in the installed place, where the error is due.
-  return count > 0 ? candidates[count - 1] : std::string(name);
+  return directories.empty() ? std::string(name)
+                             : joinPath(directories.back(), name);
+}
+
+std::string dataFilePlaces() {
+  if (!Settings.dataDirectory.empty())
+    return "CSNRPATH (" + Settings.dataDirectory + ") only";
+  std::string places = "the current directory";
+  for (const std::string& directory : installedDataDirectories())
+    places += ", " + directory;
+  return places + " (CSNRPATH names a directory of one's own)";
 }
 
 RenderOptions screenRenderOptions() {

@@ -24,6 +24,8 @@ inline constexpr const char CreditAddress[] = "https://cuisinor.invalid";
 // CSNRPATH joined with "/"; without it the current directory when the file
 // is there, else the data directory the program was built or installed with.
 std::string dataFilePath(const char* name);
+// Where data files are looked for, in that order, for messages.
+std::string dataFilePlaces();
 
 // How the screen renders recipe rows: its output style and units.
 RenderOptions screenRenderOptions();

@@ -39,7 +39,7 @@ bool anyCodeMarked() {
 }
 
 // Whether recipe r's codes carry one of the marked codes.
-bool recipeMatchesMarkedCodes(int16_t r) {
+bool recipeMatchesCodes(int16_t r, const bool (&marked)[RecipeCodeCount]) {
   char line[LineBufferSize];
   CollectionFile.seek(recipeOffset(r));
   readCollectionLine(line);
@@ -47,7 +47,7 @@ bool recipeMatchesMarkedCodes(int16_t r) {
   char codes[LineBufferSize];
   getField(line, 3, codes);
   for (int j = 0; j < RecipeCodeCount; ++j)
-    if (codeMarked(j) && recipeHasCode(codes, j)) return true;
+    if (marked[j] && recipeHasCode(codes, j)) return true;
   return false;
 }
 
@@ -91,16 +91,25 @@ void selectByMarkedCodes() {
   // The recipes' .RH lines are read: the file is looked at first.
   followCollection();
   setActivityTag(ActivityTag::Wait);
-  if (anyCodeMarked()) {
-    for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-      if (r % 10 == 0) showProgressCount(r);
-      int32_t& mark = RecipeIndex.start[r];
-      if (mark > 0) mark = -mark;
-      if (recipeMatchesMarkedCodes(r)) mark = -mark;
-    }
-    countSelected();
-  }
+  bool marked[RecipeCodeCount];
+  for (int j = 0; j < RecipeCodeCount; ++j) marked[j] = codeMarked(j);
+  selectRecipesWithCodes(marked, showProgressCount);
   showCounters();
+}
+
+bool selectRecipesWithCodes(const bool (&marked)[RecipeCodeCount],
+                            SelectionProgress progress) {
+  bool any = false;
+  for (bool m : marked) any = any || m;
+  if (!any) return false;
+  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
+    if (r % 10 == 0 && progress) progress(r);
+    int32_t& mark = RecipeIndex.start[r];
+    if (mark > 0) mark = -mark;
+    if (recipeMatchesCodes(r, marked)) mark = -mark;
+  }
+  countSelected();
+  return true;
 }
 
 void toggleCodeAtRow(int16_t row) {

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "select/recipe_codes.h"
+#include "select/selection_progress.h"
+
 struct CodePickerState {
   int16_t cursorRow = 23;
 };
@@ -15,4 +18,10 @@ void markAllOrNoCodes();
 // code (WAIT tag, progress, recount, counters); with nothing marked it
 // stays as it was.
 void selectByMarkedCodes();
+// The selection becomes the recipes whose codes (argument 3 of the .RH
+// line) carry one of the codes marked (indexed as the RecipeCodeTable),
+// every tenth recipe number reported to progress as the pass goes.  False,
+// with the selection as it was, when no code is marked.
+bool selectRecipesWithCodes(const bool (&marked)[RecipeCodeCount],
+                            SelectionProgress progress);
 void resetCodePicker();

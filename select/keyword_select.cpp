@@ -33,31 +33,20 @@ void writeKeywordMark(int16_t k) {
                    KeywordPicker.marks[k] > 0 ? MarkChar : ' ');
 }
 
-bool anyKeywordMarked() {
+bool anyMarked(const int8_t* marks) {
   for (int16_t k = 0; k < keywordCount(); ++k)
-    if (KeywordPicker.marks[k] > 0) return true;
+    if (marks[k] > 0) return true;
   return false;
 }
+
+bool anyKeywordMarked() { return anyMarked(KeywordPicker.marks); }
 
 // The selection becomes the union of the marked keywords' recipes; with
 // nothing marked it stays as it was.
 void endKeywordPicker() {
   hideMousePointer();
   setActivityTag(ActivityTag::Wait);
-  if (anyKeywordMarked()) {
-    setAllSelected(-1);
-    for (int16_t k = 0; k < keywordCount(); ++k) {
-      if (KeywordPicker.marks[k] < 0) continue;
-      showProgressCount(k);
-      const KeywordEntry& entry = KeywordTable.keywords[k];
-      for (int16_t e = 0; e < entry.count; ++e) {
-        int16_t r = entry.recipes[e];
-        if (r >= 0 && r < RecipeIndex.recipeCount && !isSelected(r))
-          RecipeIndex.start[r] = -RecipeIndex.start[r];
-      }
-    }
-    countSelected();
-  }
+  selectRecipesOfKeywords(KeywordPicker.marks, showProgressCount);
   checkedFree(KeywordPicker.marks);
   KeywordPicker.marks = nullptr;
   showCounters();
@@ -94,6 +83,23 @@ void selectByKeywords() {
       .button = [](bool) { return true; },
   });
   endKeywordPicker();
+}
+
+bool selectRecipesOfKeywords(const int8_t* marks, SelectionProgress progress) {
+  if (!anyMarked(marks)) return false;
+  setAllSelected(-1);
+  for (int16_t k = 0; k < keywordCount(); ++k) {
+    if (marks[k] < 0) continue;
+    if (progress) progress(k);
+    const KeywordEntry& entry = KeywordTable.keywords[k];
+    for (int16_t e = 0; e < entry.count; ++e) {
+      int16_t r = entry.recipes[e];
+      if (r >= 0 && r < RecipeIndex.recipeCount && !isSelected(r))
+        RecipeIndex.start[r] = -RecipeIndex.start[r];
+    }
+  }
+  countSelected();
+  return true;
 }
 
 void showKeywordPage(int16_t top) {

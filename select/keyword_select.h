@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "select/selection_progress.h"
+
 struct KeywordPickerState {
   int8_t* marks = nullptr;  // KeywordMarks: -1 not marked, +1 marked
   int16_t pageTop = -1;
@@ -11,6 +13,11 @@ struct KeywordPickerState {
 extern KeywordPickerState KeywordPicker;
 
 void selectByKeywords();
+// The selection becomes the union of the recipes of the KeywordTable rows
+// marked in marks (one byte per row, +1 marked), each marked row reported to
+// progress by its number as it is taken.  False, with the selection as it
+// was, when no row is marked.
+bool selectRecipesOfKeywords(const int8_t* marks, SelectionProgress progress);
 void showKeywordPage(int16_t top);
 void toggleKeywordAtRow(int16_t row);
 void markAllOrNoKeywords(int16_t cursorRow);

@@ -320,7 +320,11 @@ void showRangeIndicator(int32_t first, int32_t last) {
   // Numbers past four digits take the blank cells on either side (column
   // 69, the label's last blank, and column 79).  Four-digit numbers blank
   // those two cells, so that nothing of a wider indicator is left there.
-  if (first > 9999 || last > 9999)
+  // An empty list shows its count, 0, in place of a range (and blanks the
+  // label's dash).
+  if (last < first)
+    std::snprintf(text, sizeof text, " %4d      ", 0);
+  else if (first > 9999 || last > 9999)
     std::snprintf(text, sizeof text, "%5d-%-5d", int(first), int(last));
   else
     std::snprintf(text, sizeof text, " %4d-%-4d ", int(first), int(last));

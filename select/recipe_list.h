@@ -27,6 +27,8 @@ void drawRecipeRow(int16_t recipe, int16_t slot);
 void toggleRecipeAtRow(int16_t row);
 void selectAllOrNone(int16_t row);
 void invertSelection();
+// "%4d-%-4d" of the first and last row of the page at column 70 of row 0;
+// for an empty list (last < first) the count 0 alone.
 void showRangeIndicator(int32_t first, int32_t last);
 void moveListCursor(int16_t fromRow, int16_t toRow);
 void resetRecipeList();

@@ -141,8 +141,8 @@ bool lineHoldsText(char* line, const char* searchText) {
   return std::strstr(line, searchText) != nullptr;
 }
 
-bool lineIsTested(const char* line) {
-  switch (TextSearch.method) {
+bool lineIsTested(const char* line, SearchMethodKind method) {
+  switch (method) {
     case SearchMethodKind::Header:
       return beginsWith(line, ".RH") || beginsWith(line, ".RZ");
     case SearchMethodKind::Ingredients:
@@ -208,11 +208,16 @@ void runTextSearch() {
   // The search reads the whole file: it is looked at first.
   followCollection();
   setActivityTag(ActivityTag::Wait);
+  searchRecipes(TextSearch.method, TextSearch.searchText, showProgressCount);
+  showCounters();
+}
+
+void searchRecipes(SearchMethodKind method, const char* searchText,
+                   SelectionProgress progress) {
   setAllSelected(-1);
   const int16_t count = RecipeIndex.recipeCount;
-  const char* searchText = TextSearch.searchText;
   const ScreenPiece piece = screenPieceOf(searchText);
-  const bool header = TextSearch.method == SearchMethodKind::Header;
+  const bool header = method == SearchMethodKind::Header;
 
   if (count > 0) CollectionFile.seek(recipeOffset(0));
   int16_t r = -1;
@@ -223,7 +228,7 @@ void runTextSearch() {
     bool recipeHeader = beginsWith(line, ".RH");
     if (recipeHeader && ++r == count) break;
     // Lines in front of the first recipe header belong to no recipe.
-    if (r >= 0 && lineIsTested(line)) {
+    if (r >= 0 && lineIsTested(line, method)) {
       bool titleLine = header && beginsWith(line, ".RZ");
       if (mayHoldText(line, length, piece) && lineHoldsText(line, searchText)) {
         if (!isSelected(r)) RecipeIndex.start[r] = -RecipeIndex.start[r];
@@ -237,10 +242,9 @@ void runTextSearch() {
       CollectionFile.seek(recipeOffset(int16_t(r + 1)));
       skip = false;
     }
-    if (recipeHeader && r % 10 == 0) showProgressCount(r);
+    if (recipeHeader && r % 10 == 0 && progress) progress(r);
   }
   countSelected();
-  showCounters();
 }
 
 void resetTextSearch() { TextSearch = TextSearchState(); }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "select/selection_progress.h"
+
 enum class SearchMethodKind : uint8_t { Header = 0, Ingredients = 1, Full = 2 };
 
 struct TextSearchState {
@@ -13,5 +15,12 @@ extern TextSearchState TextSearch;
 
 void showSearchOptions();
 void showSearchMethod(int16_t column, int16_t row);
+// The search pass with the current SearchMethod and searchText, shown on
+// the status row.
 void runTextSearch();
+// The search pass: the selection becomes the recipes that hold text (as the
+// search field holds it: capitals, at most 32 characters) in the lines that
+// method tests; every tenth recipe number is reported to progress.
+void searchRecipes(SearchMethodKind method, const char* text,
+                   SelectionProgress progress);
 void resetTextSearch();

@@ -354,8 +354,9 @@ TEST_F(FollowViewerTest, AFileTruncatedToNothingLeavesNoRecipeShown) {
       .then([&] { rewrite({}); })
       .then([] {
         EXPECT_EQ(SB::row(0), "");
-        EXPECT_EQ(SB::row(1), "");
-        EXPECT_EQ(shownCounters(), counters(1, 0, 1, 0));
+        EXPECT_EQ(SB::row(1), "***** No recipes in this file *****");
+        EXPECT_EQ(SB::row(2), "");
+        EXPECT_EQ(shownCounters(), counters(0, 0, 0, 0));
       })
       .then([&] {
         rewrite({{"back", 3}});

@@ -136,11 +136,19 @@ TEST_F(StartupTest, UsageErrorsPrintTheUsageText) {
 }
 
 TEST_F(StartupTest, AnUnopenableFileEndsBeforeTheScreenIsUp) {
-  for (std::string name : {dir + "/missing.rcp", dir}) {
+  struct Case {
+    std::string name, reason;
+  } cases[] = {{dir + "/missing.rcp", "No such file or directory"},
+               {dir, "Not a regular file"}};
+  for (const Case& c : cases) {
     testing::internal::CaptureStdout();
-    int status = run({name});
+    testing::internal::CaptureStderr();
+    int status = run({c.name});
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nError opening input file\n");
+    // The name as given and the system's reason, on a line of their own.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "cuisinor: " + c.name + ": " + c.reason + "\n");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(script().presents(), 0);
   }
@@ -149,9 +157,15 @@ TEST_F(StartupTest, AnUnopenableFileEndsBeforeTheScreenIsUp) {
 TEST_F(StartupTest, AMissingScreenMaskEndsBeforeTheScreenIsUp) {
   ::setenv("CSNRPATH", dir.c_str(), 1);
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   int status = run({collection});
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "\nError opening screen mask");
+            "\nError opening screen mask\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "cuisinor: " + dir +
+                "/CUISINOR.EGA: No such file or directory\n"
+                "cuisinor: data files are looked for in CSNRPATH (" +
+                dir + ") only\n");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(script().presents(), 0);
 }
@@ -350,18 +364,19 @@ TEST(ProgramTest, UsageAndFileErrorsGoToStandardOutputWithStatusOne) {
   std::string dir = temporaryDirectory();
   std::string file = writeFile(dir, "a.rcp", recipeSource({2}));
   struct Case {
-    std::string args, out;
+    std::string args, out, err;
   } cases[] = {
-      {"-x", UsageText},
-      {file + " " + file, UsageText},
-      {dir + "/none.rcp", "\nError opening input file\n"},
-      {"-Z " + dir + "/none.rcp", UsageText},
+      {"-x", UsageText, ""},
+      {file + " " + file, UsageText, ""},
+      {dir + "/none.rcp", "\nError opening input file\n",
+       "cuisinor: " + dir + "/none.rcp: No such file or directory\n"},
+      {"-Z " + dir + "/none.rcp", UsageText, ""},
   };
   for (const Case& c : cases) {
     ChildResult r = runChild(c.args);
     EXPECT_EQ(r.status, 1) << c.args;
     EXPECT_EQ(r.out, c.out) << c.args;
-    EXPECT_EQ(r.err, "") << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
   }
 }
 

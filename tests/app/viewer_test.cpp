@@ -16,6 +16,7 @@
 #include "format/layout.h"
 #include "screen/screen_attributes.h"
 #include "screen/settings.h"
+#include "screen/status_line.h"
 #include "tests/app/recipe_fixture.h"
 #include "tests/support/harness.h"
 
@@ -292,11 +293,25 @@ TEST_F(ViewerTest, SelectAllWhileShowingARecipeOnlyRewritesTheCounters) {
 
 // --- No recipes at all ---
 
-TEST_F(ViewerTest, AnEmptyCollectionShowsOnlyTheWaitTag) {
+// A collection without recipes: the Wait tag is taken down, the counters
+// and the free memory are shown, row 0 and the viewport are blank but for
+// the message, and nothing changes that afterwards.
+TEST_F(ViewerTest, AnEmptyCollectionSaysSoAndShowsItsCounters) {
+  scr_put_string(0, 0, " old header", &ScreenAttributes.titleAttribute, 0);
   scr_put_string(0, 5, "mask picture", &normalAttribute, 0);
+  setActivityTag(ActivityTag::Wait);
   load({});
-  EXPECT_EQ(SB::row(5), "mask picture");
-  EXPECT_EQ(SB::cells(61, 24, 19), "    \xB3 --- WAIT --- ");
+  auto expectEmpty = [](const std::string& when) {
+    EXPECT_EQ(SB::row(0), "") << when;
+    EXPECT_EQ(SB::attrAt(40, 0), ScreenAttributes.titleAttribute) << when;
+    EXPECT_EQ(SB::row(1), "***** No recipes in this file *****") << when;
+    for (int16_t r = 2; r <= 23; ++r) EXPECT_EQ(SB::row(r), "") << when;
+    EXPECT_EQ(shownCounters(), counters(0, 0, 0, 0)) << when;
+    EXPECT_NE(SB::cells(15, 24, 7).find_first_of("0123456789"),
+              std::string::npos)
+        << when << ": the free memory";
+  };
+  expectEmpty("first display");
   std::string screen = SB::screenText();
   for (KeyCode k : {Key::Home, Key::End, Key::Del, Key::CtrlA, Key::CtrlF1,
                     Key::CtrlF2, Key::CtrlF3, Key::CtrlF4, Key::PgDn, Key::PgUp,
@@ -304,11 +319,10 @@ TEST_F(ViewerTest, AnEmptyCollectionShowsOnlyTheWaitTag) {
     runViewerKey(k);
     EXPECT_EQ(SB::screenText(), screen) << "key " << k;
   }
-  EXPECT_EQ(RecipeIndex.currentRecipe, 0);
-  // A redraw (as the Options menu makes on leaving) shows an empty viewport.
+  // A redraw (as the Options menu makes on leaving) shows the same.
+  scr_put_string(0, 5, "menu", &normalAttribute, 0);
   drawViewport();
-  EXPECT_EQ(SB::row(5), "");
-  EXPECT_EQ(shownCounters(), counters(1, 0, 1, 0));
+  expectEmpty("redrawn");
 }
 
 // --- Drawing rendered rows ---

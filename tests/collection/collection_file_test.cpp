@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "collection/recipe_index.h"
+#include "console/backend.h"
+#include "console/files.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -201,6 +205,58 @@ TEST_F(ReaderTest, OpenRefusesMissingFilesAndDirectories) {
   EXPECT_FALSE(reader.isOpen());
   char buffer[LineBufferSize];
   EXPECT_EQ(reader.readLine(buffer), 0u);
+}
+
+// Only a regular file is read: a FIFO without a writer must not make the
+// open wait, and a device would feed the reader without end.  errno says
+// why, for the caller's message.
+TEST_F(ReaderTest, OpenTakesOnlyARegularFileAndSaysWhy) {
+  std::string dir = temporaryDirectory();
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    int error;
+  } cases[] = {{dir + "/missing", ENOENT},
+               {dir + "/fifo", NotARegularFile},
+               {dir, NotARegularFile},
+               {"/dev/zero", NotARegularFile},
+               {"/dev/null", NotARegularFile}};
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_FALSE(reader.open(c.path.c_str())) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+    EXPECT_FALSE(reader.isOpen()) << c.path;
+  }
+  EXPECT_STREQ(fileErrorText(NotARegularFile), "Not a regular file");
+  // A file already open stays open when another cannot be opened.
+  open("x\n");
+  EXPECT_FALSE(reader.open("/dev/zero"));
+  EXPECT_TRUE(reader.isOpen());
+}
+
+// Whatever the file holds, every read of it lets the screen be shown, which
+// is where the ending signals and Ctrl+C are acted on: a scan of a file
+// without a single recipe line draws as often as one of recipes.
+TEST(ReaderScreen, EveryReadOfTheFileLetsTheScreenBeShown) {
+  resetTestState();
+  ScriptedBackend backend;
+  console_set_backend(&backend);
+  std::string text;
+  while (text.size() < (size_t{1} << 20)) text += "no recipe line here\n";
+  std::string path = writeFile(temporaryDirectory(), "c.rcp", text);
+  CollectionFile.windowCapacity = 4096;
+  // Each read of the file finds the screen due (as after 50 ms).
+  CollectionFile.fillHook = [](const LineReader&) {
+    ConsoleLink.lastPresentMs = 0;
+  };
+  ASSERT_TRUE(CollectionFile.open(path.c_str()));
+  int before = backend.presents();
+  scanCollection();
+  EXPECT_EQ(RecipeIndex.recipeCount, 0);
+  EXPECT_GE(CollectionFile.fileReads, 256u);
+  EXPECT_GE(size_t(backend.presents() - before), CollectionFile.fileReads);
+  console_set_backend(nullptr);
+  resetTestState();
 }
 
 TEST_F(ReaderTest, OpenRecordsTheFileIdentity) {

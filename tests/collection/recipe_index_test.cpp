@@ -233,6 +233,7 @@ TEST_F(ScanTest, StopsAtThe32768thRecipe) {
   for (int i = 0; i < 32800; ++i) text += i == 5 ? ".RH\n.KY five\n" : ".RH\n";
   scan(text);
   EXPECT_TRUE(RecipeIndex.incomplete);
+  EXPECT_FALSE(RecipeIndex.tooLarge);
   ASSERT_EQ(RecipeIndex.recipeCount, MaxRecipes);
   EXPECT_EQ(RecipeIndex.selectedCount, MaxRecipes);
   EXPECT_EQ(RecipeIndex.start[0], 12);
@@ -295,6 +296,7 @@ TEST_F(ScanTest, OffsetsBeyondTheMarksRangeEndTheScan) {
   scanCollection();
   EXPECT_EQ(marks(), std::vector<int32_t>{int32_t(first + 1)});
   EXPECT_TRUE(RecipeIndex.incomplete);
+  EXPECT_TRUE(RecipeIndex.tooLarge);
 }
 
 TEST_F(ScanTest, RunningOutOfMemoryNamesTheSite) {

@@ -202,9 +202,8 @@ TEST_F(MouseTest, ScriptedClicksArriveInOneWait) {
   EXPECT_EQ(presses(1), (Presses{1, 1, 64}));
 }
 
-// The click rule: every report moves the pointer (clamped), a press counts
-// only inside the limit rectangle, and a one-column range accepts any
-// column.
+// The click rule: a press moves the pointer (clamped), it counts only
+// inside the limit rectangle, and a one-column range accepts any column.
 TEST_F(MouseTest, ClickRule) {
   struct Case {
     int16_t preset;
@@ -253,6 +252,50 @@ TEST_F(MouseTest, MotionAndOtherButtonsOnlyMove) {
   EXPECT_EQ(position(), (Position{1, 56}));
   EXPECT_EQ(presses(0).count, 0);
   EXPECT_EQ(presses(1).count, 0);
+}
+
+// The press of a click that opens another screen is acted on before its
+// release arrives; the release must leave the new screen's pointer where
+// the screen put it.
+TEST_F(MouseTest, ReleaseNeitherMovesNorCounts) {
+  ms_preset(2);
+  ms_report(12, 7, 0, true);
+  EXPECT_EQ(presses(0), (Presses{1, 96, 56}));
+  ms_preset(6);  // the next menu: pointer on its exit row
+  for (int16_t button : {int16_t{0}, int16_t{1}}) {
+    ms_report(12, 7, button, false);
+    ms_report(70, 2, button, false);
+    EXPECT_EQ(position(), (Position{208, 64})) << button;
+    EXPECT_EQ(presses(button).count, 0) << button;
+    EXPECT_FALSE(ms_take_any_press()) << button;
+  }
+  int16_t x, y, buttons;
+  ms_get_position(&x, &y, &buttons);
+  EXPECT_EQ(buttons, 0);
+}
+
+// The waits for any key or button take a press wherever it lands; a press
+// is still reported once, by whichever service asks first.
+TEST_F(MouseTest, AnyPressCountsAnywhereOnce) {
+  struct Case {
+    int16_t col, row, button;
+  } cases[] = {{40, 10, 0}, {0, 0, 1}, {79, 24, 0}, {40, 24, 1}};
+  for (const Case& c : cases) {
+    ms_preset(1);
+    ms_report(c.col, c.row, c.button, true);
+    ms_report(c.col, c.row, c.button, false);
+    EXPECT_TRUE(ms_take_any_press()) << c.col << "," << c.row;
+    EXPECT_FALSE(ms_take_any_press()) << c.col << "," << c.row;
+    EXPECT_EQ(presses(c.button).count, 0) << c.col << "," << c.row;
+  }
+  // Consumed by ms_press_info: not reported again.
+  ms_report(40, 24, 0, true);
+  EXPECT_EQ(presses(0).count, 1);
+  EXPECT_FALSE(ms_take_any_press());
+  // Outside the limits: a poll does not count it, and passes it over.
+  ms_report(40, 3, 1, true);
+  EXPECT_EQ(presses(1).count, 0);
+  EXPECT_FALSE(ms_take_any_press());
 }
 
 TEST_F(MouseTest, TextCursorOfTypeZeroSetsTheMasks) {

@@ -15,13 +15,16 @@ The cases run the program through tmuxlib's runner (Program here adds the
 build's data files and the case's bookkeeping).
 """
 
+import fcntl
 import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -90,17 +93,32 @@ def data_copy(build, directory, leave_out=()):
 # returns the outcome as a short text; a failed expectation raises.
 
 def case_empty_file(build, tmp):
-    path = write(os.path.join(tmp, "empty.rcp"), b"")
-    with Program(build, [path], cwd=tmp) as p:
-        # No recipe at all: the first display shows only the Wait tag.
-        p.wait_row(24, r"\s0%s --- WAIT ---" % BAR)
-        p.keys("F4", "C-Right", "End", "Home")
-        p.keys("Enter")
-        p.wait_row(0, r"File: ")
-        p.keys("F8")
-        p.wait_row(24, "WAIT")
-        p.quit()
-    return "runs (0 recipes, the Wait tag stays); list opens; F8 exits 0"
+    outcomes = []
+    for name, text in (("empty.rcp", b""),
+                       ("no-recipe.rcp", b"Only text here,\n.KY and a stray"
+                        b" keyword line.\n")):
+        path = write(os.path.join(tmp, name), text)
+        with Program(build, [path], cwd=tmp) as p:
+            # No recipe at all: the Wait tag taken down, the counters and
+            # the free memory shown, and the viewer says why it is empty.
+            rows = p.wait("the empty viewer", lambda rows:
+                          tmuxlib.viewer_ready(rows) and
+                          "No recipes in this file" in rows[1])
+            assert tmuxlib.status_counters(rows) == (0, 0, 0, 0), rows[24]
+            assert re.search(r"\d", rows[24][15:22]), rows[24]
+            assert rows[0].strip() == "", rows[0]
+            p.keys("F4", "C-Right", "End", "Home")
+            p.keys("Enter")
+            rows = p.wait_row(0, r"File: .*Recipes:\s+0\s*$")
+            p.keys("F8")
+            rows = p.wait("the viewer again", lambda rows:
+                          tmuxlib.viewer_ready(rows) and
+                          "No recipes in this file" in rows[1])
+            assert rows[0].strip() == "", rows[0]
+            p.quit()
+        outcomes.append(name)
+    return "runs (%s: 0 recipes, counters 0, the viewer says so); list " \
+        "\"Recipes: 0\"; F8 exits 0" % ", ".join(outcomes)
 
 
 def case_directory(build, tmp):
@@ -270,38 +288,32 @@ def case_unterminated_quotes(build, tmp):
 
 
 def case_truncated_while_shown(build, tmp):
-    return truncated_while_shown(build, tmp, lambda size: size // 3)
-
-
-def case_truncated_to_nothing_while_shown(build, tmp):
-    return truncated_while_shown(build, tmp, lambda size: 0)
-
-
-def truncated_while_shown(build, tmp, kept):
-    """The collection cut to kept(size) bytes by another program while a
-    recipe in its middle is shown; pages, moves and the list go on."""
     text = "".join(generated_recipe(i, body_lines=12) for i in range(300))
     path = write(os.path.join(tmp, "shrinking.rcp"), text)
-    keep = kept(os.path.getsize(path))
-    with Program(build, [path], cwd=tmp) as p:
-        p.wait_viewer()
-        for _ in range(150):
-            p.keys("C-Right")
-        p.wait_row(0, r"^ recipe-150\s")
-        p.wait_viewer()
-        os.truncate(path, keep)
-        for key in ["F4", "F4", "F1", "C-Right", "C-Right", "C-Left",
-                    "End", "F4", "Home", "F4", "F3"]:
-            p.keys(key)
-        p.wait_viewer()
-        p.keys("Enter")
-        p.wait_row(0, r"Recipes:")
-        p.keys("End", "PgDn", "PgUp")
-        p.keys("F8")
-        p.wait_viewer()
-        p.quit()
-    return "runs after truncation to %d bytes; pages, moves, list; exits 0" % \
-        keep
+    size = os.path.getsize(path)
+    outcomes = []
+    for keep in (size // 3, 0):
+        write(path, text)
+        with Program(build, [path], cwd=tmp) as p:
+            p.wait_viewer()
+            for _ in range(150):
+                p.keys("C-Right")
+            p.wait_row(0, r"^ recipe-150\s")
+            p.wait_viewer()
+            os.truncate(path, keep)
+            for key in ["F4", "F4", "F1", "C-Right", "C-Right", "C-Left",
+                        "End", "F4", "Home", "F4", "F3"]:
+                p.keys(key)
+            p.wait_viewer()
+            p.keys("Enter")
+            p.wait_row(0, r"Recipes:")
+            p.keys("End", "PgDn", "PgUp")
+            p.keys("F8")
+            p.wait_viewer()
+            p.quit()
+        outcomes.append("%d bytes" % keep)
+    return "runs after truncation to %s; pages, moves, list; exits 0" % \
+        " and to ".join(outcomes)
 
 
 def mask_case(build, tmp, mask, label):
@@ -391,8 +403,7 @@ def case_huge_printer_file(build, tmp):
     out = os.path.join(tmp, "printed.txt")
     with Program(build, [sample], env={"CSNRPATH": data}, cwd=tmp) as p:
         p.wait_viewer()
-        # The file-name field holds 32 characters: a name in the current
-        # directory.
+        # A name in the current directory.
         p.start_output("PRINTER", "FILE", os.path.basename(out))
         message = p.finish_output(out, timeout=60)
         assert message is None, message
@@ -470,8 +481,8 @@ def case_output_to_fifo_without_reader(build, tmp):
 
 
 def case_signal_while_output_stalls(build, tmp):
-    """A print command that never reads: the output waits in write once the
-    pipe is full; SIGTERM must still end the program."""
+    """A print command that never reads: the output waits for the pipe once
+    it is full; SIGTERM must still end the program."""
     collection = write(os.path.join(tmp, "many.rcp"),
                        "".join(generated_recipe(i) for i in range(400)))
     env = {"CSNRPRINTER": "exec sleep 120"}
@@ -479,25 +490,35 @@ def case_signal_while_output_stalls(build, tmp):
         p.wait_viewer()
         p.start_output("___TEXT", "PRINTER")
         pid = p.pid()
-        tmuxlib.wait_until("the output waiting in write",
-                           lambda: writing_to_full_pipe(pid), TIMEOUT)
+        sleeper = p.pid(program="sleep")
+        # The command's pipe, looked at from its other end: full, so the
+        # run waits for a reader that never reads.
+        reader = os.open("/proc/%d/fd/0" % sleeper, os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            size = fcntl.fcntl(reader, getattr(fcntl, "F_GETPIPE_SZ", 1032))
+            tmuxlib.wait_until("the output waiting for the pipe",
+                               lambda: pipe_bytes(reader) >= size - 4096,
+                               TIMEOUT)
+        finally:
+            os.close(reader)
         p.signal(signal.SIGTERM)
         try:
             p.ended(128 + signal.SIGTERM, timeout=5)
         except (AssertionError, tmuxlib.Timeout):
             os.kill(pid, signal.SIGKILL)
             raise AssertionError("SIGTERM did not end the program while its "
-                                 "output waited in write")
-    return "SIGTERM ends the output waiting in write: status 143"
+                                 "output waited for the pipe")
+        try:
+            os.kill(sleeper, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    return "SIGTERM ends the output waiting for a full pipe: status 143"
 
 
-def writing_to_full_pipe(pid):
-    """Whether the process sleeps in a write to a pipe."""
-    try:
-        with open("/proc/%d/wchan" % pid) as f:
-            return "pipe_write" in f.read()
-    except OSError:
-        return False
+def pipe_bytes(fd):
+    """How many bytes wait in the pipe to be read."""
+    count = fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0))
+    return struct.unpack("i", count)[0]
 
 
 CASES = [
@@ -510,8 +531,6 @@ CASES = [
     (".KY before the first .RH", case_keywords_before_first_recipe),
     ("unterminated quotes", case_unterminated_quotes),
     ("file truncated while shown", case_truncated_while_shown),
-    ("file truncated to nothing while shown",
-     case_truncated_to_nothing_while_shown),
     ("screen mask missing", case_mask_missing),
     ("screen mask truncated", case_mask_truncated),
     ("screen mask runs overrun", case_mask_runs_overrun),
@@ -521,24 +540,19 @@ CASES = [
     ("output to /dev/full", case_output_to_dev_full),
     ("print command that does not exist", case_missing_print_command),
     ("output into a FIFO nobody opened", case_output_to_fifo_without_reader),
-    ("SIGTERM while the output waits in write", case_signal_while_output_stalls),
+    ("SIGTERM while the output waits for a pipe",
+     case_signal_while_output_stalls),
 ]
 
 # Faults known and reported, not yet repaired: the case still runs, and its
 # failure is shown as expected instead of failing the test.  Remove the entry
 # once repaired, so that the case guards the repair.
-KNOWN_FAULTS = {
-    # The viewer follows the truncation, and a collection without recipes
-    # keeps the WAIT tag once the recipe list closes on it (issue 11).
-    case_truncated_to_nothing_while_shown: "an empty collection keeps the "
-                                           "WAIT tag after the list",
-}
+KNOWN_FAULTS = {}
 
 # Files a case may write: the outputs it asks for.
 WRITES = {
     case_huge_printer_file: ["printed.txt"],
     case_truncated_while_shown: ["shrinking.rcp"],  # the other program
-    case_truncated_to_nothing_while_shown: ["shrinking.rcp"],
     case_output_to_fifo_without_reader: ["pipe"],
 }
 

@@ -327,4 +327,136 @@ TEST_F(EntryFieldTest, DialogFramesTheFieldAndIsBlankedAfter) {
   EXPECT_EQ(SB::row(13), std::string(80, 'z'));
 }
 
+// --- File names longer than the field ---
+
+// A field of 32 cells that holds a file name of up to 4095 bytes.
+class LongNameField : public ScreenTest {
+ protected:
+  // Runs the editor over buffer with the keys queued; returns its result.
+  int16_t edit(const std::string& start = "") {
+    std::memcpy(buffer.data(), start.c_str(), start.size() + 1);
+    return editField(FieldCol, FieldRow, buffer.data(), 32,
+                     &entryFieldAttribute, true, FileNameCapacity);
+  }
+  static int16_t cursorColumn() {
+    int16_t col, row;
+    scr_get_cursor(&col, &row, 0);
+    return int16_t(col - FieldCol);
+  }
+  static std::string field() { return SB::cells(FieldCol, FieldRow, 32); }
+  // What the field shows of text from index `from`, blanks after it.
+  static std::string shows(const std::string& text, size_t from) {
+    std::string part = text.substr(from, 32);
+    return part + std::string(32 - part.size(), ' ');
+  }
+  std::vector<char> buffer = std::vector<char>(FileNameCapacity + 1, 0);
+};
+
+// Typing past the last cell scrolls the text: the cursor's cell stays in
+// the field, Home and End go to the ends, and Left past the first cell
+// shown scrolls back.
+TEST_F(LongNameField, ScrollsAsTheCursorMoves) {
+  const std::string name = "/work/shared/corpus/Collection-of-2024.rcp";
+  ASSERT_EQ(name.size(), 42u);
+  script()
+      .text(name)
+      .then([&] {
+        EXPECT_EQ(field(), shows(name, 11));
+        EXPECT_EQ(cursorColumn(), 31);
+      })
+      .key(Key::Home)
+      .then([&] {
+        EXPECT_EQ(field(), shows(name, 0));
+        EXPECT_EQ(cursorColumn(), 0);
+      })
+      .key(Key::End)
+      .then([&] {
+        EXPECT_EQ(field(), shows(name, 11));
+        EXPECT_EQ(cursorColumn(), 31);
+      })
+      .keys(std::initializer_list<KeyCode>(
+          {Key::Left, Key::Left, Key::Left, Key::Left, Key::Left, Key::Left,
+           Key::Left, Key::Left, Key::Left, Key::Left, Key::Left, Key::Left,
+           Key::Left, Key::Left, Key::Left, Key::Left, Key::Left, Key::Left,
+           Key::Left, Key::Left, Key::Left, Key::Left, Key::Left, Key::Left,
+           Key::Left, Key::Left, Key::Left, Key::Left, Key::Left, Key::Left,
+           Key::Left, Key::Left, Key::Left, Key::Left, Key::Left}))
+      .then([&] {
+        // Index 7: the text from there, the cursor in the first cell.
+        EXPECT_EQ(field(), shows(name, 7));
+        EXPECT_EQ(cursorColumn(), 0);
+      })
+      .key(Key::Enter);
+  EXPECT_EQ(edit(), Key::Enter);
+  EXPECT_EQ(std::string(buffer.data()), name);
+  EXPECT_EQ(script().bells(), 0);
+}
+
+// Deleting from the end of a scrolled text keeps the field filled: the
+// hidden start comes back into view rather than blanks at the end.
+TEST_F(LongNameField, ShrinkingTextBringsItsStartBack) {
+  const std::string name(40, 'a');
+  std::string start = name;
+  start[0] = 'B';
+  script()
+      .key(Key::Backspace)
+      .then([&] {
+        EXPECT_EQ(field(), shows(start.substr(0, 39), 8));
+        EXPECT_EQ(cursorColumn(), 31);
+      })
+      .keys({Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace,
+             Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace})
+      .then([&] {
+        EXPECT_EQ(field(), shows(start.substr(0, 31), 0));
+        EXPECT_EQ(cursorColumn(), 31);
+      })
+      .key(Key::Enter);
+  EXPECT_EQ(edit(start), Key::Enter);
+  EXPECT_EQ(std::string(buffer.data()), start.substr(0, 31));
+}
+
+// The limit is the capacity, kept as the field keeps its width: the cursor
+// stops on the last byte, where typing overwrites and beeps, and insert
+// mode refuses more.
+TEST_F(LongNameField, HoldsUpToItsCapacity) {
+  std::string full(size_t(FileNameCapacity), 'n');
+  script()
+      .keys({'z', 'y', Key::Ins, 'x', Key::Right})
+      .then([&] { EXPECT_EQ(cursorColumn(), 31); })
+      .key(Key::Enter);
+  EXPECT_EQ(edit(full), Key::Enter);
+  EXPECT_EQ(std::string(buffer.data()), full.substr(0, full.size() - 1) + "y");
+  EXPECT_EQ(script().bells(), 4);
+}
+
+// A name that fits is edited as in a field of its own width: the table of
+// cases above, run again in the long field, where no text reaches the last
+// cell.
+TEST_F(LongNameField, ANameThatFitsIsEditedAsBefore) {
+  struct Case {
+    std::string start;
+    std::vector<KeyCode> keys;
+    std::string text;
+    int16_t pos;
+    int bells;
+  } cases[] = {
+      {"KEY", {'d', Key::Enter}, "KEYd", 4, 0},
+      {"KEY", {Key::Left, Key::Left, Key::Ins, 'x', Key::Enter}, "KxEY", 2, 0},
+      {"KEY", {Key::Backspace, Key::Enter}, "KE", 2, 0},
+      {"KEY", {Key::Left, Key::Left, Key::Del, Key::Enter}, "KY", 1, 0},
+      {"KEY", {Key::Del, Key::Right, Key::Enter}, "KEY", 3, 2},
+      {"KEY", {Key::Home, Key::Left, Key::End, Key::Enter}, "KEY", 3, 1},
+      {"", {127, 200, '~', Key::Enter}, "~", 1, 2},
+  };
+  for (const Case& c : cases) {
+    for (KeyCode k : c.keys) script().key(k);
+    int bellsBefore = script().bells();
+    EXPECT_EQ(edit(c.start), Key::Enter) << c.text;
+    EXPECT_EQ(std::string(buffer.data()), c.text);
+    EXPECT_EQ(field(), shows(c.text, 0)) << c.text;
+    EXPECT_EQ(cursorColumn(), c.pos) << c.text;
+    EXPECT_EQ(script().bells() - bellsBefore, c.bells) << c.text;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 // The load dialog in its two modes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -163,6 +167,79 @@ TEST_F(LoadFileTest, AReloadOfAnOversizedCollectionSaysNotAllIsIndexed) {
   EXPECT_TRUE(messageShown);
   EXPECT_EQ(RecipeIndex.recipeCount, MaxRecipes);
   EXPECT_TRUE(RecipeIndex.incomplete);
+}
+
+// Only a regular file is a collection.  A FIFO without a writer (which
+// would wait for one), a terminal (which would be read as the collection),
+// a device and a directory all get the message, and the dialog again.
+TEST_F(LoadFileTest, AFileOfAnotherKindGetsTheOpeningMessage) {
+  loadOld();
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  std::filesystem::create_directory("folder");
+  for (const char* name :
+       {"fifo", "/dev/tty", "/dev/null", "/dev/zero", "folder"}) {
+    bool message = false;
+    script()
+        .text(name)
+        .key(Key::Enter)
+        .then([&] {
+          message = SB::cells(27, 19, 25) == "Error opening input file!";
+        })
+        .key(Key::Enter)
+        .then([&] { dialogShowsField(name); })
+        .key(Key::Esc);
+    loadRecipeFile(10, 3, 1);
+    EXPECT_TRUE(message) << name;
+    EXPECT_EQ(CollectionFileName, "old.rcp") << name;
+    EXPECT_EQ(RecipeIndex.recipeCount, 3) << name;
+    EXPECT_EQ(script().pending(), 0u) << name;
+  }
+}
+
+// The archive's absolute path is longer than the 32 cells of the field: it
+// is typed whole, the field showing its end, and the file loads.
+TEST_F(LoadFileTest, APathLongerThanTheFieldLoads) {
+  loadOld();
+  std::string folder = std::filesystem::current_path().string() +
+                       "/a-folder-with-a-rather-long-name";
+  std::filesystem::create_directory(folder);
+  std::string path = folder + "/Recipes.rcp";
+  writeFile(folder, "Recipes.rcp", recipeSource({2, 2, 2, 2}));
+  ASSERT_GT(path.size(), 43u);
+  script()
+      .text(path)
+      .then([&] { dialogShowsField(path.substr(path.size() - 31)); })
+      .key(Key::Home)
+      .then([&] { dialogShowsField(path.substr(0, 32)); })
+      .key(Key::End)
+      .key(Key::Enter);
+  EXPECT_TRUE(loadRecipeFile(10, 3, 1));
+  EXPECT_EQ(CollectionFileName, path);
+  EXPECT_EQ(RecipeIndex.recipeCount, 4);
+  EXPECT_EQ(SB::cells(30, 6, 36), path.substr(path.size() - 36));
+}
+
+// A collection larger than 2 GiB whose first recipe lies past 2 GiB: the
+// box names the limit that stopped the scan, not a count.
+TEST_F(LoadFileTest, ACollectionPastTwoGibibytesSaysSo) {
+  int fd = ::open("huge.rcp", O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  const int64_t at = int64_t(INT32_MAX) + 4096;
+  ASSERT_EQ(::pwrite(fd, "\n.RH far\n.KY k\n", 16, at), 16);
+  ::close(fd);
+  ASSERT_TRUE(CollectionFile.open("huge.rcp"));
+  CollectionFileName = "huge.rcp";
+  // The 2 GiB of holes before it are not read here: the scan starts near
+  // the limit.
+  CollectionFile.seek(INT32_MAX - 8192);
+  std::string message;
+  script().then([&] { message = SB::row(19); }).key(Key::Enter);
+  indexCollection();
+  EXPECT_NE(message.find("too large to index past 2 GiB"), std::string::npos)
+      << message;
+  EXPECT_EQ(message.find("Too many"), std::string::npos) << message;
+  EXPECT_EQ(RecipeIndex.recipeCount, 0);
+  EXPECT_TRUE(RecipeIndex.tooLarge);
 }
 
 }  // namespace

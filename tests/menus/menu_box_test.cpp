@@ -226,6 +226,19 @@ TEST_F(MenuBoxTest, PressKeyBoxTakesTheSpecExampleAndAClick) {
   EXPECT_EQ(script().pending(), 0u);
 }
 
+// "Press key to continue" takes a click anywhere: on the box itself, on
+// the text above it, outside every limit the pointer has.
+TEST_F(MenuBoxTest, PressKeyBoxTakesAClickAnywhere) {
+  useMouse();  // the viewer's pointer: row 24 only
+  for (auto [col, row] :
+       {std::pair{30, 19}, std::pair{2, 3}, std::pair{79, 0}}) {
+    script().click(int16_t(col), int16_t(row), int16_t(row % 2));
+    pressKeyBox(18, "Error opening input file!");
+    EXPECT_EQ(script().pending(), 0u) << col << "," << row;
+    EXPECT_EQ(SB::row(19).find("Error"), std::string::npos);
+  }
+}
+
 TEST_F(MenuBoxTest, WaitKeyOrClickConsumesWhatEndsIt) {
   useMouse();
   script().key('q');

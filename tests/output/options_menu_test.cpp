@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
+#include "console/mouse.h"
 #include "console/scripted.h"
 #include "format/layout.h"
+#include "output/output_options.h"
 #include "screen/recipe_header.h"
 #include "screen/screen_attributes.h"
 #include "screen/settings.h"
@@ -193,6 +196,48 @@ TEST_F(OptionsMenu, LongNameKeepsItsEndInTheField) {
       })
       .key(Key::Enter);
   runViewerKey(Key::F6);  // the viewer's ShowOptions
+}
+
+// The release of the click that opened a menu comes after the menu has
+// opened: the new menu keeps its pointer on its exit row, so Enter leaves
+// it rather than starting an output.
+TEST_F(OptionsMenu, TheReleaseOfTheOpeningClickLeavesTheNewMenuOnItsExit) {
+  Settings.mouse = ms_reset();
+  ms_preset(1);
+  OutputOptions.destination = OutputDestinationKind::File;
+  script()
+      .press(12, 7)  // "Output recipe"
+      .release(12, 7)
+      .then([] {
+        EXPECT_EQ(S::cells(30, 3, 18), "\xB5 Output Options \xC6");
+        EXPECT_EQ(MouseDriver.y, 64) << "the pointer on Exit from menu";
+      })
+      .key(Key::Enter);
+  runViewerKey(Key::F6);  // the viewer's ShowOptions
+  EXPECT_EQ(script().pending(), 0u);
+  EXPECT_TRUE(recipeShown());
+  EXPECT_TRUE(std::filesystem::is_empty(dir)) << "no output was started";
+}
+
+// Loading a file without recipes: row 0 loses the old recipe's header, the
+// counters say there is nothing, and the viewer says why it is empty.
+TEST_F(OptionsMenu, LoadingAnEmptyCollectionClearsTheHeaderAndCounters) {
+  writeFile(dir, "empty.rcp", "");
+  ASSERT_NE(S::row(0), "");
+  script()
+      .keys({Key::Up, Key::Up, Key::Enter})
+      .text("empty.rcp")
+      .key(Key::Enter)
+      .then([] {
+        EXPECT_EQ(S::row(0), "");
+        EXPECT_EQ(S::cells(61, 24, 19), "   0\xB3   0\xB3   0\xB3   0");
+      })
+      .keys({Key::Down, Key::Down, Key::Enter});
+  runViewerKey(Key::F6);  // the viewer's ShowOptions
+  EXPECT_EQ(CollectionFileName, "empty.rcp");
+  EXPECT_EQ(S::row(0), "");
+  EXPECT_EQ(S::row(1), "***** No recipes in this file *****");
+  EXPECT_EQ(S::cells(61, 24, 19), "   0\xB3   0\xB3   0\xB3   0");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "output/output_options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -196,6 +197,55 @@ TEST_F(OutputMenu, MissingPrinterFileDefaultsToTextAndIsTriedAgain) {
   // Loaded once per run: a changed file is not read again.
   writePrinterFile("80\n[changed]\n");
   EXPECT_EQ(runToFile(OutputFunctionKind::Printer, "printer.txt"), printed);
+}
+
+// A CUISINOR.PRN that is no regular file (a FIFO without a writer would
+// hang the output, /dev/zero feed it without end) is a missing one.
+TEST_F(OutputMenu, APrinterFileOfAnotherKindIsAMissingOne) {
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  std::string text = runToFile(OutputFunctionKind::Text, "text.txt");
+  for (std::string target : {dir + "/fifo", std::string("/dev/zero")}) {
+    std::filesystem::remove(dir + "/CUISINOR.PRN");
+    std::filesystem::create_symlink(target, dir + "/CUISINOR.PRN");
+    bool message = false;
+    script()
+        .then([&] {
+          message = S::row(19).find("Cannot open printer info file") !=
+                    std::string::npos;
+        })
+        .key(Key::Enter);
+    EXPECT_EQ(runToFile(OutputFunctionKind::Printer, "printer.txt"), text)
+        << target;
+    EXPECT_TRUE(message) << target;
+    EXPECT_FALSE(PrinterDescription.printerFileLoaded) << target;
+  }
+}
+
+// A name longer than the 32 cells of the dialog is typed whole (it scrolls
+// in the field) and names the output file.
+TEST_F(OutputMenu, AnOutputNameLongerThanTheFieldIsTypedWhole) {
+  Settings.mouse = 0;
+  std::string folder = "a-folder-whose-name-alone-fills-the-field";
+  std::filesystem::create_directory(dir + "/" + folder);
+  std::string name = folder + "/and-the-output-file.txt";
+  OutputOptions.function = OutputFunctionKind::Text;
+  OutputOptions.destination = OutputDestinationKind::File;
+  script()
+      .keys({Key::Up, Key::Enter})
+      .then([] {
+        EXPECT_NE(S::row(14).find("output file name"), std::string::npos);
+      })
+      .text(name)
+      .then([&] {
+        EXPECT_EQ(S::cells(24, 15, 32), name.substr(name.size() - 31) + " ");
+      })
+      .key(Key::Enter)
+      .key(Key::Down)
+      .key(Key::Enter);
+  outputOptionsMenu();
+  EXPECT_EQ(std::string(OutputOptions.outputFileName), name);
+  EXPECT_EQ(readFile(dir + "/" + name),
+            runToFile(OutputFunctionKind::Text, "short.txt"));
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // viewer.
 #include "screen/screen_mask.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "collection/allocator.h"
+#include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "screen/help.h"
@@ -190,18 +195,57 @@ TEST_F(ScreenMaskTest, TheBuiltMasksDecodeToAFullScreen) {
 
 TEST_F(ScreenMaskTest, AMissingMaskEndsWithItsMessage) {
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   int status = runUntilEnd([] { loadScreenMask(); });
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "\nError opening screen mask");
+            "\nError opening screen mask\n");
+  // The path tried, why, and where data files are looked for.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "cuisinor: " + dir +
+                "/CUISINOR.EGA: No such file or directory\n"
+                "cuisinor: data files are looked for in CSNRPATH (" +
+                dir + ") only\n");
   EXPECT_EQ(status, 1);
 }
 
+// A regular file whose reads fail: the process's own memory at offset 0,
+// which is never mapped.
 TEST_F(ScreenMaskTest, AReadErrorEndsWithItsMessage) {
-  std::filesystem::create_directory(dir + "/CUISINOR.EGA");
+  std::filesystem::create_symlink("/proc/self/mem", dir + "/CUISINOR.EGA");
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   int status = runUntilEnd([] { loadScreenMask(); });
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError reading data\n");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.substr(0, err.find('\n')),
+            "cuisinor: " + dir + "/CUISINOR.EGA: Input/output error");
   EXPECT_EQ(status, 1);
+}
+
+TEST_F(ScreenMaskTest, WithoutCsnrpathDataFilesAreLookedForInEveryPlace) {
+  Settings.dataDirectory.clear();
+  std::string places = dataFilePlaces();
+  EXPECT_EQ(places.rfind("the current directory, ", 0), 0u) << places;
+  EXPECT_NE(places.find(binaryPath("data")), std::string::npos) << places;
+  EXPECT_NE(places.find("CSNRPATH"), std::string::npos) << places;
+}
+
+// Only a regular file is a mask: a directory, a FIFO without a writer (which
+// would hang the start) or a device cannot be opened as one.
+TEST_F(ScreenMaskTest, AFileOfAnotherKindCannotBeOpened) {
+  std::filesystem::create_directory(dir + "/directory");
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  for (std::string target :
+       {dir + "/directory", dir + "/fifo", std::string("/dev/zero")}) {
+    std::filesystem::remove(dir + "/CUISINOR.EGA");
+    std::filesystem::create_symlink(target, dir + "/CUISINOR.EGA");
+    testing::internal::CaptureStdout();
+    int status = runUntilEnd([] { loadScreenMask(); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nError opening screen mask\n")
+        << target;
+    EXPECT_EQ(status, 1) << target;
+  }
 }
 
 TEST_F(ScreenMaskTest, NoRoomForTheBuffersIsReported) {
@@ -318,6 +362,89 @@ TEST_F(HelpTest, AMissingHelpFileDoesNothing) {
   showHelpFile("3");
   EXPECT_EQ(page(), before);
   EXPECT_EQ(script().pending(), 1u);
+}
+
+// Only a regular file is a help text: a FIFO without a writer, a device
+// without end or a directory named in its place does nothing, as a missing
+// file does (and nothing waits).
+TEST_F(HelpTest, AHelpFileOfAnotherKindDoesNothing) {
+  std::filesystem::create_directory(dir + "/directory");
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  fillScreen();
+  Bytes before = page();
+  for (std::string target :
+       {dir + "/directory", dir + "/fifo", std::string("/dev/zero"),
+        std::string("/dev/null")}) {
+    std::filesystem::remove(dir + "/CUISINOR.H1");
+    std::filesystem::create_symlink(target, dir + "/CUISINOR.H1");
+    script().key('x');
+    showHelpFile("1");
+    EXPECT_EQ(page(), before) << target;
+    EXPECT_EQ(script().pending(), 1u) << target;
+    script().waitInput(0);
+    kbd_read();
+  }
+}
+
+// A line longer than the program could hold (a sparse file: 1 GiB of NUL
+// bytes) is read past in pieces: the address space given to the process is
+// far below it, and the lines after it are still shown.
+TEST(HelpDeathTest, ALineOfAGibibyteIsReadPastInPieces) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space";
+#else
+  std::string dir = temporaryDirectory();
+  std::string path = dir + "/CUISINOR.H1";
+  int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string head = "first " + std::string(100, 'x');
+  ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+  const off_t after = off_t(1) << 30;
+  ASSERT_EQ(::pwrite(fd, "\nsecond line\n", 13, after), 13);
+  ::close(fd);
+  EXPECT_EXIT(
+      {
+        resetTestState();
+        ScriptedBackend backend;
+        console_set_backend(&backend);
+        Settings.dataDirectory = dir;
+        // What the process holds now and 256 MiB more.
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+          if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+          std::fclose(statm);
+        }
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max =
+            rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) +
+            (rlim_t(256) << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        bool shown = false;
+        backend
+            .then([&] {
+              shown = SB::row(1) == "first " + std::string(74, 'x') &&
+                      SB::row(2) == "second line";
+            })
+            .key('x');
+        showHelpFile("1");
+        std::_Exit(shown ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// "Any key or click goes back": a click anywhere, not only where the
+// pointer may go.
+TEST_F(HelpTest, AClickAnywhereEndsTheHelp) {
+  writeFile(dir, "CUISINOR.H1", "help\n");
+  Settings.mouse = ms_reset();
+  ms_preset(1);  // the viewer's pointer: row 24 only
+  for (int16_t row : {int16_t{1}, int16_t{12}, int16_t{0}}) {
+    script().then([] { EXPECT_EQ(SB::row(1), "help"); }).click(5, row, row % 2);
+    showHelpFile("1");
+    EXPECT_EQ(script().pending(), 0u) << row;
+    EXPECT_EQ(SB::row(1), "") << row;
+  }
 }
 
 TEST_F(HelpTest, TheMousePointerIsHiddenWhileHelpIsShown) {

@@ -268,14 +268,44 @@ TEST_F(RecipeListTest, LeavingAfterTheCurrentRecipeWasDeselected) {
   EXPECT_EQ(RecipeIndex.currentOrdinal, 1);
 }
 
+// The list's header does not stay on row 0 above the message: the row is
+// blank as the screen mask has it.
 TEST_F(RecipeListTest, LeavingWithNothingSelected) {
   load(numberedCollection(10));
   RecipeIndex.currentRecipe = 3;
-  script().click(0, 2, 1).key(Key::F8);
+  script()
+      .then([] { EXPECT_NE(S::row(0).find("Recipes:"), std::string::npos); })
+      .click(0, 2, 1)
+      .key(Key::F8);
   runViewerKey(Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(RecipeIndex.selectedCount, 0);
   EXPECT_EQ(RecipeIndex.currentRecipe, 9);
   EXPECT_EQ(S::row(1), "***** No recipes selected *****");
+  EXPECT_EQ(S::row(0), "");
+  EXPECT_EQ(S::attrAt(70, 0), ScreenAttributes.titleAttribute);
+}
+
+// A collection without recipes: the list says it holds none, without a
+// range, and closes onto the viewer's message.
+TEST_F(RecipeListTest, AnEmptyCollectionListsNoRecipes) {
+  load(std::string("no recipe here\n"));
+  script()
+      .then([] {
+        EXPECT_EQ(S::cells(60, 0, 20), " Recipes:    0      ");
+        EXPECT_EQ(S::row(2), "");
+        EXPECT_EQ(counters(),
+                  "   0" + Bar + "   0" + Bar + "   0" + Bar + "   0");
+      })
+      .keys({Key::PgDn, Key::CtrlEnd, Key::CtrlR, Key::Home, Key::Enter})
+      .then([] {
+        EXPECT_EQ(S::cells(60, 0, 20), " Recipes:    0      ");
+        EXPECT_EQ(S::row(2), "");
+      })
+      .key(Key::F8);
+  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  EXPECT_EQ(S::row(0), "");
+  EXPECT_EQ(S::row(1), "***** No recipes in this file *****");
+  EXPECT_EQ(counters(), "   0" + Bar + "   0" + Bar + "   0" + Bar + "   0");
 }
 
 TEST_F(RecipeListTest, RowFieldsAreCutOrPaddedAndOnlyTheSubtitleTranslated) {

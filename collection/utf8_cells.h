@@ -1,0 +1,49 @@
+// UTF-8 text and code page 437 cells.  A collection written in UTF-8 is
+// shown, searched and laid out as code page 437 cells, one cell per shown
+// character: a character that code page 437 has becomes its cell, any other
+// is transliterated as the C library's iconv does from UTF-8 to
+// IBM437//TRANSLIT ("--" for an em dash, "EUR" for the euro sign), and "?"
+// stands where there is no transliteration.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// The transliterations asked of iconv so far (it is asked once per
+// character).
+struct TransliterationCacheState {
+  std::unordered_map<char32_t, std::string> cells;
+};
+extern TransliterationCacheState TransliterationCache;
+void resetTransliterationCache();
+
+// The code page 437 byte of a character, or -1.  The glyphs of the control
+// bytes 0x01-0x1F and of 0x7F are not taken back: the program gives those
+// bytes meanings of their own (line ends, tabs, markers).
+int cp437CellOf(char32_t c);
+
+// The cells of one character (at least one).
+std::string_view cellsOfCharacter(char32_t c);
+
+// Decodes the UTF-8 sequence at p, of which `available` bytes may be read:
+// the code point in c and the sequence's length, or 0 for a sequence that
+// is malformed, overlong, a surrogate, beyond U+10FFFF or cut short.
+size_t decodeUtf8(const unsigned char* p, size_t available, char32_t& c);
+
+// Follows a stream of bytes given in blocks of any size: whether all of it
+// is valid UTF-8 and whether it holds at least one multi-byte sequence.
+// Bytes below 0x80 are passed over sixteen at a time.
+struct Utf8Check {
+  bool valid = true;
+  bool multiByte = false;
+  // A sequence cut by the end of the last block: its bytes so far.
+  unsigned char pending[4] = {};
+  size_t pendingLength = 0;
+
+  void take(const unsigned char* bytes, size_t length);
+  // The end of the stream: a sequence still open there is invalid.
+  void finish();
+};

@@ -1,0 +1,161 @@
+// The conversion of output bytes to Unix text.  Bytes below 0x80 are ASCII
+// and stay; each byte from 0x80 up is replaced by its glyph's UTF-8 form
+// (two or three bytes) from a table built at compile time from the code
+// page 437 glyphs that the screen shows.
+#include "output/unix_text.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "collection/utf8_cells.h"
+#include "console/cp437.h"
+
+namespace {
+
+struct Utf8Form {
+  char bytes[4] = {};
+  uint8_t length = 0;
+};
+
+constexpr Utf8Form encode(uint32_t point) {
+  Utf8Form form;
+  if (point < 0x80) {
+    form.bytes[0] = static_cast<char>(point);
+    form.length = 1;
+  } else if (point < 0x800) {
+    form.bytes[0] = static_cast<char>(0xC0 | (point >> 6));
+    form.bytes[1] = static_cast<char>(0x80 | (point & 0x3F));
+    form.length = 2;
+  } else {
+    form.bytes[0] = static_cast<char>(0xE0 | (point >> 12));
+    form.bytes[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    form.bytes[2] = static_cast<char>(0x80 | (point & 0x3F));
+    form.length = 3;
+  }
+  return form;
+}
+
+struct Utf8Table {
+  Utf8Form form[256];
+};
+
+constexpr Utf8Table makeTable() {
+  Utf8Table table;
+  for (uint32_t b = 0; b < 256; ++b)
+    table.form[b] = encode(b < 0x80 ? b : uint32_t(Cp437Glyphs[b]));
+  return table;
+}
+
+constexpr Utf8Table Utf8OfByte = makeTable();
+
+bool holdsHighByte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+  });
+}
+
+// The length of the pass-through sequence at bytes[i], 0 when none is.
+size_t passThroughAt(const UnixTextState& state, const char* bytes,
+                     size_t length, size_t i) {
+  for (const std::string& sequence : state.passThrough) {
+    if (sequence.size() <= length - i &&
+        sequence.compare(0, sequence.size(), bytes + i, sequence.size()) == 0)
+      return sequence.size();
+  }
+  return 0;
+}
+
+}  // namespace
+
+void setPassThrough(UnixTextState& state,
+                    const std::vector<std::string>& sequences) {
+  state.passThrough.clear();
+  std::fill(std::begin(state.beginsPassThrough),
+            std::end(state.beginsPassThrough), false);
+  for (const std::string& sequence : sequences) {
+    if (sequence.empty() || !holdsHighByte(sequence)) continue;
+    state.passThrough.push_back(sequence);
+    state.beginsPassThrough[static_cast<unsigned char>(sequence[0])] = true;
+  }
+  // The longest first, so that a sequence that begins another does not cut
+  // it short.
+  std::stable_sort(state.passThrough.begin(), state.passThrough.end(),
+                   [](const std::string& a, const std::string& b) {
+                     return a.size() > b.size();
+                   });
+}
+
+void appendUnixText(UnixTextState& state, const char* bytes, size_t length,
+                    std::string& out) {
+  if (length == 0) return;
+  if (state.pendingReturn) {
+    state.pendingReturn = false;
+    if (bytes[0] != '\n') out += '\r';
+  }
+  const bool passing = !state.passThrough.empty();
+  size_t i = 0;
+  while (i < length) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (passing && state.beginsPassThrough[b]) {
+      size_t n = passThroughAt(state, bytes, length, i);
+      if (n > 0) {
+        out.append(bytes + i, n);
+        i += n;
+        continue;
+      }
+    }
+    if (b == '\r') {
+      if (i + 1 == length) {
+        state.pendingReturn = true;
+      } else if (bytes[i + 1] != '\n') {
+        out += '\r';
+      }
+      ++i;
+      continue;
+    }
+    if (b < 0x80) {
+      // A run of ASCII at once.
+      size_t end = i + 1;
+      while (end < length && static_cast<unsigned char>(bytes[end]) < 0x80 &&
+             bytes[end] != '\r' &&
+             !(passing &&
+               state.beginsPassThrough[static_cast<unsigned char>(bytes[end])]))
+        ++end;
+      out.append(bytes + i, end - i);
+      i = end;
+      continue;
+    }
+    const Utf8Form& form = Utf8OfByte.form[b];
+    out.append(form.bytes, form.length);
+    ++i;
+  }
+}
+
+void finishUnixText(UnixTextState& state, std::string& out) {
+  if (state.pendingReturn) out += '\r';
+  state.pendingReturn = false;
+}
+
+std::string_view utf8OfCp437(unsigned char byte) {
+  const Utf8Form& form = Utf8OfByte.form[byte];
+  return std::string_view(form.bytes, form.length);
+}
+
+bool cp437OfUtf8(std::string_view text, std::string& out) {
+  out.clear();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (p[i] < 0x80) {
+      out += static_cast<char>(p[i++]);
+      continue;
+    }
+    char32_t c;
+    size_t length = decodeUtf8(p + i, text.size() - i, c);
+    int cell = length == 0 ? -1 : cp437CellOf(c);
+    if (cell < 0) return false;
+    out += static_cast<char>(cell);
+    i += length;
+  }
+  return true;
+}

@@ -1,0 +1,38 @@
+// Output bytes as Unix text: each code page 437 byte from 0x80 up becomes
+// the UTF-8 form of its glyph, CR LF becomes LF, and every other byte below
+// 0x80 (form feeds, tabs, ESC, a lone CR) stays as it is, being the same in
+// ASCII and UTF-8.  Sequences meant for a device (the printer's) can be named
+// to pass through as the bytes they are.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct UnixTextState {
+  // The last piece ended in CR: whether it is dropped depends on the next
+  // byte.
+  bool pendingReturn = false;
+  // Sequences copied unchanged, longest first; only those holding a byte
+  // from 0x80 up are kept (the others convert to themselves).
+  std::vector<std::string> passThrough;
+  // Which bytes begin one of them.
+  bool beginsPassThrough[256] = {};
+};
+
+// Names the sequences to pass through unchanged (empty ones are ignored).
+void setPassThrough(UnixTextState& state,
+                    const std::vector<std::string>& sequences);
+// Appends the conversion of length bytes to out.  A CR LF split between two
+// pieces is still one LF; a sequence to pass through must lie in one piece.
+void appendUnixText(UnixTextState& state, const char* bytes, size_t length,
+                    std::string& out);
+// Appends what the last piece left pending (a final CR).
+void finishUnixText(UnixTextState& state, std::string& out);
+
+// The UTF-8 form of the glyph of one code page 437 byte (0x00 as NUL).
+std::string_view utf8OfCp437(unsigned char byte);
+// The code page 437 bytes of a UTF-8 text, when it is valid UTF-8 and code
+// page 437 has every one of its characters; false otherwise.
+bool cp437OfUtf8(std::string_view text, std::string& out);

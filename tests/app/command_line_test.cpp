@@ -1,0 +1,254 @@
+// Reading the command line: long options, their values and combinations,
+// the first problem deciding, and the one-letter switches beside them.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> args;
+  CommandLineResult result;
+  std::string message;  // for Error
+  std::function<void(const CommandLine&)> check = nullptr;
+};
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class ParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTest, Reads) {
+  const ParseCase& c = GetParam();
+  std::vector<std::string> args = c.args;
+  args.insert(args.begin(), "cuisinor");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  CommandLine line;
+  std::string message;
+  EXPECT_EQ(readCommandLine(int(args.size()), argv.data(), line, message),
+            c.result);
+  EXPECT_EQ(message, c.message);
+  if (c.check) c.check(line);
+}
+
+using R = CommandLineResult;
+using F = OutputFunctionKind;
+using M = SearchMethodKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, ParseTest,
+    ::testing::Values(
+        ParseCase{"Output",
+                  {"--output=text", "a.rcp"},
+                  R::Run,
+                  "",
+                  [](const CommandLine& l) {
+                    EXPECT_TRUE(l.output);
+                    EXPECT_EQ(l.function, F::Text);
+                    EXPECT_STREQ(l.fileName, "a.rcp");
+                    EXPECT_FALSE(l.selection.any());
+                  }},
+        ParseCase{"ValuesAsNextArguments",
+                  {"--output", "index", "--group", "code", "--order=name",
+                   "--to", "out file", "--unix", "a.rcp"},
+                  R::Run,
+                  "",
+                  [](const CommandLine& l) {
+                    EXPECT_EQ(l.function, F::Index);
+                    EXPECT_EQ(l.groupBy, 2);
+                    EXPECT_EQ(l.orderBy, 2);
+                    EXPECT_EQ(l.toFile, "out file");
+                    EXPECT_TRUE(l.unixText);
+                  }},
+        ParseCase{"Selections",
+                  {"--keywords=(none),Dessert", "--codes=SL,l",
+                   "--search=full:  two   Words ", "--codes=S", "a.rcp"},
+                  R::Run,
+                  "",
+                  [](const CommandLine& l) {
+                    const SelectionOptions& s = l.selection;
+                    ASSERT_EQ(s.keywords.size(), 1u);
+                    EXPECT_EQ(s.keywords[0],
+                              (std::vector<std::string>{"(none)", "Dessert"}));
+                    ASSERT_EQ(s.codes.size(), 2u);
+                    for (int j = 0; j < RecipeCodeCount; ++j) {
+                      EXPECT_EQ(s.codes[0][size_t(j)], j == 8 || j == 11) << j;
+                      EXPECT_EQ(s.codes[1][size_t(j)], j == 7) << j;
+                    }
+                    ASSERT_EQ(s.searches.size(), 1u);
+                    EXPECT_EQ(s.searches[0].method, M::Full);
+                    // As the field holds it: capitals, single blanks.
+                    EXPECT_EQ(s.searches[0].text, " TWO WORDS ");
+                    EXPECT_FALSE(l.output);
+                  }},
+        ParseCase{"SwitchesBesideLongOptions",
+                  {"-m", "--output=troff", "/T", "--", "-file.rcp"},
+                  R::Run,
+                  "",
+                  [](const CommandLine& l) {
+                    ASSERT_EQ(l.switches.size(), 2u);
+                    EXPECT_STREQ(l.switches[0], "-m");
+                    EXPECT_STREQ(l.switches[1], "/T");
+                    EXPECT_STREQ(l.fileName, "-file.rcp");
+                  }},
+        ParseCase{"UnknownOption",
+                  {"--bogus", "a.rcp"},
+                  R::Error,
+                  "unknown option \"--bogus\" (see --help)"},
+        ParseCase{"UnknownFunction",
+                  {"--output=pdf", "a.rcp"},
+                  R::Error,
+                  "--output: unknown function \"pdf\" (text, printer, troff "
+                  "or index)"},
+        ParseCase{"UnknownCode",
+                  {"--codes=D,d", "a.rcp"},
+                  R::Error,
+                  "--codes: unknown code \"d\" (the codes are A B C D L M O S "
+                  "SL SP V l o, case counts)"},
+        ParseCase{"EmptyKeyword",
+                  {"--keywords=a,,b", "a.rcp"},
+                  R::Error,
+                  "--keywords: an empty keyword in \"a,,b\" (keywords are "
+                  "separated by commas)"},
+        ParseCase{"SearchWithoutText",
+                  {"--search=full", "a.rcp"},
+                  R::Error,
+                  "--search: no text after the method (METHOD:TEXT)"},
+        ParseCase{"SearchEmptyText",
+                  {"--search=full:", "a.rcp"},
+                  R::Error,
+                  "--search: the search text is empty"},
+        ParseCase{"SearchMethod",
+                  {"--search=title:x", "a.rcp"},
+                  R::Error,
+                  "--search: unknown method \"title\" (header, ingredients or "
+                  "full, then a colon and the text)"},
+        ParseCase{"SearchCharacters",
+                  {"--search=full:caf\xC3\xA9", "a.rcp"},
+                  R::Error,
+                  "--search: the search text may hold only the characters "
+                  "from the blank to \"z\""},
+        ParseCase{"SearchTooLong",
+                  {"--search=header:" + std::string(33, 'x'), "a.rcp"},
+                  R::Error,
+                  "--search: the search text is longer than 32 characters"},
+        ParseCase{"SearchOfThirtyTwo",
+                  {"--search=header:" + std::string(32, 'x'), "a.rcp"},
+                  R::Run,
+                  ""},
+        ParseCase{"BadGroup",
+                  {"--output=index", "--group=title", "a"},
+                  R::Error,
+                  "--group: unknown grouping \"title\" (keyword or code)"},
+        ParseCase{"BadOrder",
+                  {"--output=index", "--order=code", "a"},
+                  R::Error,
+                  "--order: unknown order \"code\" (title or name)"},
+        ParseCase{"UnixWithoutOutput",
+                  {"--unix", "a.rcp"},
+                  R::Error,
+                  "--unix goes with --output"},
+        ParseCase{"GroupOfText",
+                  {"--output=text", "--group=code", "a.rcp"},
+                  R::Error,
+                  "--group goes with --output=index"},
+        ParseCase{"TwoDestinations",
+                  {"--output=index", "--to=x", "--to-printer", "a.rcp"},
+                  R::Error,
+                  "--to and --to-printer cannot both be given"},
+        ParseCase{"EmptyFileName",
+                  {"--output=index", "--to=", "a.rcp"},
+                  R::Error,
+                  "--to: no file name"},
+        ParseCase{"OutputWithoutCollection",
+                  {"--output=text"},
+                  R::Error,
+                  "--output needs a collection file"},
+        ParseCase{"MissingValue",
+                  {"a.rcp", "--to"},
+                  R::Error,
+                  "option \"--to\" needs a value"},
+        ParseCase{"FlagWithValue",
+                  {"--unix=yes"},
+                  R::Error,
+                  "option \"--unix\" takes no value"},
+        ParseCase{"HelpFirst", {"--help", "--bogus"}, R::Help, ""},
+        ParseCase{"ErrorFirst",
+                  {"--bogus", "--help"},
+                  R::Error,
+                  "unknown option \"--bogus\" (see --help)"},
+        ParseCase{"Version", {"a.rcp", "--version"}, R::Version, ""},
+        ParseCase{"SwitchErrorFirst", {"-x", "--bogus"}, R::Usage, ""},
+        ParseCase{"OptionErrorFirst",
+                  {"--bogus", "-x"},
+                  R::Error,
+                  "unknown option \"--bogus\" (see --help)"},
+        ParseCase{"TwoFiles", {"--output=text", "a", "b"}, R::Usage, ""},
+        ParseCase{"LoneDash", {"-", "a"}, R::Usage, ""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+class ProgramOptionsTest : public ScreenTest {
+ protected:
+  int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "cuisinor");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int returned = -1;
+    int ended = runUntilEnd(
+        [&] { returned = runProgram(int(args.size()), argv.data()); });
+    return ended >= 0 ? ended : returned;
+  }
+};
+
+TEST_F(ProgramOptionsTest, HelpVersionAndBadOptionsEndBeforeTheScreen) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--version"}, 0, "CUISINOR v2.33\n", ""},
+      {{"--codes=Q", "a.rcp"},
+       2,
+       "",
+       "cuisinor: --codes: unknown code \"Q\" (the codes are A B C D L M O S "
+       "SL SP V l o, case counts)\n"},
+      {{"--output=text"},
+       2,
+       "",
+       "cuisinor: --output needs a collection file\n"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(c.args), c.status) << c.args[0];
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.args[0];
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.args[0];
+    EXPECT_EQ(script().presents(), 0);
+  }
+}
+
+TEST_F(ProgramOptionsTest, HelpNamesEveryOptionWithinEightyColumns) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run({"--help"}), 0);
+  std::string help = testing::internal::GetCapturedStdout();
+  for (const char* option :
+       {"--keywords=", "--codes=", "--search=", "--output=", "--group=",
+        "--order=", "--to=", "--to-printer", "--unix", "--help", "--version",
+        "-H", "-K", "-M", "-T", NoKeywordName, "A B C D L M O S SL SP V l o"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LE(line.size(), 80u) << line;
+}
+
+}  // namespace

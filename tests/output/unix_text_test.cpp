@@ -1,0 +1,89 @@
+// The conversion of output bytes to Unix text, and back from UTF-8 to code
+// page 437 for names given on the command line.
+#include "output/unix_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace {
+
+std::string convert(const std::vector<std::string>& pieces,
+                    const std::vector<std::string>& passThrough = {}) {
+  UnixTextState state;
+  setPassThrough(state, passThrough);
+  std::string out;
+  for (const std::string& piece : pieces)
+    appendUnixText(state, piece.data(), piece.size(), out);
+  finishUnixText(state, out);
+  return out;
+}
+
+TEST(UnixText, LineEndsAndControlBytes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::string out;
+  } cases[] = {
+      {"CR LF", {"a\r\nb\r\n"}, "a\nb\n"},
+      {"CR LF split between writes", {"a\r", "\nb"}, "a\nb"},
+      {"lone CR kept", {"a\rb\r\r\n"}, "a\rb\r\n"},
+      {"final CR kept", {"a\r"}, "a\r"},
+      {"CR before a piece that does not start with LF", {"a\r", "b"}, "a\rb"},
+      {"form feed, tab, ESC and NUL stay",
+       {std::string("\x0C\t\x1B\x07\0x", 6)},
+       std::string("\x0C\t\x1B\x07\0x", 6)},
+      {"glyphs",
+       {"\x82\xC4\xFE\xAB\xB3 "},
+       "\xC3\xA9\xE2\x94\x80\xE2\x96\xA0\xC2\xBD\xE2\x94\x82 "},
+      {"empty pieces", {"", "a", ""}, "a"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(convert(c.pieces), c.out) << c.name;
+}
+
+TEST(UnixText, EveryHighByteBecomesItsGlyph) {
+  for (int b = 0x80; b < 0x100; ++b) {
+    std::string byte(1, static_cast<char>(b));
+    std::string utf8 = convert({byte});
+    EXPECT_EQ(utf8, utf8OfCp437(static_cast<unsigned char>(b))) << b;
+    // Back to the same byte: the glyphs are all different and all valid.
+    std::string back;
+    EXPECT_TRUE(cp437OfUtf8(utf8, back)) << b;
+    EXPECT_EQ(back, byte) << b;
+    EXPECT_EQ(utf8.size(), Cp437Glyphs[b] < 0x800 ? 2u : 3u) << b;
+  }
+}
+
+TEST(UnixText, PrinterSequencesPassThroughAsBytes) {
+  // ESC ! 0x80 is a device's sequence; the same byte in text is a glyph.
+  const std::string sequence = "\x1B!\x80";
+  EXPECT_EQ(convert({"\x80" + sequence + "x\x80\r\n"}, {sequence, "", "<b>"}),
+            "\xC3\x87" + sequence + "x\xC3\x87\n");
+  // The longer of two sequences that begin alike wins.
+  EXPECT_EQ(convert({"\x1B\x81\x82"}, {"\x1B\x81", "\x1B\x81\x82"}),
+            "\x1B\x81\x82");
+  // A sequence of ASCII converts to itself; it needs no passing.
+  UnixTextState state;
+  setPassThrough(state, {"<b>",
+                         "\x1B"
+                         "E"});
+  EXPECT_TRUE(state.passThrough.empty());
+}
+
+TEST(UnixText, Utf8ToCodePage437) {
+  std::string out;
+  EXPECT_TRUE(cp437OfUtf8("Cr\xC3\xA8me \xC2\xBD", out));
+  EXPECT_EQ(out, "Cr\x8Ame \xAB");
+  EXPECT_TRUE(cp437OfUtf8("plain", out));
+  EXPECT_EQ(out, "plain");
+  // Not in code page 437, not UTF-8 (a lone continuation byte, a code page
+  // 437 byte, an overlong form, a cut sequence).
+  for (const char* text :
+       {"\xE2\x82\xAC", "\x80", "caf\x82", "\xC0\xA9", "\xE2\x94"})
+    EXPECT_FALSE(cp437OfUtf8(text, out)) << text;
+}
+
+}  // namespace
