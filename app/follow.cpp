@@ -20,6 +20,8 @@ ViewerFollowState ViewerFollow;
 
 namespace {
 
+constexpr int32_t ChangedIntervalMs = 200;
+
 int64_t nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch())
@@ -49,9 +51,12 @@ void keepCurrentSelected() {
 }  // namespace
 
 void followWhileIdle() {
-  if (!CollectionFile.changed &&
-      nowMs() - ViewerFollow.lastLookMs < ViewerFollow.intervalMs)
-    return;
+  // A read that found the file changed asks for a look at once, but a file
+  // that keeps changing is not indexed over and over.
+  int32_t interval = CollectionFile.changed
+                         ? std::min(ViewerFollow.intervalMs, ChangedIntervalMs)
+                         : ViewerFollow.intervalMs;
+  if (nowMs() - ViewerFollow.lastLookMs < interval) return;
   followNow();
 }
 

@@ -19,7 +19,8 @@ struct ViewerFollowState {
 extern ViewerFollowState ViewerFollow;
 
 // While the viewer waits: looks at the file when the interval has passed
-// since the last look, or at once when a read found it changed.
+// since the last look, or after a fifth of a second when a read found it
+// changed.
 void followWhileIdle();
 // Before a command: the notice of the status row goes, and the file is
 // looked at now.
