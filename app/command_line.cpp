@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "collection/recipe_index.h"
+#include "console/cp437.h"
 #include "console/video.h"
 #include "format/attributes.h"
 #include "output/unix_text.h"
@@ -112,21 +113,25 @@ bool readCodes(std::string_view value, CommandLine& line,
 }
 
 // The search text as the search field would hold it: capitals, one blank
-// for a run of blanks; false for a text the field would refuse.
-bool fieldText(std::string_view typed, std::string& text,
+// for a run of blanks; false for a text the field would refuse.  A text in
+// UTF-8 is taken as the code page 437 characters it holds, as typing it in
+// a UTF-8 terminal gives them; a character code page 437 lacks, or bytes
+// that are no UTF-8, are refused.
+bool fieldText(std::string_view given, std::string& text,
                std::string& message) {
+  std::string typed;
+  const bool cells = cp437OfUtf8(given, typed);
   text.clear();
   for (char c : typed) {
     unsigned char b = static_cast<unsigned char>(c);
-    if (b < 32 || b > 122) {
+    if (!cells || b < 32 || (b > 122 && b < 0x80)) {
       message =
           "--search: the search text may hold only the characters from the "
           "blank to \"z\"";
       return false;
     }
     if (b == ' ' && !text.empty() && text.back() == ' ') continue;
-    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
-    text += static_cast<char>(b);
+    text += static_cast<char>(cp437Capital(b));
   }
   if (text.empty()) {
     message = "--search: the search text is empty";

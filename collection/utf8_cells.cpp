@@ -31,6 +31,42 @@ struct UpperHalf {
 };
 constexpr UpperHalf Upper;
 
+struct Utf8Form {
+  char bytes[4] = {};
+  uint8_t length = 0;
+};
+
+constexpr Utf8Form encode(uint32_t point) {
+  Utf8Form form;
+  if (point < 0x80) {
+    form.bytes[0] = static_cast<char>(point);
+    form.length = 1;
+  } else if (point < 0x800) {
+    form.bytes[0] = static_cast<char>(0xC0 | (point >> 6));
+    form.bytes[1] = static_cast<char>(0x80 | (point & 0x3F));
+    form.length = 2;
+  } else {
+    form.bytes[0] = static_cast<char>(0xE0 | (point >> 12));
+    form.bytes[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    form.bytes[2] = static_cast<char>(0x80 | (point & 0x3F));
+    form.length = 3;
+  }
+  return form;
+}
+
+struct Utf8Table {
+  Utf8Form form[256];
+};
+
+constexpr Utf8Table makeTable() {
+  Utf8Table table;
+  for (uint32_t b = 0; b < 256; ++b)
+    table.form[b] = encode(b < 0x80 ? b : uint32_t(Cp437Glyphs[b]));
+  return table;
+}
+
+constexpr Utf8Table Utf8OfByte = makeTable();
+
 // Every byte, so that a cell can be handed out as a view.
 constexpr std::array<char, 256> EveryByte = [] {
   std::array<char, 256> bytes{};
@@ -205,4 +241,56 @@ void Utf8Check::take(const unsigned char* bytes, size_t length) {
 void Utf8Check::finish() {
   if (pendingLength > 0) valid = false;
   pendingLength = 0;
+}
+
+std::string_view utf8OfCp437(unsigned char byte) {
+  const Utf8Form& form = Utf8OfByte.form[byte];
+  return std::string_view(form.bytes, form.length);
+}
+
+bool cp437OfUtf8(std::string_view text, std::string& out) {
+  out.clear();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (p[i] < 0x80) {
+      out += static_cast<char>(p[i++]);
+      continue;
+    }
+    char32_t c;
+    size_t length = decodeUtf8(p + i, text.size() - i, c);
+    int cell = length == 0 ? -1 : cp437CellOf(c);
+    if (cell < 0) return false;
+    out += static_cast<char>(cell);
+    i += length;
+  }
+  return true;
+}
+
+bool cellsOfUtf8(std::string_view text, std::string& out) {
+  out.clear();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (p[i] < 0x80) {
+      out += static_cast<char>(p[i++]);
+      continue;
+    }
+    char32_t c;
+    size_t length = decodeUtf8(p + i, text.size() - i, c);
+    if (length == 0) {
+      out.assign(text);
+      return false;
+    }
+    out += cellsOfCharacter(c);
+    i += length;
+  }
+  return true;
+}
+
+std::string utf8OfCells(std::string_view cells) {
+  std::string out;
+  out.reserve(cells.size());
+  for (char c : cells) out += utf8OfCp437(static_cast<unsigned char>(c));
+  return out;
 }

@@ -33,6 +33,19 @@ std::string_view cellsOfCharacter(char32_t c);
 // is malformed, overlong, a surrogate, beyond U+10FFFF or cut short.
 size_t decodeUtf8(const unsigned char* p, size_t available, char32_t& c);
 
+// The UTF-8 form of the glyph of one code page 437 byte (the bytes below
+// 0x80 as themselves, 0x00 as NUL).
+std::string_view utf8OfCp437(unsigned char byte);
+// The code page 437 bytes of a UTF-8 text, when it is valid UTF-8 and code
+// page 437 has every one of its characters; false otherwise.
+bool cp437OfUtf8(std::string_view text, std::string& out);
+// The cells of a UTF-8 text, each character as cellsOfCharacter gives it;
+// false, with out holding the text's bytes as they are, when it is not
+// valid UTF-8.
+bool cellsOfUtf8(std::string_view text, std::string& out);
+// Cells as UTF-8: each as utf8OfCp437 gives it.
+std::string utf8OfCells(std::string_view cells);
+
 // Follows a stream of bytes given in blocks of any size: whether all of it
 // is valid UTF-8 and whether it holds at least one multi-byte sequence.
 // Bytes below 0x80 are passed over sixteen at a time.

@@ -35,3 +35,28 @@ inline constexpr wchar_t Cp437Glyphs[256] = {
     0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// The letters that code page 437 has in both cases besides a-z: small,
+// capital (é É, ü Ü, ñ Ñ, ç Ç, æ Æ, å Å, ä Ä, ö Ö).
+inline constexpr unsigned char Cp437CasePairs[8][2] = {
+    {0x82, 0x90}, {0x81, 0x9A}, {0xA4, 0xA5}, {0x87, 0x80},
+    {0x91, 0x92}, {0x86, 0x8F}, {0x84, 0x8E}, {0x94, 0x99},
+};
+
+// The capital of a letter (a-z and the pairs above); any other byte as it
+// is.
+constexpr unsigned char cp437Capital(unsigned char b) {
+  if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 'a' + 'A');
+  for (const auto& pair : Cp437CasePairs)
+    if (b == pair[0]) return pair[1];
+  return b;
+}
+
+// The small letter of a capital (A-Z and the pairs above); any other byte as
+// it is.
+constexpr unsigned char cp437Small(unsigned char b) {
+  if (b >= 'A' && b <= 'Z') return static_cast<unsigned char>(b - 'A' + 'a');
+  for (const auto& pair : Cp437CasePairs)
+    if (b == pair[1]) return pair[0];
+  return b;
+}

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/video.h"
 #include "screen/help.h"
@@ -19,8 +20,12 @@ namespace {
 
 constexpr uint8_t Blank = 0x20;
 
+// The blank to "z" (to "~" in file names), and every code page 437
+// character from 0x80 up: the keyboard delivers those only for characters
+// the terminal sent that code page 437 has.
 bool acceptsCharacter(int16_t key, bool fileName) {
-  return key >= 32 && key <= (fileName ? 126 : 122);
+  return (key >= 32 && key <= (fileName ? 126 : 122)) ||
+         (key >= 0x80 && key <= 0xFF);
 }
 
 }  // namespace
@@ -159,9 +164,9 @@ int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width,
         else if (pos == len)
           buffer[len + 1] = 0;
         {
-          char c = char(key);
-          if (!fileName && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-          buffer[pos] = c;
+          unsigned char c = static_cast<unsigned char>(key);
+          if (!fileName) c = cp437Capital(c);
+          buffer[pos] = static_cast<char>(c);
         }
         advance();
         break;

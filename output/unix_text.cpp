@@ -1,7 +1,6 @@
 // The conversion of output bytes to Unix text.  Bytes below 0x80 are ASCII
 // and stay; each byte from 0x80 up is replaced by its glyph's UTF-8 form
-// (two or three bytes) from a table built at compile time from the code
-// page 437 glyphs that the screen shows.
+// (two or three bytes, utf8OfCp437).
 #include "output/unix_text.h"
 
 #include <algorithm>
@@ -11,42 +10,6 @@
 #include "console/cp437.h"
 
 namespace {
-
-struct Utf8Form {
-  char bytes[4] = {};
-  uint8_t length = 0;
-};
-
-constexpr Utf8Form encode(uint32_t point) {
-  Utf8Form form;
-  if (point < 0x80) {
-    form.bytes[0] = static_cast<char>(point);
-    form.length = 1;
-  } else if (point < 0x800) {
-    form.bytes[0] = static_cast<char>(0xC0 | (point >> 6));
-    form.bytes[1] = static_cast<char>(0x80 | (point & 0x3F));
-    form.length = 2;
-  } else {
-    form.bytes[0] = static_cast<char>(0xE0 | (point >> 12));
-    form.bytes[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    form.bytes[2] = static_cast<char>(0x80 | (point & 0x3F));
-    form.length = 3;
-  }
-  return form;
-}
-
-struct Utf8Table {
-  Utf8Form form[256];
-};
-
-constexpr Utf8Table makeTable() {
-  Utf8Table table;
-  for (uint32_t b = 0; b < 256; ++b)
-    table.form[b] = encode(b < 0x80 ? b : uint32_t(Cp437Glyphs[b]));
-  return table;
-}
-
-constexpr Utf8Table Utf8OfByte = makeTable();
 
 bool holdsHighByte(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
@@ -125,8 +88,7 @@ void appendUnixText(UnixTextState& state, const char* bytes, size_t length,
       i = end;
       continue;
     }
-    const Utf8Form& form = Utf8OfByte.form[b];
-    out.append(form.bytes, form.length);
+    out += utf8OfCp437(b);
     ++i;
   }
 }
@@ -134,28 +96,4 @@ void appendUnixText(UnixTextState& state, const char* bytes, size_t length,
 void finishUnixText(UnixTextState& state, std::string& out) {
   if (state.pendingReturn) out += '\r';
   state.pendingReturn = false;
-}
-
-std::string_view utf8OfCp437(unsigned char byte) {
-  const Utf8Form& form = Utf8OfByte.form[byte];
-  return std::string_view(form.bytes, form.length);
-}
-
-bool cp437OfUtf8(std::string_view text, std::string& out) {
-  out.clear();
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (p[i] < 0x80) {
-      out += static_cast<char>(p[i++]);
-      continue;
-    }
-    char32_t c;
-    size_t length = decodeUtf8(p + i, text.size() - i, c);
-    int cell = length == 0 ? -1 : cp437CellOf(c);
-    if (cell < 0) return false;
-    out += static_cast<char>(cell);
-    i += length;
-  }
-  return true;
 }

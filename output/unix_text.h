@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "collection/utf8_cells.h"
+
 struct UnixTextState {
   // The last piece ended in CR: whether it is dropped depends on the next
   // byte.
@@ -30,9 +32,3 @@ void appendUnixText(UnixTextState& state, const char* bytes, size_t length,
                     std::string& out);
 // Appends what the last piece left pending (a final CR).
 void finishUnixText(UnixTextState& state, std::string& out);
-
-// The UTF-8 form of the glyph of one code page 437 byte (0x00 as NUL).
-std::string_view utf8OfCp437(unsigned char byte);
-// The code page 437 bytes of a UTF-8 text, when it is valid UTF-8 and code
-// page 437 has every one of its characters; false otherwise.
-bool cp437OfUtf8(std::string_view text, std::string& out);

@@ -16,6 +16,7 @@
 #include "collection/collection_file.h"
 #include "collection/collection_follow.h"
 #include "collection/recipe_index.h"
+#include "console/cp437.h"
 #include "console/video.h"
 #include "format/escapes.h"
 #include "menus/entry_field.h"
@@ -59,9 +60,9 @@ bool beginsWith(const char* line, const char* macro) {
   return std::strncmp(line, macro, 3) == 0;
 }
 
-unsigned char capital(unsigned char b) {
-  return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
-}
+// Letters are compared in capitals: a-z and the accented letters code page
+// 437 has in both cases.
+unsigned char capital(unsigned char b) { return cp437Capital(b); }
 
 // The part of the search text used to screen raw lines: its longest run of
 // characters that normalising never removes or merges (anything but the
@@ -88,8 +89,7 @@ ScreenPiece screenPieceOf(const char* searchText) {
   if (best.length > 0) {
     unsigned char c = best.text[0];
     best.first[0] = c;
-    best.first[1] =
-        c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+    best.first[1] = cp437Small(c);
   }
   return best;
 }

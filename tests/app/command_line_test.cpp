@@ -132,8 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
                   R::Error,
                   "--search: unknown method \"title\" (header, ingredients or "
                   "full, then a colon and the text)"},
+        // A UTF-8 text: the characters code page 437 has, in its capitals.
+        ParseCase{"SearchInUtf8",
+                  {"--search=header:pur\xC3\xA9"
+                   "e \xC2\xBD",
+                   "a.rcp"},
+                  R::Run,
+                  "",
+                  [](const CommandLine& l) {
+                    ASSERT_EQ(l.selection.searches.size(), 1u);
+                    EXPECT_EQ(l.selection.searches[0].text,
+                              "PUR\x90"
+                              "E \xAB");
+                  }},
+        // The euro sign: code page 437 has no cell for it.
         ParseCase{"SearchCharacters",
-                  {"--search=full:caf\xC3\xA9", "a.rcp"},
+                  {"--search=full:5 \xE2\x82\xAC", "a.rcp"},
                   R::Error,
                   "--search: the search text may hold only the characters "
                   "from the blank to \"z\""},

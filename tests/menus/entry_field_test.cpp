@@ -106,11 +106,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "KEY",
                  32,
                  false,
-                 {'{', '~', 127, 200, 255, 1, 9, 10, Key::Enter},
+                 {'{', '~', 127, 1, 9, 10, Key::Enter},
                  "KEY",
                  13,
                  3,
-                 8},
+                 6},
+        // What a UTF-8 terminal sends for characters code page 437 has
+        // arrives as their cells: é becomes É, à (no capital in code page
+        // 437), ½ and ° stay.
+        EditCase{"CodePage437Characters",
+                 "PUR",
+                 32,
+                 false,
+                 {0x82, 'e', 0x85, 0xAB, 0xF8, Key::Enter},
+                 "PUR\x90"
+                 "E\x85\xAB\xF8",
+                 13,
+                 8,
+                 0},
         EditCase{"OtherKeysBeep",
                  "KEY",
                  32,
@@ -221,11 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "a",
                  32,
                  true,
-                 {127, 200, 7, Key::Enter},
+                 {127, 7, Key::Enter},
                  "a",
                  13,
                  1,
-                 3}),
+                 2},
+        // File names keep what was typed, letters of code page 437 too.
+        EditCase{"FileNamesKeepCodePage437Characters",
+                 "cr",
+                 32,
+                 true,
+                 {0x8A, 'm', 'e', Key::Enter},
+                 "cr\x8Ame",
+                 13,
+                 5,
+                 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 class EntryFieldTest : public ScreenTest {};
@@ -446,7 +469,7 @@ TEST_F(LongNameField, ANameThatFitsIsEditedAsBefore) {
       {"KEY", {Key::Left, Key::Left, Key::Del, Key::Enter}, "KY", 1, 0},
       {"KEY", {Key::Del, Key::Right, Key::Enter}, "KEY", 3, 2},
       {"KEY", {Key::Home, Key::Left, Key::End, Key::Enter}, "KEY", 3, 1},
-      {"", {127, 200, '~', Key::Enter}, "~", 1, 2},
+      {"", {127, 7, '~', Key::Enter}, "~", 1, 2},
   };
   for (const Case& c : cases) {
     for (KeyCode k : c.keys) script().key(k);

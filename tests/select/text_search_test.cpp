@@ -105,6 +105,35 @@ TEST_F(TextSearchTest, AMatchInTheLastRecipeEndsThePass) {
   EXPECT_LT(CollectionFile.offset(), int64_t(readFile(path).size()));
 }
 
+// An accented capital finds the small letter, under each method: in code
+// page 437 \x90 is E acute and \x82 e acute.
+TEST_F(TextSearchTest, AnAccentedCapitalFindsTheSmallLetter) {
+  load(std::vector<RecipeSpec>{
+      {"PEAS", "V", "Peas", "", {".IG \"1 cup\" \"peas\"", "Cook them."}},
+      {"PUREE",
+       "V",
+       "Pea pur\x82"
+       "e",
+       "",
+       {".IG \"1 cup\" \"pea pur\x82"
+        "e\"",
+        "Warm the pur\x82"
+        "e."}},
+  });
+  for (M method : {M::Header, M::Ingredients, M::Full}) {
+    TextSearch.method = method;
+    std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText,
+                  "PEA PUR\x90"
+                  "E");
+    if (method == M::Full)
+      std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText,
+                    "THE PUR\x90"
+                    "E.");
+    runTextSearch();
+    EXPECT_EQ(selectedRecipes(), std::vector<int>{1}) << int(method);
+  }
+}
+
 TEST_F(TextSearchTest, RecipeWithoutTitleLineUnderHeader) {
   load(".RH SRC PLAIN M\r\nno title here, chocolate\r\n.RH SRC CHOCO M\r\n");
   TextSearch.method = M::Header;
