@@ -15,6 +15,7 @@
 #include "screen/screen_attributes.h"
 #include "screen/settings.h"
 #include "screen/status_line.h"
+#include "screen/terminal_text.h"
 
 namespace {
 
@@ -61,7 +62,9 @@ bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
     LineReader file;
     file.windowCapacity = CollectionFile.windowCapacity;
     file.fillHook = CollectionFile.fillHook;
-    if (!file.open(name)) {
+    // The name as the system knows it: what the terminal sent.
+    const std::string path = terminalTextOfCells(name);
+    if (!file.open(path.c_str())) {
       pressKeyBox(18, "Error opening input file!");
       retry = true;
     } else {
@@ -69,7 +72,7 @@ bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
       if (reload) releaseCollection();
       if (CollectionFile.isOpen()) CollectionFile.close();
       CollectionFile = file;
-      CollectionFileName = name;
+      CollectionFileName = path;
       opened = true;
       if (reload) {
         if (Settings.mouse) ms_show(0);

@@ -12,6 +12,7 @@
 #include "menus/menu_box.h"
 #include "screen/screen_attributes.h"
 #include "screen/settings.h"
+#include "screen/terminal_text.h"
 
 namespace {
 constexpr int16_t OptionsX1 = 10;
@@ -66,7 +67,7 @@ void showLoadFileRow(int16_t x1, int16_t y1) {
   int16_t row = int16_t(y1 + 3);
   scr_put_string(int16_t(x1 + 20), row, std::string(FieldWidth, '_').c_str(),
                  &menuAttribute, 0);
-  std::string shown = CollectionFileName;
+  std::string shown = cellsOfTerminalText(CollectionFileName);
   if (shown.size() > FieldWidth) shown.erase(0, shown.size() - FieldWidth);
   scr_put_string(int16_t(x1 + 56 - int16_t(shown.size())), row, shown.c_str(),
                  &menuAttribute, 0);

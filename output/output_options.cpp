@@ -21,6 +21,7 @@
 #include "screen/screen_attributes.h"
 #include "screen/settings.h"
 #include "screen/status_line.h"
+#include "screen/terminal_text.h"
 
 OutputOptionsState OutputOptions;
 
@@ -176,7 +177,9 @@ void startOutput() {
   OutputStream stream;
   if (OutputOptions.destination == OutputDestinationKind::File) {
     if (OutputOptions.outputFileName[0] == '\0') return;
-    if (!openOutputFile(stream, OutputOptions.outputFileName)) {
+    // The name as the system knows it: what the terminal sent.
+    const std::string path = terminalTextOfCells(OutputOptions.outputFileName);
+    if (!openOutputFile(stream, path.c_str())) {
       pressKeyBox(MessageRow, "Error opening output file");
       return;
     }

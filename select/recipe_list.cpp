@@ -21,6 +21,7 @@
 #include "screen/screen_attributes.h"
 #include "screen/settings.h"
 #include "screen/status_line.h"
+#include "screen/terminal_text.h"
 #include "select/select_options.h"
 
 RecipeListState RecipeList;
@@ -81,7 +82,7 @@ void drawListHeader() {
   scr_scroll_window(0, 0, 79, 0, ScreenAttributes.titleAttribute, 0);
   putTitleText(1, "File:");
   size_t room = size_t(LabelColumn - FileNameColumn);
-  const std::string& name = CollectionFileName;
+  const std::string name = cellsOfTerminalText(CollectionFileName);
   std::string shown =
       name.size() > room ? name.substr(name.size() - room) : name;
   putTitleText(FileNameColumn, shown.c_str());

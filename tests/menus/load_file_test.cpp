@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <clocale>
 #include <filesystem>
 #include <string>
 
@@ -240,6 +241,28 @@ TEST_F(LoadFileTest, ACollectionPastTwoGibibytesSaysSo) {
   EXPECT_EQ(message.find("Too many"), std::string::npos) << message;
   EXPECT_EQ(RecipeIndex.recipeCount, 0);
   EXPECT_TRUE(RecipeIndex.tooLarge);
+}
+
+}  // namespace
+
+namespace {
+
+// A UTF-8 terminal: typed characters that code page 437 has arrive as their
+// cells (the input decoder's work) and name the file by their UTF-8 form;
+// the Options menu shows the name as those cells again.
+TEST_F(LoadFileTest, ANameTypedInAUtf8TerminalOpensItsFile) {
+  const char* locale = std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (locale == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  writeFile(std::filesystem::current_path().string(), "cr\xC3\xA8me.rcp",
+            recipeSource({4}));
+  loadOld();
+  script().text("cr\x8Ame.rcp").key(Key::Enter);
+  bool loaded = loadRecipeFile(10, 3, 1);
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(CollectionFileName, "cr\xC3\xA8me.rcp");
+  EXPECT_EQ(RecipeIndex.recipeCount, 1);
+  EXPECT_EQ(SB::cells(56, 6, 10), "_cr\x8Ame.rcp");
 }
 
 }  // namespace
