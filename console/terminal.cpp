@@ -33,11 +33,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <string>
 
@@ -58,8 +60,13 @@ namespace {
 // ---------------------------------------------------------------------------
 // Code page 437
 
-// Outside a UTF-8 locale: the line-drawing character (its ACS letter) where
-// there is one, else the nearest ASCII character.
+// Outside a UTF-8 locale: the glyph itself where the locale's character set
+// has it (ISO-8859-1 has the accented letters, the fractions and the degree
+// sign), else the line-drawing character (its ACS letter) where there is
+// one, else the nearest ASCII character: accented letters without their
+// accents, the Greek letters and signs by their look, one half and one
+// quarter as "/" (no one-cell ASCII form tells them apart; "%" would read as
+// per cent), the shades and blocks as blanks or "_", "|", "-".
 constexpr char AcsFallback[257] =
     "    `  ~                -.+,                                    "
     "                                                                "
@@ -68,7 +75,7 @@ constexpr char AcsFallback[257] =
 constexpr char AsciiFallback[257] =
     " oo* ** ooo*****><|!PS_|    L-^v !\"#$%&'()*+,-./0123456789:;<=>?"
     "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"
-    "CueaaaaceeeiiiAAEeEooouuyOUc YPfaiounNao?--%%!<>                "
+    "CueaaaaceeeiiiAAEeEooouuyOUc YPfaiounNao?--//!<>                "
     "                            _||-asG SsutFOOd8fen=   ()/~   vn2  ";
 
 // ---------------------------------------------------------------------------
@@ -235,6 +242,7 @@ class TerminalBackend : public ConsoleBackend {
  private:
   void takeOver();
   void drawPage();
+  void learnLocaleGlyphs();
   void learnKeys();
   void actOnSignals();
   void suspend();
@@ -261,6 +269,9 @@ class TerminalBackend : public ConsoleBackend {
   bool inputDelivered_ = false;
   bool mouseWanted_ = false;
   bool utf8_ = true;
+  // Outside a UTF-8 locale, the byte of the locale's character set that
+  // shows each glyph from 0x80 up, 0 where it has none.
+  unsigned char localeGlyph_[256] = {};
   Palette palette_ = Palette::Monochrome;
   bool pairReady_[256] = {};
   std::map<int, KeyCode> keyOfCode_;
@@ -294,6 +305,7 @@ void TerminalBackend::takeOver() {
   // of the rest of the program stay in the C locale.
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!utf8_) learnLocaleGlyphs();
 
   tcgetattr(STDIN_FILENO, &Emergency.mode);
   // Installed before ncurses starts, so that it keeps its own handlers out.
@@ -359,6 +371,18 @@ void TerminalBackend::takeOver() {
   erase();
   invalidate();
   if (mouseWanted_) sendRaw(MouseOn);
+}
+
+void TerminalBackend::learnLocaleGlyphs() {
+  char bytes[MB_LEN_MAX];
+  for (int ch = 0x80; ch < 0x100; ++ch) {
+    std::mbstate_t state{};
+    size_t n = std::wcrtomb(bytes, Cp437Glyphs[ch], &state);
+    // One byte of the upper half: the glyph itself (C1 controls and the
+    // C locale's stand-ins are not).
+    if (n == 1 && static_cast<unsigned char>(bytes[0]) >= 0xA0)
+      localeGlyph_[ch] = static_cast<unsigned char>(bytes[0]);
+  }
 }
 
 void TerminalBackend::learnKeys() {
@@ -581,7 +605,8 @@ void TerminalBackend::drawCell(int row, int col, uint8_t ch, uint8_t attr) {
     setcchar(&cell, text, rendition, pair, nullptr);
     mvadd_wch(row, col, &cell);
   } else {
-    chtype c = blank ? ' '
+    chtype c = blank                   ? ' '
+               : localeGlyph_[ch] != 0 ? chtype(localeGlyph_[ch])
                : AcsFallback[ch] != ' '
                    ? NCURSES_ACS(AcsFallback[ch])
                    : static_cast<chtype>(

@@ -271,8 +271,10 @@ class Demo(unittest.TestCase):
         self.assertIn("u\x0f consoledemo \x0et", top)
         def glyph(b):
             return lines[2 + b // 32][6 + (b % 32) * 2]
+        # One half and one quarter have no one-cell ASCII form: "/", never
+        # a sign that reads otherwise.
         for b, expected in [(0x41, "A"), (0x82, "e"), (0x80, "C"),
-                            (0x10, ">")]:
+                            (0x10, ">"), (0xAB, "/"), (0xAC, "/")]:
             with self.subTest(byte=hex(b)):
                 self.assertEqual(glyph(b), expected)
         self.t.keys("q")
