@@ -72,6 +72,28 @@ void blockMasks(const unsigned char* p, const char* a, const char* b,
 }
 #endif
 
+// Bit k set where p[k] is a line feed, for the 64 bytes from p.
+#if defined(__SSE2__)
+uint64_t lineFeedMask(const unsigned char* p) {
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  uint64_t mask = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    mask |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lineFeed))))
+            << (16 * k);
+  }
+  return mask;
+}
+#else
+uint64_t lineFeedMask(const unsigned char* p) {
+  uint64_t mask = 0;
+  for (int k = 0; k < 64; ++k)
+    if (p[k] == '\n') mask |= uint64_t{1} << k;
+  return mask;
+}
+#endif
+
 }  // namespace
 
 bool LineReader::open(const char* path) {
@@ -95,7 +117,7 @@ bool LineReader::open(const char* path) {
   device = info.st_dev;
   inode = info.st_ino;
   if (windowCapacity == 0) windowCapacity = DefaultWindowCapacity;
-  window = new unsigned char[windowCapacity];
+  window = new unsigned char[windowCapacity + LineViewSlack]();
   windowStart = 0;
   windowLength = 0;
   position = 0;
@@ -137,23 +159,64 @@ bool LineReader::fill(int64_t from) {
   return true;
 }
 
-size_t LineReader::readLine(char* dest, size_t capacity) {
-  if (capacity == 0) return 0;
-  size_t room = capacity - 1;
+size_t LineReader::findLineFeed(size_t from, size_t end) {
+  while (from < end) {
+    const size_t block = from & ~size_t{63};
+    if (block != lineFeedBlock || lineFeedReads != fileReads) {
+      lineFeeds = lineFeedMask(window + block);
+      lineFeedBlock = block;
+      lineFeedReads = fileReads;
+    }
+    const uint64_t ahead = lineFeeds >> (from - block);
+    if (ahead != 0) {
+      const size_t at = from + size_t(std::countr_zero(ahead));
+      return at < end ? at : end;
+    }
+    from = block + 64;
+  }
+  return end;
+}
+
+LineView LineReader::nextLineAnyhow(size_t limit) {
+  if (limit == 0) return {};
+  if (limit > LineBufferSize - 1) limit = LineBufferSize - 1;
+  if (position >= windowLength && !fill(windowStart + int64_t(windowLength)))
+    return {};
+  // Most lines lie inside the window and are handed out where they are.
+  const size_t from = position;
+  size_t end = windowLength - from > limit ? from + limit : windowLength;
+  size_t at = findLineFeed(from, end);
+  if (at < end || end - from == limit) {
+    position = at < end ? at + 1 : end;
+    return {reinterpret_cast<const char*>(window) + from, position - from};
+  }
+  // The line goes on past the window's end: put it together in carry.
   size_t n = 0;
-  while (n < room) {
-    if (position >= windowLength && !fill(windowStart + int64_t(windowLength)))
-      break;
-    const unsigned char* from = window + position;
-    size_t take = windowLength - position;
-    if (take > room - n) take = room - n;
-    const void* lineFeed = std::memchr(from, '\n', take);
-    if (lineFeed)
-      take = size_t(static_cast<const unsigned char*>(lineFeed) - from) + 1;
-    std::memcpy(dest + n, from, take);
+  for (;;) {
+    const size_t take = at < end ? at + 1 - position : end - position;
+    std::memcpy(carry + n, window + position, take);
     n += take;
     position += take;
-    if (lineFeed) break;
+    if (at < end || n == limit) break;
+    if (!fill(windowStart + int64_t(windowLength))) break;
+    end = windowLength > limit - n ? limit - n : windowLength;
+    at = findLineFeed(0, end);
+  }
+  return {reinterpret_cast<const char*>(carry), n};
+}
+
+size_t LineReader::readLine(char* dest, size_t capacity) {
+  if (capacity == 0) return 0;
+  const size_t room = capacity - 1;
+  size_t n = 0;
+  // A destination larger than a line buffer takes several views.
+  while (n < room) {
+    const size_t piece = room - n < LineBufferSize ? room - n : LineBufferSize - 1;
+    const LineView line = nextLine(piece);
+    if (line.length == 0) break;
+    std::memcpy(dest + n, line.text, line.length);
+    n += line.length;
+    if (line.text[line.length - 1] == '\n') break;
   }
   dest[n] = 0;
   return n;
@@ -204,14 +267,7 @@ size_t LineReader::readLineStartingWith(char* dest, size_t capacity,
   }
 }
 
-int64_t LineReader::offset() const { return windowStart + int64_t(position); }
-
-int32_t LineReader::tell() const {
-  int64_t at = offset();
-  return at > INT32_MAX ? INT32_MAX : int32_t(at);
-}
-
-void LineReader::seek(int32_t target) {
+void LineReader::seekOutside(int32_t target) {
   if (target < 0) return;  // as a failed fseek: the position stays
   int64_t at = target;
   if (at >= windowStart && at <= windowStart + int64_t(windowLength)) {

@@ -1,12 +1,15 @@
 // The collection file and the program's one line buffer.  The file is read
 // through an own buffered reader: fgets-like lines of at most 199 bytes (a
 // longer line arrives in pieces; line ends are kept), exact byte offsets, and
-// seeks inside the buffered window served without reading again.  Read errors
-// and a file truncated while open end like end of file.
+// seeks inside the buffered window served without reading again.  Lines are
+// handed out as views into the window, copied only where one crosses the
+// window's end.  Read errors and a file truncated while open end like end of
+// file.
 #pragma once
 
 #include <sys/types.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +18,20 @@
 inline constexpr size_t LineBufferSize = 200;
 // Bytes read from the file at a time.
 inline constexpr size_t DefaultWindowCapacity = size_t{64} << 10;
+// Bytes after the end of a LineView that may be read: vector code looks at
+// whole blocks and drops what lies past the line.
+inline constexpr size_t LineViewSlack = 64;
+
+// A line as the reader cut it, where it lies in the reader's memory: valid
+// until the reader next reads the file (fileReads changes), at the latest
+// until the next line is taken that crosses the window's end.  length counts
+// every byte of the line as read, its line feed and any NUL bytes included;
+// 0 at end of file.  Not NUL-terminated; LineViewSlack bytes after it can be
+// read.
+struct LineView {
+  const char* text = nullptr;
+  size_t length = 0;
+};
 
 // Plain data without a destructor: assigning one reader to another hands
 // the open file over, and the one assigned from is then dropped, not closed.
@@ -33,11 +50,39 @@ struct LineReader {
   // Called at each read of the file, before it (tests look at the screen as
   // it stands when a given part of the file has been used).
   void (*fillHook)(const LineReader& reader) = nullptr;
+  // The line feeds of one 64-byte block of the window, found together for
+  // the lines that end in it: bit k stands for window[lineFeedBlock + k].
+  // Valid while fileReads is lineFeedReads.
+  size_t lineFeedBlock = 0;
+  uint64_t lineFeeds = 0;
+  size_t lineFeedReads = SIZE_MAX;
+  // A line that crosses the window's end, put together.
+  unsigned char carry[LineBufferSize + LineViewSlack] = {};
 
   bool open(const char* path);  // read-only; false (and nothing changed) when
                                 // it cannot be opened
   bool isOpen() const { return fd >= 0; }
   void close();  // back to a default, closed reader
+  // The next line, up to and including its line feed, at most `limit` bytes
+  // (1 to LineBufferSize - 1), as a view; length 0 at end of file.
+  LineView nextLine(size_t limit = LineBufferSize - 1) {
+    // The usual line: its line feed in the block looked at last.
+    const size_t from = position;
+    const size_t block = from & ~size_t{63};
+    if (block == lineFeedBlock && lineFeedReads == fileReads &&
+        from < windowLength && limit < LineBufferSize) {
+      const uint64_t ahead = lineFeeds >> (from - block);
+      if (ahead != 0) {
+        const size_t at = from + size_t(std::countr_zero(ahead));
+        if (at < windowLength && at - from < limit) {
+          position = at + 1;
+          return {reinterpret_cast<const char*>(window) + from, at + 1 - from};
+        }
+      }
+    }
+    return nextLineAnyhow(limit);
+  }
+  LineView nextLineAnyhow(size_t limit);
   // Reads the next line into dest (capacity bytes, at least 2): up to and
   // including its line feed, at most capacity - 1 bytes, NUL-terminated.
   // Returns the number of bytes read (which may count NUL bytes inside the
@@ -49,9 +94,23 @@ struct LineReader {
   // file.
   size_t readLineStartingWith(char* dest, size_t capacity, const char* a,
                               const char* b);
-  int32_t tell() const;    // the byte offset; INT32_MAX beyond it
-  int64_t offset() const;  // the byte offset, unclamped
-  void seek(int32_t offset);
+  // The byte offset; INT32_MAX beyond it.
+  int32_t tell() const {
+    const int64_t at = offset();
+    return at > INT32_MAX ? INT32_MAX : int32_t(at);
+  }
+  // The byte offset, unclamped.
+  int64_t offset() const { return windowStart + int64_t(position); }
+  void seek(int32_t target) {
+    // Inside the window only the position moves.
+    if (target >= windowStart &&
+        target <= windowStart + int64_t(windowLength)) {
+      position = size_t(target - windowStart);
+      return;
+    }
+    seekOutside(target);
+  }
+  void seekOutside(int32_t target);
   // Reads the window anew from file offset `from`; false at end of file or
   // on a read error.
   bool fill(int64_t from);
@@ -59,6 +118,8 @@ struct LineReader {
   // window to the first that begins with a or b: true when found, false
   // near the end of the window, with the position at a line start.
   bool skipInWindow(size_t piece, const char* a, const char* b);
+  // The window index of the first line feed in [from, end), or end.
+  size_t findLineFeed(size_t from, size_t end);
 };
 
 // The open collection and its name as given (shown by the list and printed
@@ -69,5 +130,7 @@ extern std::string CollectionFileName;
 // Reads the next line of the CollectionFile into line (LineBufferSize
 // bytes); the byte count, 0 at end of file.
 size_t readCollectionLine(char* line);
+// The next line of the CollectionFile (at most 199 bytes) as a view.
+inline LineView nextCollectionLine() { return CollectionFile.nextLine(); }
 // Closes the collection file and forgets its name.
 void resetCollectionFile();

@@ -260,6 +260,174 @@ bool isPlainText(const char* text, size_t length) {
 }
 #endif
 
+#if defined(__SSE2__)
+namespace {
+// The first n (0-16) of 16 bytes set, the others clear.
+const unsigned char KeepBytes[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+inline __m128i keepFirst(size_t n) { return load16(KeepBytes + 16 - n); }
+}  // namespace
+
+namespace {
+// The exact kind, for a text in which some byte may need a rule.
+LineKind lineKindOfMarked(const unsigned char* p, size_t length) {
+  auto same = [](__m128i v, char c) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
+  };
+  unsigned blanks = 0;
+  for (size_t i = 0; i < length; i += 16) {
+    const size_t left = length - i;
+    const __m128i x = load16(p + i);
+    __m128i next = load16(p + i + 1);
+    // In the last block the bytes after the text pair with nothing: they
+    // are made zero, which pairs with no byte a rule looks at.
+    if (left <= 16) next = _mm_and_si128(next, keepFirst(left - 1));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(4)), x);
+    const __m128i quotePair =
+        _mm_and_si128(_mm_or_si128(same(x, '\''), same(x, '`')),
+                      _mm_cmpeq_epi8(x, next));
+    const __m128i blankPair = _mm_and_si128(
+        same(x, ' '), _mm_or_si128(same(next, ' '), same(next, '\t')));
+    unsigned escapes = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(low, same(x, '\\')), quotePair)));
+    unsigned collapsed =
+        unsigned(_mm_movemask_epi8(_mm_or_si128(same(x, '\t'), blankPair)));
+    if (left < 16) {
+      const unsigned inside = (1u << left) - 1;
+      escapes &= inside;
+      collapsed &= inside;
+    }
+    if (escapes != 0) return LineKind::Escapes;
+    blanks |= collapsed;
+  }
+  return blanks != 0 ? LineKind::Blanks : LineKind::Plain;
+}
+}  // namespace
+
+LineKind lineKind(const char* text, size_t length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  // One quick look for the usual answer: no byte that any rule looks at.
+  // A pair with the byte after the text only sends the text to the exact
+  // test.
+  for (size_t i = 0; i < length; i += 16) {
+    const __m128i x = load16(p + i);
+    const __m128i next = load16(p + i + 1);
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(4)), x);
+    const __m128i always =
+        _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')),
+                                       _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))));
+    const __m128i pairable = _mm_or_si128(
+        _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')),
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
+                     _mm_cmpeq_epi8(x, _mm_set1_epi8('`'))));
+    const __m128i pairs = _mm_and_si128(pairable, _mm_cmpeq_epi8(x, next));
+    unsigned bits = unsigned(_mm_movemask_epi8(_mm_or_si128(always, pairs)));
+    if (length - i < 16) bits &= (1u << (length - i)) - 1;
+    if (bits != 0) return lineKindOfMarked(p, length);
+  }
+  return LineKind::Plain;
+}
+#else
+namespace {
+// The kind by the rule, byte by byte (pairs only inside the text).
+LineKind lineKindByBytes(const unsigned char* p, size_t length) {
+  bool blanks = false;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = p[i];
+    const bool paired = i + 1 < length && p[i + 1] == c;
+    if (c <= 4 || c == '\\' || ((c == '\'' || c == '`') && paired))
+      return LineKind::Escapes;
+    if (c == '\t' || (c == ' ' && i + 1 < length &&
+                      (p[i + 1] == ' ' || p[i + 1] == '\t')))
+      blanks = true;
+  }
+  return blanks ? LineKind::Blanks : LineKind::Plain;
+}
+}  // namespace
+
+LineKind lineKind(const char* text, size_t length) {
+  return lineKindByBytes(reinterpret_cast<const unsigned char*>(text),
+                         length);
+}
+#endif
+
+namespace {
+// Bit i of word i / 64 for byte i of a text of at most 256 bytes.
+using TextMask = uint64_t[4];
+
+// The blanks and tabs of the first length bytes of text.
+void blanksAndTabs(const unsigned char* p, size_t length, TextMask blanks,
+                   TextMask tabs) {
+  for (int k = 0; k < 4; ++k) blanks[k] = tabs[k] = 0;
+#if defined(__SSE2__)
+  for (size_t i = 0; i < length; i += 16) {
+    const __m128i x = load16(p + i);
+    const __m128i tab = _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'));
+    const __m128i blank =
+        _mm_or_si128(tab, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+    uint64_t b = unsigned(_mm_movemask_epi8(blank));
+    uint64_t t = unsigned(_mm_movemask_epi8(tab));
+    if (length - i < 16) {
+      const uint64_t inside = (uint64_t{1} << (length - i)) - 1;
+      b &= inside;
+      t &= inside;
+    }
+    blanks[i / 64] |= b << (i % 64);
+    tabs[i / 64] |= t << (i % 64);
+  }
+#else
+  for (size_t i = 0; i < length; ++i) {
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    if (p[i] == '\t') tabs[i / 64] |= bit;
+    if (p[i] == '\t' || p[i] == ' ') blanks[i / 64] |= bit;
+  }
+#endif
+}
+
+// Copies n visible characters from raw index `from` to out[w], recording
+// their places.
+inline void copyVisible(const char* text, size_t from, size_t n, char* out,
+                        size_t w, MeasuredColumns* columns, uint8_t flags) {
+  std::memmove(out + w, text + from, n);
+  if (columns) {
+    for (size_t j = 0; j < n; ++j) {
+      columns->end[w + j] = uint8_t(from + j + 1);
+      columns->flags[w + j] = flags;
+    }
+  }
+}
+}  // namespace
+
+size_t collapseBlanks(const char* text, size_t length, char* out,
+                      MeasuredColumns* columns, uint8_t flags) {
+  TextMask blanks, tabs;
+  blanksAndTabs(reinterpret_cast<const unsigned char*>(text), length, blanks,
+                tabs);
+  // A blank or tab followed by another is dropped; a tab that stays becomes
+  // a blank.  The text between them is copied as it is.
+  size_t w = 0, from = 0;
+  for (size_t k = 0; k < 4 && k * 64 < length; ++k) {
+    const uint64_t after = (blanks[k] >> 1) | (k < 3 ? blanks[k + 1] << 63 : 0);
+    const uint64_t dropped = blanks[k] & after;
+    for (uint64_t events = dropped | tabs[k]; events != 0;
+         events &= events - 1) {
+      const size_t at = k * 64 + size_t(std::countr_zero(events));
+      copyVisible(text, from, at - from, out, w, columns, flags);
+      w += at - from;
+      from = at + 1;
+      if ((dropped >> (at % 64) & 1) == 0) {
+        copyVisible(" ", 0, 1, out, w, columns, flags);
+        if (columns) columns->end[w] = uint8_t(at + 1);
+        ++w;
+      }
+    }
+  }
+  copyVisible(text, from, length - from, out, w, columns, flags);
+  return w + (length - from);
+}
+
 void markForMeasure(char* text) {
   // Tabs, blanks, apostrophes and grave accents are disjoint classes and a
   // marker belongs to none of them, so one left-to-right pass does what the
@@ -285,8 +453,10 @@ int16_t measureLine(char* line, int16_t count, uint8_t& fontFlags) {
 }
 
 int16_t measureLineOfLength(char* line, size_t length, int16_t count,
-                            uint8_t& fontFlags, size_t& measured) {
-  if (isPlainText(line, length)) {
+                            uint8_t& fontFlags, size_t& measured,
+                            MeasuredColumns* columns) {
+  if (columns) count = 255;
+  if (columns == nullptr && isPlainText(line, length)) {
     // One column per byte and no font change.
     measured = length;
     return int16_t(length < size_t(count) ? length : size_t(count));
@@ -326,6 +496,10 @@ int16_t measureLineOfLength(char* line, size_t length, int16_t count,
   for (; i < length && visible < count; ++i) {
     const char c = line[i];
     if (!isMarker(c)) {
+      if (columns) {
+        columns->end[visible] = uint8_t(i + 1);
+        columns->flags[visible] = flags;
+      }
       ++visible;
       *out++ = c;
     } else if (c == RomanMarker) {

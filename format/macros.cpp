@@ -32,6 +32,37 @@ int16_t classifyLine(const char* line) {
   return MacroCodes[first][second];
 }
 
+int16_t classifyText(const char* text, size_t length) {
+  if (length == 0 || text[0] != '.') return Macro::Text;
+  const unsigned char first =
+      length > 1 ? static_cast<unsigned char>(text[1]) : 0;
+  if (first == 0 || first >= 128) return Macro::Text;
+  const unsigned char second =
+      length > 2 ? static_cast<unsigned char>(text[2]) : 0;
+  if (second >= 128) return Macro::Text;
+  return MacroCodes[first][second];
+}
+
+void splitFields(const char* text, size_t length, std::string_view* fields,
+                 int count) {
+  const char* p = text;
+  const char* const end = text + length;
+  int k = 0;
+  // Each field ends at its delimiter, which is also where the walk to the
+  // next field steps over it.
+  for (; k < count; ++k) {
+    const char delimiter = p < end && *p == '"' ? '"' : ' ';
+    if (delimiter == '"') ++p;
+    const char* q = p;
+    while (q < end && *q != delimiter) ++q;
+    fields[k] = std::string_view(p, size_t(q - p));
+    if (q == end) break;
+    p = q + 1;
+    while (p < end && *p == ' ') ++p;
+  }
+  for (++k; k < count; ++k) fields[k] = std::string_view();
+}
+
 std::string_view fieldView(const char* line, int16_t n) {
   const char* p = line;
   for (int16_t k = 0; k < n; ++k) {

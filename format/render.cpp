@@ -14,6 +14,7 @@
 #include "collection/collection_file.h"
 #include "format/escapes.h"
 #include "format/macros.h"
+#include "format/source_line.h"
 
 RenderScratchState RenderScratch;
 
@@ -24,11 +25,30 @@ inline constexpr char Esc = 0x1B;
 // One translated source line being appended to a row.
 struct Rendering {
   std::string& out;
+  size_t rowStart;   // where the row's rendering began in out
   const char* text;  // the translated line
   size_t length;
+  // The translated line of the general rules is a terminated text whose
+  // fields end at a NUL, as they always have; the other lines hold no NUL
+  // and are not terminated.
+  bool terminated;
   const RenderOptions& options;
+  mutable std::string_view fields[4] = {};
+  mutable bool split = false;
 
-  std::string_view field(int16_t n) const { return fieldView(text, n); }
+  std::string_view field(int16_t n) const {
+    if (terminated) return fieldView(text, n);
+    if (!split) {
+      splitFields(text, length, fields, 4);
+      split = true;
+    }
+    return fields[n];
+  }
+  // The text from byte `from` on (from < length).
+  std::string_view rest(size_t from) const {
+    return terminated ? std::string_view(text + from)
+                      : std::string_view(text + from, length - from);
+  }
   const std::string& sequence(int kind) const {
     return attributeSequence(kind, options.style);
   }
@@ -43,20 +63,24 @@ struct Rendering {
   }
 };
 
-// Pads `out` with blanks or cuts it to n bytes.  On the screen styles a cut
-// never leaves the first byte of an attribute pair at the end, where it
-// would take the next byte written for its attribute.
-void padOrCutOutput(std::string& out, size_t n, OutputStyle style) {
-  if (out.size() > n) {
+// Pads the row begun at out[rowStart] with blanks or cuts it to n bytes.
+// On the screen styles a cut never leaves the first byte of an attribute
+// pair at the end, where it would take the next byte written for its
+// attribute.
+void padOrCutOutput(std::string& out, size_t rowStart, size_t n,
+                    OutputStyle style) {
+  const char* row = out.data() + rowStart;
+  const size_t size = out.size() - rowStart;
+  if (size > n) {
     if (style == OutputStyle::Monochrome || style == OutputStyle::Colour) {
       size_t i = 0;
-      while (i < n) i += out[i] == Esc ? 2 : 1;
-      out.resize(i > n ? n - 1 : n);
+      while (i < n) i += row[i] == Esc ? 2 : 1;
+      out.resize(rowStart + (i > n ? n - 1 : n));
     } else {
-      out.resize(n);
+      out.resize(rowStart + n);
     }
   }
-  if (out.size() < n) out.append(n - out.size(), ' ');
+  if (out.size() - rowStart < n) out.append(rowStart + n - out.size(), ' ');
 }
 
 void showText(const Rendering& r) { r.out.append(r.text, r.length); }
@@ -83,7 +107,7 @@ void showIngredient(const Rendering& r) {
     r.out += amount;
   }
   if (!shown) r.out += r.field(1);
-  padOrCutOutput(r.out, 20, r.options.style);
+  padOrCutOutput(r.out, r.rowStart, 20, r.options.style);
   r.framed(AttributeKind::Bold, r.field(2));
 }
 
@@ -126,8 +150,7 @@ void showTitle(const Rendering& r) {
 // "SH": field 1 when the heading is quoted, else the rest of the line.
 void showSection(const Rendering& r) {
   std::string_view shown;
-  if (r.length >= 5)
-    shown = r.text[4] == '"' ? r.field(1) : std::string_view(r.text + 4);
+  if (r.length >= 5) shown = r.text[4] == '"' ? r.field(1) : r.rest(4);
   r.heading(shown);
 }
 
@@ -193,22 +216,122 @@ static_assert(std::size(Shows) == 24);
 
 }  // namespace
 
+namespace {
+
+// Appends source line a of row, where text (length bytes, no NUL among
+// them) is the part of the line the row shows and kind what the escape
+// rules do to it: nothing, collapsing blanks, or the general translation.
+void appendSourceText(std::string& out, size_t rowStart, const DisplayLine& row,
+                      uint32_t a, const char* text, size_t length,
+                      LineKind kind, const RenderOptions& options) {
+  char collapsed[LineBufferSize];
+  bool terminated = false;
+  if (kind == LineKind::Blanks && length <= sizeof collapsed) {
+    length = collapseBlanks(text, length, collapsed);
+    text = collapsed;
+  } else if (kind != LineKind::Plain) {
+    RenderScratch.line.assign(text, length);
+    translateEscapes(RenderScratch.line, options.style);
+    text = RenderScratch.line.c_str();
+    length = RenderScratch.line.size();
+    terminated = true;
+  }
+
+  if (a > 0) {
+    out += ' ';
+  } else {
+    const size_t used = out.size() - rowStart;
+    if (row.indent > 0 && used < size_t(row.indent))
+      out.append(size_t(row.indent) - used, ' ');
+    if (row.fontFlags & 2)
+      out += attributeSequence(AttributeKind::Bold, options.style);
+    if (row.fontFlags & 4)
+      out += attributeSequence(AttributeKind::Italic, options.style);
+  }
+  const int16_t code =
+      terminated ? classifyLine(text) : classifyText(text, length);
+  Shows[code](Rendering{out, rowStart, text, length, terminated, options});
+}
+
+// Appends source line a of row from the line as read.
+void appendLineView(std::string& out, size_t rowStart, const DisplayLine& row,
+                    uint32_t a, LineView line, const RenderOptions& options) {
+  // The part the row shows: up to the cut, or the line without its end.
+  size_t length;
+  if (a + 1 == row.lineCount && row.splitColumn != WholeLine) {
+    length = row.splitColumn < line.length ? row.splitColumn : line.length;
+  } else {
+    length = trimmedLength(line.text, line.length);
+  }
+  const LineKind kind = lineKind(line.text, length);
+  if (kind != LineKind::Escapes) {
+    appendSourceText(out, rowStart, row, a, line.text, length, kind, options);
+    return;
+  }
+  // A NUL ends the text of its line; the line is taken as a terminated text.
+  char copy[LineBufferSize + LineViewSlack];
+  std::memcpy(copy, line.text, line.length);
+  copy[line.length] = '\0';
+  renderSourceLine(out, rowStart, row, a, copy, options);
+}
+
+}  // namespace
+
 void renderDisplayLine(const DisplayLineTableState& table, int32_t i,
                        const RenderOptions& options, std::string& out) {
   out.clear();
+  appendRenderedRow(table, i, options, out);
+}
+
+void appendRenderedRow(const DisplayLineTableState& table, int32_t i,
+                       const RenderOptions& options, std::string& out) {
   if (i < 0 || i >= table.displayLineCount) return;
   const DisplayLine& row = table.rows[i];
   if (row.lineCount == 0) return;
   CollectionFile.seek(row.fileOffset);
-  char line[LineBufferSize];
+  const size_t rowStart = out.size();
   for (uint32_t a = 0; a < row.lineCount; ++a) {
-    if (readCollectionLine(line) == 0) break;
-    renderSourceLine(out, row, a, line, options);
+    const LineView line = nextCollectionLine();
+    if (line.length == 0) break;
+    appendLineView(out, rowStart, row, a, line, options);
   }
 }
 
-void renderSourceLine(std::string& out, const DisplayLine& row, uint32_t a,
-                      char* line, const RenderOptions& options) {
+bool renderRowFromLines(const DisplayLine& row, const SourceLine* lines,
+                        size_t count, const RenderOptions& options,
+                        std::string& out) {
+  size_t first = 0;
+  while (first < count && lines[first].start != row.fileOffset) ++first;
+  if (first == count || row.lineCount > count - first) return false;
+  const SourceLine* used = lines + first;
+  for (uint32_t a = 0; a < row.lineCount; ++a) {
+    if (used[a].reads != CollectionFile.fileReads) return false;
+    if (a > 0 && used[a].start != used[a - 1].end) return false;
+  }
+  const size_t rowStart = out.size();
+  for (uint32_t a = 0; a < row.lineCount; ++a) {
+    const SourceLine& line = used[a];
+    if (a + 1 == row.lineCount && row.splitColumn != WholeLine) {
+      // A cut within the text takes part of it, of the same kind or less;
+      // any other cut is left to the reading of the whole line.
+      if (row.splitColumn <= line.length) {
+        appendSourceText(out, rowStart, row, a, line.text, row.splitColumn,
+                         line.kind, options);
+      } else {
+        appendLineView(
+            out, rowStart, row, a,
+            LineView{line.text, size_t(line.end - line.start)}, options);
+      }
+    } else {
+      appendSourceText(out, rowStart, row, a, line.text, line.length,
+                       line.kind, options);
+    }
+  }
+  return true;
+}
+
+void renderSourceLine(std::string& out, size_t rowStart, const DisplayLine& row,
+                      uint32_t a, char* line, const RenderOptions& options) {
   size_t length = std::strlen(line);
   if (a + 1 == row.lineCount && row.splitColumn != WholeLine) {
     if (row.splitColumn < length) {
@@ -218,24 +341,8 @@ void renderSourceLine(std::string& out, const DisplayLine& row, uint32_t a,
   } else {
     length = trimLineEndAt(line, length);
   }
-  // Most lines hold no escape: they are used in place as they are.
-  const char* text = line;
-  if (!isPlainText(line, length)) {
-    RenderScratch.line.assign(line, length);
-    translateEscapes(RenderScratch.line, options.style);
-    text = RenderScratch.line.c_str();
-    length = RenderScratch.line.size();
-  }
-
-  if (a > 0) {
-    out += ' ';
-  } else {
-    if (row.indent > 0 && out.size() < size_t(row.indent))
-      out.append(size_t(row.indent) - out.size(), ' ');
-    if (row.fontFlags & 2)
-      out += attributeSequence(AttributeKind::Bold, options.style);
-    if (row.fontFlags & 4)
-      out += attributeSequence(AttributeKind::Italic, options.style);
-  }
-  Shows[classifyLine(text)](Rendering{out, text, length, options});
+  appendSourceText(out, rowStart, row, a, line, length,
+                   isPlainText(line, length) ? LineKind::Plain
+                                             : LineKind::Escapes,
+                   options);
 }

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "collection/collection_file.h"
 #include "console/backend.h"
@@ -77,8 +78,8 @@ void restorePipeSignal(OutputStream& stream) {
 void startStream(OutputStream& stream, OutputTarget target, int fd) {
   stream.target = target;
   stream.fd = fd;
-  stream.buffer.resize(OutputBufferSize);
-  stream.used = 0;
+  stream.buffer.clear();
+  stream.buffer.reserve(OutputBufferSize);
   stream.failed = false;
   stream.error = 0;
   ignorePipeSignal(stream);
@@ -111,10 +112,14 @@ bool writeAll(OutputStream& stream, const char* bytes, size_t length) {
 }
 
 bool flush(OutputStream& stream) {
-  if (stream.failed) return false;
-  size_t used = stream.used;
-  stream.used = 0;
-  return writeAll(stream, stream.buffer.data(), used);
+  if (stream.failed) {
+    stream.buffer.clear();
+    return false;
+  }
+  const bool written =
+      writeAll(stream, stream.buffer.data(), stream.buffer.size());
+  stream.buffer.clear();
+  return written;
 }
 
 // A file descriptor closed when it goes out of scope.
@@ -458,8 +463,8 @@ bool copyIntoTarget(OutputStream& stream, int from) {
     fail(stream, errno);
     return false;
   }
-  std::vector<char>& buffer = stream.buffer;  // the run's, still there
-  if (buffer.empty()) buffer.resize(OutputBufferSize);
+  std::string& buffer = stream.buffer;  // the run's, still there
+  buffer.resize(OutputBufferSize);
   for (off_t at = 0; at < size;) {
     ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
     if (got < 0 && errno == EINTR) continue;
@@ -712,23 +717,31 @@ OutputResult closeOutput(OutputStream& stream, bool keep) {
   stream.temporaryName.clear();
   stream.buffer.clear();
   stream.buffer.shrink_to_fit();
-  stream.used = 0;
   return result;
 }
 
 bool outputWrite(OutputStream& stream, const char* bytes, size_t length) {
   if (stream.failed || stream.target == OutputTarget::Closed) return false;
-  size_t room = stream.buffer.size() - stream.used;
-  if (length <= room) {
-    std::memcpy(stream.buffer.data() + stream.used, bytes, length);
-    stream.used += length;
-    if (stream.used == stream.buffer.size()) return flush(stream);
+  std::string& buffer = stream.buffer;
+  if (buffer.size() + length <= OutputBufferSize) {
+    buffer.append(bytes, length);
+    if (buffer.size() == OutputBufferSize) return flush(stream);
     return true;
   }
   if (!flush(stream)) return false;
-  if (length >= stream.buffer.size()) return writeAll(stream, bytes, length);
-  std::memcpy(stream.buffer.data(), bytes, length);
-  stream.used = length;
+  if (length >= OutputBufferSize) return writeAll(stream, bytes, length);
+  buffer.append(bytes, length);
+  return true;
+}
+
+std::string& outputPending(OutputStream& stream) { return stream.buffer; }
+
+bool outputCommit(OutputStream& stream) {
+  if (stream.failed || stream.target == OutputTarget::Closed) {
+    stream.buffer.clear();
+    return false;
+  }
+  if (stream.buffer.size() >= OutputBufferSize) return flush(stream);
   return true;
 }
 
