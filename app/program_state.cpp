@@ -12,6 +12,7 @@
 #include "console/process.h"
 #include "console/video.h"
 #include "format/attributes.h"
+#include "format/escapes.h"
 #include "format/layout.h"
 #include "menus/menu_box.h"
 #include "output/index.h"
@@ -62,6 +63,7 @@ void resetProgramState(uint8_t adapterMode, bool mouse) {
   resetAllocationBudget();
   resetCollectionEvents();
   // format
+  resetFormatPaths();
   resetLayoutState();
   resetAttributeTable();
   // screen

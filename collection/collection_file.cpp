@@ -72,25 +72,81 @@ void blockMasks(const unsigned char* p, const char* a, const char* b,
 }
 #endif
 
-// Bit k set where p[k] is a line feed, for the 64 bytes from p.
+// Blocks looked at together: the masks of the blocks after the one a line
+// needs are found in the same pass.
+constexpr size_t BlocksAtOnce = 16;
+
+// For `blocks` blocks of 64 bytes from p: bit k of lineFeeds[b] set where
+// p[64 * b + k] is a line feed, and, with marks, bit k of marked[b] where it
+// is a marked byte (for a doubled byte this looks at the byte after it, up
+// to p[64 * blocks]).
 #if defined(__SSE2__)
-uint64_t lineFeedMask(const unsigned char* p) {
+void blockMasks(const unsigned char* p, size_t blocks, const ByteMarks* marks,
+                uint64_t* lineFeeds, uint64_t* marked) {
+  auto load = [](const unsigned char* q) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  };
   const __m128i lineFeed = _mm_set1_epi8('\n');
-  uint64_t mask = 0;
-  for (int k = 0; k < 4; ++k) {
-    const __m128i x =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    mask |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lineFeed))))
+  if (marks == nullptr) {
+    for (size_t b = 0; b < blocks; ++b, p += 64) {
+      uint64_t feeds = 0;
+      for (int k = 0; k < 4; ++k) {
+        const __m128i x = load(p + 16 * k);
+        feeds |=
+            uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lineFeed))))
             << (16 * k);
+      }
+      lineFeeds[b] = feeds;
+      marked[b] = 0;
+    }
+    return;
   }
-  return mask;
+  const __m128i top = _mm_set1_epi8(char(marks->below - 1));
+  const __m128i single0 = _mm_set1_epi8(marks->single[0]);
+  const __m128i single1 = _mm_set1_epi8(marks->single[1]);
+  const __m128i doubled0 = _mm_set1_epi8(marks->doubled[0]);
+  const __m128i doubled1 = _mm_set1_epi8(marks->doubled[1]);
+  const __m128i doubled2 = _mm_set1_epi8(marks->doubled[2]);
+  for (size_t b = 0; b < blocks; ++b, p += 64) {
+    uint64_t feeds = 0, hits = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = load(p + 16 * k);
+      const __m128i next = load(p + 16 * k + 1);
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, top), x);
+      const __m128i single =
+          _mm_or_si128(_mm_cmpeq_epi8(x, single0), _mm_cmpeq_epi8(x, single1));
+      const __m128i pairable =
+          _mm_or_si128(_mm_cmpeq_epi8(x, doubled0),
+                       _mm_or_si128(_mm_cmpeq_epi8(x, doubled1),
+                                    _mm_cmpeq_epi8(x, doubled2)));
+      const __m128i hit =
+          _mm_or_si128(_mm_or_si128(low, single),
+                       _mm_and_si128(pairable, _mm_cmpeq_epi8(x, next)));
+      feeds |=
+          uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lineFeed))))
+          << (16 * k);
+      hits |= uint64_t(unsigned(_mm_movemask_epi8(hit))) << (16 * k);
+    }
+    lineFeeds[b] = feeds;
+    marked[b] = hits;
+  }
 }
 #else
-uint64_t lineFeedMask(const unsigned char* p) {
-  uint64_t mask = 0;
-  for (int k = 0; k < 64; ++k)
-    if (p[k] == '\n') mask |= uint64_t{1} << k;
-  return mask;
+void blockMasks(const unsigned char* p, size_t blocks, const ByteMarks* marks,
+                uint64_t* lineFeeds, uint64_t* marked) {
+  for (size_t b = 0; b < blocks; ++b, p += 64) {
+    lineFeeds[b] = marked[b] = 0;
+    for (int k = 0; k < 64; ++k) {
+      const uint64_t bit = uint64_t{1} << k;
+      if (p[k] == '\n') lineFeeds[b] |= bit;
+      if (marks == nullptr) continue;
+      const char c = char(p[k]);
+      bool hit =
+          p[k] < marks->below || c == marks->single[0] || c == marks->single[1];
+      for (char d : marks->doubled) hit = hit || (c == d && p[k + 1] == p[k]);
+      if (hit) marked[b] |= bit;
+    }
+  }
 }
 #endif
 
@@ -129,6 +185,8 @@ bool LineReader::open(const char* path) {
 void LineReader::close() {
   if (fd >= 0) ::close(fd);
   delete[] window;
+  delete[] lineFeeds;
+  delete[] blockMarks;
   *this = LineReader();
 }
 
@@ -159,20 +217,41 @@ bool LineReader::fill(int64_t from) {
   return true;
 }
 
-size_t LineReader::findLineFeed(size_t from, size_t end) {
+void LineReader::lookAtBlock(size_t at) {
+  if (lineFeeds == nullptr) {
+    const size_t blocks = windowCapacity / 64 + 2;
+    lineFeeds = new uint64_t[blocks];
+    blockMarks = new uint64_t[blocks];
+  }
+  if (blocksRead != fileReads || blocksMarked != marks) {
+    blocksReady = 0;
+    blocksRead = fileReads;
+    blocksMarked = marks;
+  }
+  // The blocks up to `at`, and a few after it that hold bytes of the
+  // window.
+  size_t last = at + BlocksAtOnce;
+  const size_t held = (windowLength + 63) / 64;
+  if (last > held) last = held > at ? held : at + 1;
+  blockMasks(window + 64 * blocksReady, last - blocksReady, marks,
+             lineFeeds + blocksReady, blockMarks + blocksReady);
+  blocksReady = last;
+}
+
+size_t LineReader::findLineFeed(size_t from, size_t end, bool& marked) {
   while (from < end) {
-    const size_t block = from & ~size_t{63};
-    if (block != lineFeedBlock || lineFeedReads != fileReads) {
-      lineFeeds = lineFeedMask(window + block);
-      lineFeedBlock = block;
-      lineFeedReads = fileReads;
-    }
-    const uint64_t ahead = lineFeeds >> (from - block);
-    if (ahead != 0) {
-      const size_t at = from + size_t(std::countr_zero(ahead));
-      return at < end ? at : end;
-    }
-    from = block + 64;
+    const size_t at = from / 64;
+    if (at >= blocksReady || blocksRead != fileReads || blocksMarked != marks)
+      lookAtBlock(at);
+    const size_t skip = from % 64;
+    const uint64_t ahead = lineFeeds[at] >> skip;
+    const size_t last =
+        ahead != 0 ? from + size_t(std::countr_zero(ahead)) : 64 * at + 63;
+    const size_t stop = last < end ? last : end - 1;
+    const uint64_t within = (uint64_t{2} << (stop - from)) - 1;
+    if ((blockMarks[at] >> skip) & within) marked = true;
+    if (ahead != 0 && last < end) return last;
+    from = 64 * at + 64;
   }
   return end;
 }
@@ -185,10 +264,12 @@ LineView LineReader::nextLineAnyhow(size_t limit) {
   // Most lines lie inside the window and are handed out where they are.
   const size_t from = position;
   size_t end = windowLength - from > limit ? from + limit : windowLength;
-  size_t at = findLineFeed(from, end);
+  bool marked = marks == nullptr;
+  size_t at = findLineFeed(from, end, marked);
   if (at < end || end - from == limit) {
     position = at < end ? at + 1 : end;
-    return {reinterpret_cast<const char*>(window) + from, position - from};
+    return {reinterpret_cast<const char*>(window) + from, position - from,
+            marked};
   }
   // The line goes on past the window's end: put it together in carry.
   size_t n = 0;
@@ -200,9 +281,11 @@ LineView LineReader::nextLineAnyhow(size_t limit) {
     if (at < end || n == limit) break;
     if (!fill(windowStart + int64_t(windowLength))) break;
     end = windowLength > limit - n ? limit - n : windowLength;
-    at = findLineFeed(0, end);
+    at = findLineFeed(0, end, marked);
   }
-  return {reinterpret_cast<const char*>(carry), n};
+  // A doubled byte across the window's end is not seen: such a line counts
+  // as marked.
+  return {reinterpret_cast<const char*>(carry), n, true};
 }
 
 size_t LineReader::readLine(char* dest, size_t capacity) {
@@ -211,7 +294,8 @@ size_t LineReader::readLine(char* dest, size_t capacity) {
   size_t n = 0;
   // A destination larger than a line buffer takes several views.
   while (n < room) {
-    const size_t piece = room - n < LineBufferSize ? room - n : LineBufferSize - 1;
+    const size_t piece =
+        room - n < LineBufferSize ? room - n : LineBufferSize - 1;
     const LineView line = nextLine(piece);
     if (line.length == 0) break;
     std::memcpy(dest + n, line.text, line.length);

@@ -27,10 +27,21 @@ inline constexpr size_t LineViewSlack = 64;
 // until the next line is taken that crosses the window's end.  length counts
 // every byte of the line as read, its line feed and any NUL bytes included;
 // 0 at end of file.  Not NUL-terminated; LineViewSlack bytes after it can be
-// read.
+// read.  marked is false only when the reader marks bytes (LineReader::marks)
+// and none of the line's bytes is marked.
 struct LineView {
   const char* text = nullptr;
   size_t length = 0;
+  bool marked = true;
+};
+
+// Bytes a reader can mark while it looks for line ends, so that every line
+// it hands out tells whether it holds any: each byte below `below`, the two
+// bytes of `single`, and a byte of `doubled` followed by the same byte.
+struct ByteMarks {
+  unsigned char below;
+  char single[2];
+  char doubled[3];
 };
 
 // Plain data without a destructor: assigning one reader to another hands
@@ -50,12 +61,17 @@ struct LineReader {
   // Called at each read of the file, before it (tests look at the screen as
   // it stands when a given part of the file has been used).
   void (*fillHook)(const LineReader& reader) = nullptr;
-  // The line feeds of one 64-byte block of the window, found together for
-  // the lines that end in it: bit k stands for window[lineFeedBlock + k].
-  // Valid while fileReads is lineFeedReads.
-  size_t lineFeedBlock = 0;
-  uint64_t lineFeeds = 0;
-  size_t lineFeedReads = SIZE_MAX;
+  // The bytes to mark, or none.
+  const ByteMarks* marks = nullptr;
+  // The line feeds and the marked bytes of the window's 64-byte blocks,
+  // found block by block as lines are taken from them: bit k of block b
+  // stands for window[64 * b + k].  The first blocksReady blocks are
+  // known, while fileReads is blocksRead and marks is blocksMarked.
+  uint64_t* lineFeeds = nullptr;  // windowCapacity / 64 + 1 blocks each
+  uint64_t* blockMarks = nullptr;
+  size_t blocksReady = 0;
+  size_t blocksRead = SIZE_MAX;
+  const ByteMarks* blocksMarked = nullptr;
   // A line that crosses the window's end, put together.
   unsigned char carry[LineBufferSize + LineViewSlack] = {};
 
@@ -66,18 +82,30 @@ struct LineReader {
   // The next line, up to and including its line feed, at most `limit` bytes
   // (1 to LineBufferSize - 1), as a view; length 0 at end of file.
   LineView nextLine(size_t limit = LineBufferSize - 1) {
-    // The usual line: its line feed in the block looked at last.
-    const size_t from = position;
-    const size_t block = from & ~size_t{63};
-    if (block == lineFeedBlock && lineFeedReads == fileReads &&
-        from < windowLength && limit < LineBufferSize) {
-      const uint64_t ahead = lineFeeds >> (from - block);
-      if (ahead != 0) {
-        const size_t at = from + size_t(std::countr_zero(ahead));
-        if (at < windowLength && at - from < limit) {
-          position = at + 1;
-          return {reinterpret_cast<const char*>(window) + from, at + 1 - from};
+    // The usual line: inside the window, in blocks already looked at.
+    if (blocksRead == fileReads && blocksMarked == marks &&
+        limit < LineBufferSize) {
+      const size_t from = position;
+      const size_t stop =
+          windowLength - from > limit ? from + limit : windowLength;
+      size_t at = from / 64;
+      size_t skip = from % 64;
+      uint64_t marked = 0;
+      while (at < blocksReady && 64 * at < stop) {
+        const uint64_t ahead = lineFeeds[at] >> skip;
+        const uint64_t hits = blockMarks[at] >> skip;
+        if (ahead != 0) {
+          const size_t last = size_t(std::countr_zero(ahead));
+          const size_t end = 64 * at + skip + last;
+          if (end >= stop) break;
+          marked |= hits & ((uint64_t{2} << last) - 1);
+          position = end + 1;
+          return {reinterpret_cast<const char*>(window) + from, end + 1 - from,
+                  marks == nullptr || marked != 0};
         }
+        marked |= hits;
+        ++at;
+        skip = 0;
       }
     }
     return nextLineAnyhow(limit);
@@ -118,8 +146,11 @@ struct LineReader {
   // window to the first that begins with a or b: true when found, false
   // near the end of the window, with the position at a line start.
   bool skipInWindow(size_t piece, const char* a, const char* b);
-  // The window index of the first line feed in [from, end), or end.
-  size_t findLineFeed(size_t from, size_t end);
+  // The window index of the first line feed in [from, end), or end; marked
+  // is set when a byte from `from` up to it (or to end) is marked.
+  size_t findLineFeed(size_t from, size_t end, bool& marked);
+  // Makes block `at` of the window known.
+  void lookAtBlock(size_t at);
 };
 
 // The open collection and its name as given (shown by the list and printed

@@ -21,6 +21,10 @@
 #include <emmintrin.h>
 #endif
 
+FormatPathsState FormatPaths;
+
+void resetFormatPaths() { FormatPaths = FormatPathsState{}; }
+
 namespace {
 
 struct FixedEscape {
@@ -285,9 +289,8 @@ LineKind lineKindOfMarked(const unsigned char* p, size_t length) {
     // are made zero, which pairs with no byte a rule looks at.
     if (left <= 16) next = _mm_and_si128(next, keepFirst(left - 1));
     const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(4)), x);
-    const __m128i quotePair =
-        _mm_and_si128(_mm_or_si128(same(x, '\''), same(x, '`')),
-                      _mm_cmpeq_epi8(x, next));
+    const __m128i quotePair = _mm_and_si128(
+        _mm_or_si128(same(x, '\''), same(x, '`')), _mm_cmpeq_epi8(x, next));
     const __m128i blankPair = _mm_and_si128(
         same(x, ' '), _mm_or_si128(same(next, ' '), same(next, '\t')));
     unsigned escapes = unsigned(_mm_movemask_epi8(
@@ -318,10 +321,10 @@ LineKind lineKind(const char* text, size_t length) {
     const __m128i always =
         _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')),
                                        _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))));
-    const __m128i pairable = _mm_or_si128(
-        _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')),
-        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
-                     _mm_cmpeq_epi8(x, _mm_set1_epi8('`'))));
+    const __m128i pairable =
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')),
+                                  _mm_cmpeq_epi8(x, _mm_set1_epi8('`'))));
     const __m128i pairs = _mm_and_si128(pairable, _mm_cmpeq_epi8(x, next));
     unsigned bits = unsigned(_mm_movemask_epi8(_mm_or_si128(always, pairs)));
     if (length - i < 16) bits &= (1u << (length - i)) - 1;
@@ -339,8 +342,8 @@ LineKind lineKindByBytes(const unsigned char* p, size_t length) {
     const bool paired = i + 1 < length && p[i + 1] == c;
     if (c <= 4 || c == '\\' || ((c == '\'' || c == '`') && paired))
       return LineKind::Escapes;
-    if (c == '\t' || (c == ' ' && i + 1 < length &&
-                      (p[i + 1] == ' ' || p[i + 1] == '\t')))
+    if (c == '\t' ||
+        (c == ' ' && i + 1 < length && (p[i + 1] == ' ' || p[i + 1] == '\t')))
       blanks = true;
   }
   return blanks ? LineKind::Blanks : LineKind::Plain;
@@ -348,8 +351,7 @@ LineKind lineKindByBytes(const unsigned char* p, size_t length) {
 }  // namespace
 
 LineKind lineKind(const char* text, size_t length) {
-  return lineKindByBytes(reinterpret_cast<const unsigned char*>(text),
-                         length);
+  return lineKindByBytes(reinterpret_cast<const unsigned char*>(text), length);
 }
 #endif
 
@@ -446,21 +448,13 @@ void markForMeasure(char* text) {
   }
 }
 
-int16_t measureLine(char* line, int16_t count, uint8_t& fontFlags) {
-  size_t measured = 0;
-  return measureLineOfLength(line, std::strlen(line), count, fontFlags,
-                             measured);
-}
-
-int16_t measureLineOfLength(char* line, size_t length, int16_t count,
-                            uint8_t& fontFlags, size_t& measured,
-                            MeasuredColumns* columns) {
-  if (columns) count = 255;
-  if (columns == nullptr && isPlainText(line, length)) {
-    // One column per byte and no font change.
-    measured = length;
-    return int16_t(length < size_t(count) ? length : size_t(count));
-  }
+namespace {
+// measureLine step by step: mark for measuring, mark the fixed escapes in
+// one left-to-right pass, then the font escapes, then count and drop the
+// markers.
+int16_t measureByRules(char* line, size_t length, int16_t count,
+                       uint8_t& fontFlags, size_t& measured,
+                       MeasuredColumns* columns) {
   markForMeasure(line);
   char* const end = line + length;
   if (std::memchr(line, '\\', length) != nullptr) {
@@ -520,6 +514,212 @@ int16_t measureLineOfLength(char* line, size_t length, int16_t count,
   return int16_t(counted);
 }
 
+// Masks of the bytes the rules look at, over a line of at most 256 bytes.
+struct RuleMasks {
+  TextMask blank = {}, tab = {}, apostrophe = {}, grave = {}, backslash = {},
+           eff = {}, marker = {};
+};
+
+void findRuleMasks(const unsigned char* p, size_t length, RuleMasks& m) {
+#if defined(__SSE2__)
+  for (size_t i = 0; i < length; i += 16) {
+    const __m128i x = load16(p + i);
+    auto bits = [x](char c) {
+      return uint64_t(
+          unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(c)))));
+    };
+    const __m128i less = _mm_sub_epi8(x, _mm_set1_epi8(1));
+    uint64_t marker = unsigned(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(3)), less)));
+    uint64_t tab = bits('\t'), blank = bits(' ') | tab;
+    uint64_t apostrophe = bits('\''), grave = bits('`');
+    uint64_t backslash = bits('\\'), eff = bits('f');
+    if (length - i < 16) {
+      const uint64_t inside = (uint64_t{1} << (length - i)) - 1;
+      marker &= inside, tab &= inside, blank &= inside;
+      apostrophe &= inside, grave &= inside, backslash &= inside;
+      eff &= inside;
+    }
+    const size_t k = i / 64, shift = i % 64;
+    m.marker[k] |= marker << shift;
+    m.tab[k] |= tab << shift;
+    m.blank[k] |= blank << shift;
+    m.apostrophe[k] |= apostrophe << shift;
+    m.grave[k] |= grave << shift;
+    m.backslash[k] |= backslash << shift;
+    m.eff[k] |= eff << shift;
+  }
+#else
+  for (size_t i = 0; i < length; ++i) {
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    const size_t k = i / 64;
+    const unsigned char c = p[i];
+    if (c >= 1 && c <= 4) m.marker[k] |= bit;
+    if (c == '\t') m.tab[k] |= bit;
+    if (c == '\t' || c == ' ') m.blank[k] |= bit;
+    if (c == '\'') m.apostrophe[k] |= bit;
+    if (c == '`') m.grave[k] |= bit;
+    if (c == '\\') m.backslash[k] |= bit;
+    if (c == 'f') m.eff[k] |= bit;
+  }
+#endif
+}
+
+inline bool testBit(const TextMask mask, size_t i) {
+  return (mask[i / 64] >> (i % 64)) & 1;
+}
+inline void setBit(TextMask mask, size_t i) {
+  mask[i / 64] |= uint64_t{1} << (i % 64);
+}
+// mask shifted down by n (1 or 2) bits: bit i is bit i + n of mask.
+inline uint64_t after(const TextMask mask, size_t k, unsigned n) {
+  return (mask[k] >> n) | (k < 3 ? mask[k + 1] << (64 - n) : 0);
+}
+
+// Calls visit(i) for every set bit of mask in order.
+template <typename Visit>
+inline void forEachBit(const TextMask mask, Visit visit) {
+  for (size_t k = 0; k < 4; ++k) {
+    for (uint64_t bits = mask[k]; bits != 0; bits &= bits - 1)
+      visit(64 * k + size_t(std::countr_zero(bits)));
+  }
+}
+
+// Pairs of a quote character, left to right: the second of each becomes a
+// SkipMarker.
+void markQuotePairs(char* line, TextMask quotes, TextMask markers) {
+  for (size_t k = 0; k < 4; ++k) {
+    while (quotes[k] != 0) {
+      const size_t i = 64 * k + size_t(std::countr_zero(quotes[k]));
+      quotes[k] &= quotes[k] - 1;
+      if (testBit(quotes, i + 1)) {
+        line[i + 1] = SkipMarker;
+        setBit(markers, i + 1);
+        quotes[(i + 1) / 64] &= ~(uint64_t{1} << ((i + 1) % 64));
+      }
+    }
+  }
+}
+
+// Marks the fixed escape at line[i] (a backslash) as markEscapeAt does,
+// recording the markers it makes; returns the index after it, or i + 1.
+size_t markFixedEscape(char* line, size_t i, size_t length, TextMask markers) {
+  char* const p = line + i;
+  const char* const end = line + length;
+  char* const next = markEscapeAt(line, p, end);
+  if (next == p + 1) return i + 1;
+  for (size_t j = i; j < size_t(next - line); ++j) {
+    if (line[j] == SkipMarker) setBit(markers, j);
+  }
+  return size_t(next - line);
+}
+
+// measureLineOfLength for a line of at most 256 bytes, by the masks of
+// the bytes the rules look at: the rules are applied where those bytes
+// are, and the text between them is moved as it is.
+int16_t measureByMasks(char* line, size_t length, int16_t count,
+                       uint8_t& fontFlags, size_t& measured,
+                       MeasuredColumns* columns) {
+  RuleMasks m;
+  findRuleMasks(reinterpret_cast<const unsigned char*>(line), length, m);
+  TextMask& markers = m.marker;
+  // Marking for measuring: the first of two blanks or tabs is skipped, a
+  // tab that stays is a blank, and the second of two apostrophes or grave
+  // accents is skipped.
+  for (size_t k = 0; k < 4; ++k) {
+    const uint64_t skipped = m.blank[k] & after(m.blank, k, 1);
+    markers[k] |= skipped;
+    for (uint64_t bits = skipped | m.tab[k]; bits != 0; bits &= bits - 1) {
+      const size_t i = 64 * k + size_t(std::countr_zero(bits));
+      line[i] = (skipped >> (i % 64) & 1) ? SkipMarker : ' ';
+    }
+  }
+  markQuotePairs(line, m.apostrophe, markers);
+  markQuotePairs(line, m.grave, markers);
+  // The fixed escapes, left to right; then the font escapes: a backslash
+  // before "f" is never part of a fixed escape, and after one that is not
+  // followed by a font letter the walk goes on three bytes later.
+  size_t resume = 0;
+  forEachBit(m.backslash, [&](size_t i) {
+    if (i >= resume) resume = markFixedEscape(line, i, length, markers);
+  });
+  resume = 0;
+  for (size_t k = 0; k < 4; ++k) {
+    for (uint64_t bits = m.backslash[k] & after(m.eff, k, 1); bits != 0;
+         bits &= bits - 1) {
+      const size_t i = 64 * k + size_t(std::countr_zero(bits));
+      if (i < resume) continue;
+      const char marker = i + 2 < length ? fontMarker(line[i + 2]) : 0;
+      if (marker != 0) {
+        line[i] = marker;
+        line[i + 1] = line[i + 2] = SkipMarker;
+        setBit(markers, i);
+        setBit(markers, i + 1);
+        setBit(markers, i + 2);
+      }
+      resume = i + 3;
+    }
+  }
+  // Counting and dropping the markers: the visible text between them is
+  // moved down; the font markers count up to the count-th visible
+  // character.
+  uint8_t flags = fontFlags;
+  size_t visible = 0, w = 0, from = 0;
+  size_t counted = SIZE_MAX;
+  const size_t wanted = count < 0 ? 0 : size_t(count);
+  auto moveVisible = [&](size_t to) {
+    const size_t n = to - from;
+    if (counted == SIZE_MAX && visible + n >= wanted)
+      counted = from + (wanted - visible);
+    copyVisible(line, from, n, line, w, columns, flags);
+    w += n;
+    visible += n;
+  };
+  forEachBit(markers, [&](size_t at) {
+    moveVisible(at);
+    if (counted == SIZE_MAX) {
+      const char c = line[at];
+      if (c == RomanMarker) {
+        flags = 0;
+      } else if (c == BoldMarker) {
+        flags |= 2;
+      } else if (c == ItalicMarker) {
+        flags |= 4;
+      }
+    }
+    from = at + 1;
+  });
+  moveVisible(length);
+  if (counted == SIZE_MAX) counted = length;
+  line[w] = '\0';
+  fontFlags = flags;
+  measured = w;
+  return int16_t(counted);
+}
+}  // namespace
+
+int16_t measureLineOfLength(char* line, size_t length, int16_t count,
+                            uint8_t& fontFlags, size_t& measured,
+                            MeasuredColumns* columns) {
+  if (columns) count = 255;
+  if (!FormatPaths.fast)
+    return measureByRules(line, length, count, fontFlags, measured, columns);
+  if (columns == nullptr && isPlainText(line, length)) {
+    // One column per byte and no font change.
+    measured = length;
+    return int16_t(length < size_t(count) ? length : size_t(count));
+  }
+  if (length <= 256)
+    return measureByMasks(line, length, count, fontFlags, measured, columns);
+  return measureByRules(line, length, count, fontFlags, measured, nullptr);
+}
+
+int16_t measureLine(char* line, int16_t count, uint8_t& fontFlags) {
+  size_t measured = 0;
+  return measureByRules(line, std::strlen(line), count, fontFlags, measured,
+                        nullptr);
+}
+
 void dropMarkers(char* text) { dropMarkersIn(text); }
 
 void normaliseForSearch(char* text) {
@@ -528,8 +728,9 @@ void normaliseForSearch(char* text) {
   dropMarkersIn(text);
 }
 
-void translateEscapes(std::string& text, OutputStyle style) {
-  if (isPlainText(text.c_str(), text.size())) return;
+namespace {
+// translateEscapes step by step, each step over the whole text.
+void translateByRules(std::string& text, OutputStyle style) {
   // Steps 1-4 never lengthen the text, so they run in place.
   size_t out = 0;
   const size_t n = text.size();
@@ -582,6 +783,79 @@ void translateEscapes(std::string& text, OutputStyle style) {
       }
     }
     s[w++] = s[r++];
+  }
+  text.resize(w);
+
+  size_t p = text.find("\\f");
+  if (p == std::string::npos) return;
+  std::string result;
+  result.reserve(text.size() + 16);
+  size_t copied = 0;
+  while (p != std::string::npos) {
+    int kind = p + 2 < text.size() ? fontKind(text[p + 2]) : -1;
+    if (kind >= 0) {
+      result.append(text, copied, p - copied);
+      result += attributeSequence(kind, style);
+      copied = p + 3;
+      p = text.find("\\f", copied);
+    } else {
+      p = text.find("\\f", std::min(p + 3, text.size()));
+    }
+  }
+  result.append(text, copied, std::string::npos);
+  text.swap(result);
+}
+}  // namespace
+
+void translateEscapes(std::string& text, OutputStyle style) {
+  if (!FormatPaths.fast) return translateByRules(text, style);
+  if (isPlainText(text.c_str(), text.size())) return;
+  // Steps 1-4 in one pass, in place (they never lengthen the text): tabs
+  // become blanks, the first of two blanks goes, two apostrophes or two
+  // grave accents become a double quote, and the fixed escapes are
+  // replaced, their output not looked at again.  None of the escapes holds
+  // a blank, tab or quote, so the first three steps never touch one and
+  // the escapes are found in the raw text.
+  const size_t n = text.size();
+  char* s = text.data();
+  size_t w = 0;
+  for (size_t r = 0; r < n;) {
+    const char c = s[r];
+    if (ByteClasses[static_cast<unsigned char>(c)] == 0) {
+      s[w++] = c;
+      ++r;
+      continue;
+    }
+    if (c == ' ' || c == '\t') {
+      if (r + 1 < n && (s[r + 1] == ' ' || s[r + 1] == '\t')) {
+        ++r;
+        continue;
+      }
+      s[w++] = ' ';
+      ++r;
+      continue;
+    }
+    if ((c == '\'' || c == '`') && r + 1 < n && s[r + 1] == c) {
+      s[w++] = '"';
+      r += 2;
+      continue;
+    }
+    if (c == '\\') {
+      const FixedEscape* hit = fixedEscapeAt(s + r, n - r);
+      if (hit != nullptr) {
+        std::string_view output = hit->output;
+        if (hit->source == "\\(34" && w > 0 && isDigit(s[w - 1])) {
+          output = " 3/4";
+        }
+        // The output is never longer than the source, so w stays <= r.
+        std::memmove(s + w, output.data(), output.size());
+        w += output.size();
+        r += hit->source.size();
+        continue;
+      }
+    }
+    s[w++] = c;
+    ++r;
   }
   text.resize(w);
 

@@ -9,6 +9,17 @@
 #include "collection/collection_file.h"
 #include "format/attributes.h"
 
+// Whether the formatting takes its fast paths: lines used where the reader
+// holds them, work skipped where no escape rule applies, the masks of the
+// bytes the rules look at, rows of a batch output rendered from the lines
+// the layout read.  Without them every line goes the general way, every
+// rule applied step by step, which the tests compare the fast paths with.
+struct FormatPathsState {
+  bool fast = true;
+};
+extern FormatPathsState FormatPaths;
+void resetFormatPaths();
+
 inline constexpr char SkipMarker = 0x01;
 inline constexpr char RomanMarker = 0x02;
 inline constexpr char BoldMarker = 0x03;
@@ -23,9 +34,9 @@ bool isPlainText(const char* text, size_t length);
 // What the escape rules do to a line, decided once when it is read and kept
 // with it.
 enum class LineKind : uint8_t {
-  Plain,   // nothing: the raw, measured and output forms are the same
-  Blanks,  // only tabs and runs of blanks: each becomes one blank in both
-           // views, and no font changes
+  Plain,    // nothing: the raw, measured and output forms are the same
+  Blanks,   // only tabs and runs of blanks: each becomes one blank in both
+            // views, and no font changes
   Escapes,  // anything else (a backslash, a byte 0x00-0x04, a doubled
             // apostrophe or grave accent): the general rules
 };
@@ -33,6 +44,13 @@ enum class LineKind : uint8_t {
 // pair needs both of its bytes inside).  Reads up to 16 bytes past the end
 // (a LineView's slack).  A NUL inside makes the kind Escapes.
 LineKind lineKind(const char* text, size_t length);
+// The bytes the reader marks for the formatting: those that make a line's
+// kind anything but Plain.  A line without a marked byte is Plain.
+inline constexpr ByteMarks EscapeBytes{5, {'\\', '\t'}, {' ', '\'', '`'}};
+// The kind of a line as read, the first length bytes of its text.
+inline LineKind lineKind(const LineView& line, size_t length) {
+  return line.marked ? lineKind(line.text, length) : LineKind::Plain;
+}
 
 // Where the visible characters of a measured line lie in the raw line: for
 // visible character v, end[v] is the raw byte index just after it and

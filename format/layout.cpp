@@ -73,11 +73,9 @@ int32_t blankRowCount(std::string_view field) {
 // reader's window, and used only while the window still holds what was read
 // (so reading it again would give the same bytes).
 struct GivenBackLine {
-  int32_t start = -1;  // file offset of the line; -1: none
-  int32_t end = 0;     // file offset after it
+  int32_t start = -1;          // file offset of the line; -1: none
   const char* text = nullptr;  // trimmed, not measured
-  size_t length = 0;
-  int16_t code = 0;
+  size_t reads = 0;            // CollectionFile.fileReads when it was read
   SourceLine source;
 };
 
@@ -104,14 +102,28 @@ struct Gatherer {
   MeasuredColumns columns;  // of the text line measured last
   GivenBackLine givenBack;
   uint8_t ratingSection = 0;
-  // The lines read for the row being gathered, for a batch output; a row
-  // of more lines than this is read again when it is rendered.
+  // The lines read for the row being gathered, for a batch output, while
+  // the reader still holds them: all were read while fileReads was
+  // sourcesReads.  A row of more lines than this is read again when it is
+  // rendered.
   bool keepSources;
   static constexpr size_t MaxSources = 64;
   SourceLine sources[MaxSources];
   size_t sourceCount = 0;
+  size_t sourcesReads = 0;
+  bool sourcesHeld = true;
   void keep(const SourceLine& source) {
-    if (keepSources && sourceCount < MaxSources) sources[sourceCount++] = source;
+    if (!keepSources) return;
+    if (sourceCount == 0) {
+      sourcesReads = CollectionFile.fileReads;
+      sourcesHeld = true;
+    } else if (sourcesReads != CollectionFile.fileReads) {
+      sourcesHeld = false;
+    }
+    if (sourceCount < MaxSources) sources[sourceCount++] = source;
+  }
+  bool sourcesStillHeld() const {
+    return sourcesHeld && sourcesReads == CollectionFile.fileReads;
   }
   // The line measured last (the ".RH" line when a header row ends).
   const char* lastText = nullptr;
@@ -122,10 +134,11 @@ struct Gatherer {
 
 // The line a rule looks at.
 struct LineAt {
-  int32_t start;    // its file offset
-  int16_t code;     // its MacroCode
-  LineKind kind;    // what the escape rules do to it
-  const char* raw;  // the line as read (for the bytes of a cut)
+  int32_t start;     // its file offset
+  int16_t code;      // its MacroCode
+  LineKind kind;     // what the escape rules do to it
+  const char* raw;   // the line as read (for the bytes of a cut)
+  size_t length;     // of its text as read (up to a NUL, end trimmed)
   const char* text;  // its measured form
   size_t measured;   // length of the measured form
 };
@@ -197,6 +210,28 @@ uint8_t findSplit(const Gatherer& g, const LineAt& at, int32_t width) {
   return WholeLine;
 }
 
+// findSplit the general way: each blank tried, from column 80 back, is
+// turned into a raw byte index by measuring the raw line again up to it.
+uint8_t findSplitByMeasuring(const LineAt& at, int32_t width) {
+  const int32_t length = int32_t(at.measured);
+  const int32_t before = width - length;
+  const uint8_t flagsAfterLine = LayoutState.fontFlags;
+  char raw[LineBufferSize + LineViewSlack];
+  for (int32_t k = RowWidth - before; k >= 0; --k) {
+    if (k >= length || at.text[k] != ' ') continue;
+    std::memcpy(raw, at.raw, at.length);
+    raw[at.length] = '\0';
+    LayoutState.fontFlags = LayoutState.lineStartFlags;
+    const int16_t j = measureLine(raw, int16_t(k + 1), LayoutState.fontFlags);
+    if (at.raw[j - 1] == ' ' || at.raw[j - 1] == '\t') {
+      CollectionFile.seek(at.start + j);
+      return uint8_t(j);
+    }
+  }
+  LayoutState.fontFlags = flagsAfterLine;
+  return WholeLine;
+}
+
 // Joining a line to the row: its text starts at the indent on an empty
 // row, else after one blank.
 void join(GatheredRow& row) {
@@ -228,7 +263,8 @@ Step textRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
   row.width += int32_t(at.measured);
   if (row.width > RowWidth) {
     row.splitColumn =
-        at.kind == LineKind::Plain
+        !FormatPaths.fast ? findSplitByMeasuring(at, row.width)
+        : at.kind == LineKind::Plain
             ? findPlainSplit(at.text, at.measured, at.start, row.width)
             : findSplit(g, at, row.width);
     if (row.splitColumn == WholeLine && row.lineCount > 1)
@@ -332,8 +368,7 @@ Step stepRule(Gatherer&, GatheredRow& row, const LineAt&) {
 // it.
 Step blankRowsRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
   row.fileOffset = CollectionFile.tell();
-  addBlankRows(g.table, row.fileOffset,
-               blankRowCount(LineFields(at).field[1]));
+  addBlankRows(g.table, row.fileOffset, blankRowCount(LineFields(at).field[1]));
   row.lineCount -= 1;
   return Step::Next;
 }
@@ -390,6 +425,7 @@ static_assert(std::size(Rules) == 24);
 // Reads source lines from the present file position until one row is
 // complete.
 GatheredRow gatherDisplayLine(Gatherer& g) {
+  const bool fast = FormatPaths.fast;
   GatheredRow row;
   row.fileOffset = CollectionFile.tell();
   g.sourceCount = 0;
@@ -397,15 +433,13 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
     const int32_t lineStart = CollectionFile.tell();
     const char* text;
     size_t length;
-    int16_t code;
     SourceLine source;
-    if (g.givenBack.start >= 0 && g.givenBack.start == lineStart &&
-        g.givenBack.source.reads == CollectionFile.fileReads) {
-      CollectionFile.seek(g.givenBack.end);
-      text = g.givenBack.text;
-      length = g.givenBack.length;
-      code = g.givenBack.code;
+    if (fast && g.givenBack.start >= 0 && g.givenBack.start == lineStart &&
+        g.givenBack.reads == CollectionFile.fileReads) {
       source = g.givenBack.source;
+      CollectionFile.seek(source.end());
+      text = g.givenBack.text;
+      length = source.length;
       g.givenBack.start = -1;
       g.keep(source);
     } else {
@@ -415,21 +449,45 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
         if (row.lineCount > 0) row.splitColumn = WholeLine;
         return row;
       }
-      // One look at each line tells whether any escape rule applies to it;
-      // most lines are then used where the reader has them.
       text = view.text;
       length = trimmedLength(view.text, view.length);
-      LineKind kind = lineKind(view.text, length);
+      if (fast && !view.marked && length > 0 && text[0] != '.') {
+        // The usual line: text to which no escape rule applies, its own
+        // measured form.  The text rule, without the general steps.
+        g.keep(SourceLine{text, lineStart, uint8_t(view.length),
+                          uint8_t(length), LineKind::Plain, Macro::Text});
+        ++row.lineCount;
+        LayoutState.lineStartFlags = LayoutState.fontFlags;
+        if (row.code == -1) row.code = Macro::Text;
+        if (row.width != 0 && LayoutState.fillMode == 0) {
+          pushBackLine(lineStart, row);
+          return row;
+        }
+        join(row);
+        row.width += int32_t(length);
+        if (row.width > RowWidth) {
+          row.splitColumn = findPlainSplit(text, length, lineStart, row.width);
+          if (row.splitColumn == WholeLine && row.lineCount > 1)
+            pushBackLine(lineStart, row);
+          return row;
+        }
+        if (row.width >= RowWidth - 1) row.splitColumn = WholeLine;
+        if (row.width >= RowWidth - 1) return row;
+        continue;
+      }
+      // Which escape rules apply, and the text of a line that needs the
+      // general ones, copied out of the reader (its text ends at a NUL).
+      LineKind kind = fast ? lineKind(view, length) : LineKind::Escapes;
       if (kind == LineKind::Escapes) {
         std::memcpy(g.line, view.text, view.length);
         g.line[view.length] = '\0';
         length = trimLineEndAt(g.line, std::strlen(g.line));
-        kind = lineKind(g.line, length);
+        kind = fast ? lineKind(g.line, length) : LineKind::Escapes;
         text = g.line;
       }
-      source = SourceLine{lineStart,         CollectionFile.tell(),
-                          view.text,         CollectionFile.fileReads,
-                          uint16_t(length), kind};
+      source = SourceLine{
+          view.text,       lineStart, uint8_t(view.length),
+          uint8_t(length), kind,      int8_t(classifyText(text, length))};
       g.keep(source);
       if (length == 0) {
         // An empty line opens no row, and inside one adds no width.
@@ -440,8 +498,8 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
         }
         continue;
       }
-      code = classifyText(text, length);
     }
+    const int16_t code = source.code;
     ++row.lineCount;
 
     LayoutState.lineStartFlags = LayoutState.fontFlags;
@@ -449,10 +507,10 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
     // A keyword line inside a row ends it as a break macro would; at the
     // start of the next row it is passed over.
     if ((breaks || code == Macro::KY) && row.width != 0) {
-      const int32_t lineEnd = CollectionFile.tell();
-      if (lineStart >= CollectionFile.windowStart && lineEnd < INT32_MAX)
-        g.givenBack = GivenBackLine{lineStart, lineEnd, text, length, code,
-                                    source};
+      if (lineStart >= CollectionFile.windowStart &&
+          CollectionFile.tell() < INT32_MAX)
+        g.givenBack =
+            GivenBackLine{lineStart, text, CollectionFile.fileReads, source};
       pushBackLine(lineStart, row);
       return row;
     }
@@ -460,18 +518,18 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
 
     // A plain line is its own measured form (measuring would leave it and
     // the font state as they are).
-    LineAt at{lineStart, code, source.kind, source.text, text, length};
+    LineAt at{lineStart, code, source.kind, source.text, length, text, length};
     // Where the visible characters lie is wanted only for a text line that
     // may have to be cut.
     const int32_t widthBefore =
         row.width == 0 ? LayoutState.currentIndent : row.width + 1;
     MeasuredColumns* columns =
-        code == Macro::Text && widthBefore + int32_t(length) > RowWidth
+        fast && code == Macro::Text && widthBefore + int32_t(length) > RowWidth
             ? &g.columns
             : nullptr;
     if (source.kind == LineKind::Blanks) {
-      at.measured = collapseBlanks(text, length, g.line, columns,
-                                   LayoutState.fontFlags);
+      at.measured =
+          collapseBlanks(text, length, g.line, columns, LayoutState.fontFlags);
       at.text = g.line;
     } else if (source.kind == LineKind::Escapes) {
       measureLineOfLength(g.line, length, 255, LayoutState.fontFlags,
@@ -495,9 +553,9 @@ void renderNewRows(Gatherer& g, const RowOutput& output, int32_t& rendered) {
   std::string& out = *output.out;
   for (; rendered < g.table.displayLineCount; ++rendered) {
     const DisplayLine& row = g.table.rows[rendered];
-    if (row.lineCount > 0 &&
-        !renderRowFromLines(row, g.sources, g.sourceCount, output.options,
-                            out)) {
+    if (row.lineCount > 0 && !(FormatPaths.fast && g.sourcesStillHeld() &&
+                               renderRowFromLines(row, g.sources, g.sourceCount,
+                                                  output.options, out))) {
       const int32_t resume = CollectionFile.tell();
       appendRenderedRow(g.table, rendered, output.options, out);
       CollectionFile.seek(resume);
@@ -517,6 +575,7 @@ bool layoutRecipe(int16_t recipe, DisplayLineTableState& table,
     return false;
   }
   table.displayLineCount = 0;
+  CollectionFile.marks = &EscapeBytes;
   const int32_t mark = RecipeIndex.start[recipe] - 1;
   CollectionFile.seek(mark);
   bool headerSeen = false;
@@ -565,7 +624,11 @@ bool layoutRecipe(int16_t recipe, DisplayLineTableState& table,
 }
 
 void buildHeaderLine(const char* rhLine, char* out) {
-  buildHeaderLineOf(rhLine, std::strlen(rhLine), out);
+  // In a buffer with room after the text for the field search.
+  std::string line(rhLine);
+  const size_t length = line.size();
+  line.resize(length + LineViewSlack);
+  buildHeaderLineOf(line.data(), length, out);
 }
 
 void buildHeaderLineOf(const char* text, size_t length, char* out) {

@@ -47,7 +47,8 @@ void getField(const char* line, int16_t n, char* out);
 std::string_view fieldView(const char* line, int16_t n);
 // Fields 0 to count - 1 of the first length bytes of text (no NUL among
 // them) in one pass: what fieldView gives for each, an empty view for a
-// field the line does not have.
+// field the line does not have.  Reads up to 16 bytes past the text (a
+// LineView's slack).
 void splitFields(const char* text, size_t length, std::string_view* fields,
                  int count);
 void trimLineEnd(char* text);

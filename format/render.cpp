@@ -54,9 +54,12 @@ struct Rendering {
   }
   // The sequence of a kind, the text, then back to Normal.
   void framed(int kind, std::string_view shown) const {
-    out += sequence(kind);
+    append(sequence(kind));
     out += shown;
-    out += sequence(AttributeKind::Normal);
+    append(sequence(AttributeKind::Normal));
+  }
+  void append(const std::string& sequence) const {
+    if (!sequence.empty()) out += sequence;
   }
   void heading(std::string_view shown) const {
     framed(AttributeKind::Heading, shown);
@@ -156,10 +159,12 @@ void showSection(const Rendering& r) {
 
 // "SK": the step number and ")" in three columns.
 void showStep(const Rendering& r) {
-  std::string number(r.field(1));
-  number += ')';
-  number.resize(3, ' ');
-  r.framed(AttributeKind::StepNumber, number);
+  const std::string_view field = r.field(1);
+  char number[3] = {' ', ' ', ' '};
+  const size_t n = field.size() < 3 ? field.size() : 3;
+  std::memcpy(number, field.data(), n);
+  if (n < 3) number[n] = ')';
+  r.framed(AttributeKind::StepNumber, std::string_view(number, 3));
 }
 
 void showSmall(const Rendering& r) {
@@ -218,15 +223,34 @@ static_assert(std::size(Shows) == 24);
 
 namespace {
 
+// What goes before source line a of row: the joining blank, or for the
+// first line the indent and the fonts the row starts in.
+inline void beginSourceLine(std::string& out, size_t rowStart,
+                            const DisplayLine& row, uint32_t a,
+                            const RenderOptions& options) {
+  if (a > 0) {
+    out += ' ';
+    return;
+  }
+  const size_t used = out.size() - rowStart;
+  if (row.indent > 0 && used < size_t(row.indent))
+    out.append(size_t(row.indent) - used, ' ');
+  if (row.fontFlags & 2)
+    out += attributeSequence(AttributeKind::Bold, options.style);
+  if (row.fontFlags & 4)
+    out += attributeSequence(AttributeKind::Italic, options.style);
+}
+
 // Appends source line a of row, where text (length bytes, no NUL among
 // them) is the part of the line the row shows and kind what the escape
 // rules do to it: nothing, collapsing blanks, or the general translation.
 void appendSourceText(std::string& out, size_t rowStart, const DisplayLine& row,
                       uint32_t a, const char* text, size_t length,
                       LineKind kind, const RenderOptions& options) {
-  char collapsed[LineBufferSize];
+  char collapsed[LineBufferSize + LineViewSlack];
   bool terminated = false;
-  if (kind == LineKind::Blanks && length <= sizeof collapsed) {
+  if (!FormatPaths.fast) kind = LineKind::Escapes;
+  if (kind == LineKind::Blanks && length <= LineBufferSize) {
     length = collapseBlanks(text, length, collapsed);
     text = collapsed;
   } else if (kind != LineKind::Plain) {
@@ -237,17 +261,7 @@ void appendSourceText(std::string& out, size_t rowStart, const DisplayLine& row,
     terminated = true;
   }
 
-  if (a > 0) {
-    out += ' ';
-  } else {
-    const size_t used = out.size() - rowStart;
-    if (row.indent > 0 && used < size_t(row.indent))
-      out.append(size_t(row.indent) - used, ' ');
-    if (row.fontFlags & 2)
-      out += attributeSequence(AttributeKind::Bold, options.style);
-    if (row.fontFlags & 4)
-      out += attributeSequence(AttributeKind::Italic, options.style);
-  }
+  beginSourceLine(out, rowStart, row, a, options);
   const int16_t code =
       terminated ? classifyLine(text) : classifyText(text, length);
   Shows[code](Rendering{out, rowStart, text, length, terminated, options});
@@ -263,7 +277,8 @@ void appendLineView(std::string& out, size_t rowStart, const DisplayLine& row,
   } else {
     length = trimmedLength(line.text, line.length);
   }
-  const LineKind kind = lineKind(line.text, length);
+  const LineKind kind =
+      FormatPaths.fast ? lineKind(line, length) : LineKind::Escapes;
   if (kind != LineKind::Escapes) {
     appendSourceText(out, rowStart, row, a, line.text, length, kind, options);
     return;
@@ -288,6 +303,7 @@ void appendRenderedRow(const DisplayLineTableState& table, int32_t i,
   if (i < 0 || i >= table.displayLineCount) return;
   const DisplayLine& row = table.rows[i];
   if (row.lineCount == 0) return;
+  CollectionFile.marks = &EscapeBytes;
   CollectionFile.seek(row.fileOffset);
   const size_t rowStart = out.size();
   for (uint32_t a = 0; a < row.lineCount; ++a) {
@@ -304,27 +320,31 @@ bool renderRowFromLines(const DisplayLine& row, const SourceLine* lines,
   while (first < count && lines[first].start != row.fileOffset) ++first;
   if (first == count || row.lineCount > count - first) return false;
   const SourceLine* used = lines + first;
-  for (uint32_t a = 0; a < row.lineCount; ++a) {
-    if (used[a].reads != CollectionFile.fileReads) return false;
-    if (a > 0 && used[a].start != used[a - 1].end) return false;
+  for (uint32_t a = 1; a < row.lineCount; ++a) {
+    if (used[a].start != used[a - 1].end()) return false;
   }
   const size_t rowStart = out.size();
   for (uint32_t a = 0; a < row.lineCount; ++a) {
     const SourceLine& line = used[a];
+    size_t length = line.length;
     if (a + 1 == row.lineCount && row.splitColumn != WholeLine) {
-      // A cut within the text takes part of it, of the same kind or less;
-      // any other cut is left to the reading of the whole line.
-      if (row.splitColumn <= line.length) {
-        appendSourceText(out, rowStart, row, a, line.text, row.splitColumn,
-                         line.kind, options);
-      } else {
-        appendLineView(
-            out, rowStart, row, a,
-            LineView{line.text, size_t(line.end - line.start)}, options);
+      // A cut within the text takes part of it, of the same kind or less
+      // (and a part of a text line is text); any other cut is left to the
+      // reading of the whole line.
+      if (row.splitColumn > line.length) {
+        appendLineView(out, rowStart, row, a,
+                       LineView{line.text, line.rawLength}, options);
+        continue;
       }
+      length = row.splitColumn;
+    }
+    if (line.kind == LineKind::Plain && line.code == Macro::Text) {
+      // The usual line: text that no rule changes.
+      beginSourceLine(out, rowStart, row, a, options);
+      out.append(line.text, length);
     } else {
-      appendSourceText(out, rowStart, row, a, line.text, line.length,
-                       line.kind, options);
+      appendSourceText(out, rowStart, row, a, line.text, length, line.kind,
+                       options);
     }
   }
   return true;
@@ -342,7 +362,8 @@ void renderSourceLine(std::string& out, size_t rowStart, const DisplayLine& row,
     length = trimLineEndAt(line, length);
   }
   appendSourceText(out, rowStart, row, a, line, length,
-                   isPlainText(line, length) ? LineKind::Plain
-                                             : LineKind::Escapes,
+                   FormatPaths.fast && isPlainText(line, length)
+                       ? LineKind::Plain
+                       : LineKind::Escapes,
                    options);
 }

@@ -33,9 +33,9 @@ void appendRenderedRow(const DisplayLineTableState& table, int32_t i,
                        const RenderOptions& options, std::string& out);
 // Appends the rendering of row to out from lines, the source lines the
 // layout read for it (in file order, the row's first line among them), as
-// renderDisplayLine would render it from the file.  False, with out as it
-// was, when they do not hold all of the row's lines or the reader no longer
-// holds their text.
+// renderDisplayLine would render it from the file; their text must still
+// be where the reader holds it.  False, with out as it was, when they do
+// not hold all of the row's lines.
 bool renderRowFromLines(const DisplayLine& row, const SourceLine* lines,
                         size_t count, const RenderOptions& options,
                         std::string& out);

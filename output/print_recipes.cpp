@@ -126,12 +126,13 @@ void writePage(OutputStream& stream, int16_t r, int32_t page,
                const RenderOptions& options) {
   showProgressCount(r + 1);
   CollectionFile.seek(recipeOffset(r));
+  // The header line of the ".RH" line as read: its text ends at a NUL.
   const LineView line = nextCollectionLine();
-  char text[LineBufferSize];
+  char text[LineBufferSize + LineViewSlack];
   std::memcpy(text, line.text, line.length);
   text[line.length] = '\0';
   HeaderLineText header;
-  buildHeaderLine(text, header);
+  buildHeaderLineOf(text, std::strlen(text), header);
 
   std::string& out = outputPending(stream);
   char pageText[32];
