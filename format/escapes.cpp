@@ -601,6 +601,21 @@ void markQuotePairs(char* line, TextMask quotes, TextMask markers) {
   }
 }
 
+// Pairs of a quote character, left to right: the first of each is set in
+// starts.
+void markQuotePairStarts(TextMask quotes, TextMask starts) {
+  for (size_t k = 0; k < 4; ++k) {
+    while (quotes[k] != 0) {
+      const size_t i = 64 * k + size_t(std::countr_zero(quotes[k]));
+      quotes[k] &= quotes[k] - 1;
+      if (testBit(quotes, i + 1)) {
+        setBit(starts, i);
+        quotes[(i + 1) / 64] &= ~(uint64_t{1} << ((i + 1) % 64));
+      }
+    }
+  }
+}
+
 // Marks the fixed escape at line[i] (a backslash) as markEscapeAt does,
 // recording the markers it makes; returns the index after it, or i + 1.
 size_t markFixedEscape(char* line, size_t i, size_t length, TextMask markers) {
@@ -807,74 +822,100 @@ void translateByRules(std::string& text, OutputStyle style) {
 }
 }  // namespace
 
+namespace {
+// The fourth step's output of a fixed escape, given the output before it.
+std::string_view escapeOutput(const FixedEscape& escape, const std::string& out,
+                              size_t lineStart) {
+  if (escape.source == "\\(34" && out.size() > lineStart && isDigit(out.back()))
+    return " 3/4";
+  return escape.output;
+}
+
+// The fifth step on out from lineStart on: each "\f" and a font letter
+// becomes its sequence; after "\f" and any other byte the search goes on
+// three bytes later.
+void translateFonts(std::string& out, size_t lineStart, OutputStyle style) {
+  size_t p = out.find("\\f", lineStart);
+  if (p == std::string::npos) return;
+  std::string result(out, lineStart, p - lineStart);
+  size_t copied = p;
+  while (p != std::string::npos) {
+    const int kind = p + 2 < out.size() ? fontKind(out[p + 2]) : -1;
+    if (kind >= 0) {
+      result.append(out, copied, p - copied);
+      result += attributeSequence(kind, style);
+      copied = p + 3;
+      p = out.find("\\f", copied);
+    } else {
+      p = out.find("\\f", std::min(p + 3, out.size()));
+    }
+  }
+  result.append(out, copied, std::string::npos);
+  out.resize(lineStart);
+  out += result;
+}
+}  // namespace
+
+void translateEscapesInto(const char* text, size_t length, OutputStyle style,
+                          std::string& out) {
+  const size_t lineStart = out.size();
+  if (!FormatPaths.fast || length > 256) {
+    std::string line(text, length);
+    translateByRules(line, style);
+    out += line;
+    return;
+  }
+  // Steps 1-4 in one pass over the places where they apply: the first of
+  // two blanks or tabs goes, a tab that stays is a blank, two apostrophes
+  // or two grave accents are a double quote, a fixed escape is replaced.
+  // None of the escapes holds a blank, tab or quote, so the first three
+  // steps never touch one and the escapes are found in the raw text; the
+  // text between those places is copied as it is.
+  RuleMasks m;
+  findRuleMasks(reinterpret_cast<const unsigned char*>(text), length, m);
+  TextMask pairs = {};
+  markQuotePairStarts(m.apostrophe, pairs);
+  markQuotePairStarts(m.grave, pairs);
+  TextMask events;
+  for (size_t k = 0; k < 4; ++k) {
+    events[k] = (m.blank[k] & after(m.blank, k, 1)) | m.tab[k] | pairs[k] |
+                m.backslash[k];
+  }
+  size_t from = 0;
+  bool fonts = false;
+  forEachBit(events, [&](size_t at) {
+    if (at < from) return;  // inside an escape already replaced
+    out.append(text + from, at - from);
+    from = at + 1;
+    const char c = text[at];
+    if (c == ' ' || c == '\t') {
+      const bool dropped =
+          at + 1 < length && (text[at + 1] == ' ' || text[at + 1] == '\t');
+      if (!dropped) out += ' ';
+    } else if (c == '\\') {
+      const FixedEscape* hit = fixedEscapeAt(text + at, length - at);
+      if (hit != nullptr) {
+        out += escapeOutput(*hit, out, lineStart);
+        from = at + hit->source.size();
+      } else {
+        out += c;
+        if (at + 1 < length && text[at + 1] == 'f') fonts = true;
+      }
+    } else {
+      out += '"';
+      from = at + 2;
+    }
+  });
+  out.append(text + from, length - from);
+  if (fonts) translateFonts(out, lineStart, style);
+}
+
 void translateEscapes(std::string& text, OutputStyle style) {
   if (!FormatPaths.fast) return translateByRules(text, style);
   if (isPlainText(text.c_str(), text.size())) return;
-  // Steps 1-4 in one pass, in place (they never lengthen the text): tabs
-  // become blanks, the first of two blanks goes, two apostrophes or two
-  // grave accents become a double quote, and the fixed escapes are
-  // replaced, their output not looked at again.  None of the escapes holds
-  // a blank, tab or quote, so the first three steps never touch one and
-  // the escapes are found in the raw text.
-  const size_t n = text.size();
-  char* s = text.data();
-  size_t w = 0;
-  for (size_t r = 0; r < n;) {
-    const char c = s[r];
-    if (ByteClasses[static_cast<unsigned char>(c)] == 0) {
-      s[w++] = c;
-      ++r;
-      continue;
-    }
-    if (c == ' ' || c == '\t') {
-      if (r + 1 < n && (s[r + 1] == ' ' || s[r + 1] == '\t')) {
-        ++r;
-        continue;
-      }
-      s[w++] = ' ';
-      ++r;
-      continue;
-    }
-    if ((c == '\'' || c == '`') && r + 1 < n && s[r + 1] == c) {
-      s[w++] = '"';
-      r += 2;
-      continue;
-    }
-    if (c == '\\') {
-      const FixedEscape* hit = fixedEscapeAt(s + r, n - r);
-      if (hit != nullptr) {
-        std::string_view output = hit->output;
-        if (hit->source == "\\(34" && w > 0 && isDigit(s[w - 1])) {
-          output = " 3/4";
-        }
-        // The output is never longer than the source, so w stays <= r.
-        std::memmove(s + w, output.data(), output.size());
-        w += output.size();
-        r += hit->source.size();
-        continue;
-      }
-    }
-    s[w++] = c;
-    ++r;
-  }
-  text.resize(w);
-
-  size_t p = text.find("\\f");
-  if (p == std::string::npos) return;
-  std::string result;
-  result.reserve(text.size() + 16);
-  size_t copied = 0;
-  while (p != std::string::npos) {
-    int kind = p + 2 < text.size() ? fontKind(text[p + 2]) : -1;
-    if (kind >= 0) {
-      result.append(text, copied, p - copied);
-      result += attributeSequence(kind, style);
-      copied = p + 3;
-      p = text.find("\\f", copied);
-    } else {
-      p = text.find("\\f", std::min(p + 3, text.size()));
-    }
-  }
-  result.append(text, copied, std::string::npos);
-  text.swap(result);
+  std::string source;
+  source.reserve(text.size() + LineViewSlack);
+  source = text;
+  text.clear();
+  translateEscapesInto(source.data(), source.size(), style, text);
 }

@@ -86,3 +86,7 @@ void normaliseForSearch(char* text);
 // Rewrites text into its output form for the style; it may grow (printer
 // sequences), never past what std::string holds.
 void translateEscapes(std::string& text, OutputStyle style);
+// Appends the output form of the first length bytes of text (no NUL among
+// them; up to 16 bytes after them are read) to out.
+void translateEscapesInto(const char* text, size_t length, OutputStyle style,
+                          std::string& out);

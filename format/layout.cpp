@@ -98,7 +98,9 @@ struct Gatherer {
   // A line that needs the general escape rules, copied out of the reader
   // (terminated, trimmed), then its measured form; or the measured form of
   // a Blanks line.  The slack lets the vector tests read past its end.
-  char line[LineBufferSize + LineViewSlack] = {};
+  // (Left unset until a line is copied: the layout builds one Gatherer per
+  // recipe.)
+  char line[LineBufferSize + LineViewSlack];
   MeasuredColumns columns;  // of the text line measured last
   GivenBackLine givenBack;
   uint8_t ratingSection = 0;

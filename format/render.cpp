@@ -254,8 +254,8 @@ void appendSourceText(std::string& out, size_t rowStart, const DisplayLine& row,
     length = collapseBlanks(text, length, collapsed);
     text = collapsed;
   } else if (kind != LineKind::Plain) {
-    RenderScratch.line.assign(text, length);
-    translateEscapes(RenderScratch.line, options.style);
+    RenderScratch.line.clear();
+    translateEscapesInto(text, length, options.style, RenderScratch.line);
     text = RenderScratch.line.c_str();
     length = RenderScratch.line.size();
     terminated = true;
