@@ -36,38 +36,54 @@ bool hasPrefix(const unsigned char* line, const char* prefix) {
          line[2] == static_cast<unsigned char>(prefix[2]);
 }
 
-// Candidates for line starts are examined sixteen at a time.  For the
-// block at p, bit k of `starts` says that p[k - 1] is a line feed (so p + k
-// starts a line), and bit k of `maybe` that such a line may begin with
-// prefix a or b (it has their second and third byte; the caller tests the
-// whole prefix).  Reads p[-1] to p[17].
-constexpr size_t Block = 16;
+// Candidates for line starts are examined 64 at a time.  For the block at
+// p: whether a line starts in it (one of p[-1] to p[62] is a line feed),
+// and bit k of `maybe` set where p[k - 1] is a line feed and p[k], p[k + 1]
+// are the first two bytes of prefix a or b (the caller tests the whole
+// prefix).  Reads p[-1] to p[64].
+constexpr size_t Block = 64;
 
 #if defined(__SSE2__)
-void blockMasks(const unsigned char* p, const char* a, const char* b,
-                unsigned& starts, unsigned& maybe) {
+void blockStarts(const unsigned char* p, const char* a, const char* b,
+                 bool& anyStart, uint64_t& maybe) {
   auto load = [](const unsigned char* q) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
   };
-  auto same = [](__m128i x, char c) {
-    return _mm_cmpeq_epi8(x, _mm_set1_epi8(c));
-  };
-  __m128i lineFeed = same(load(p - 1), '\n');
-  __m128i second = load(p + 1), third = load(p + 2);
-  __m128i pairs =
-      _mm_or_si128(_mm_and_si128(same(second, a[1]), same(third, a[2])),
-                   _mm_and_si128(same(second, b[1]), same(third, b[2])));
-  starts = unsigned(_mm_movemask_epi8(lineFeed));
-  maybe = unsigned(_mm_movemask_epi8(_mm_and_si128(lineFeed, pairs)));
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i firstA = _mm_set1_epi8(a[0]), firstB = _mm_set1_epi8(b[0]);
+  __m128i starts[4], hits[4];
+  const __m128i secondA = _mm_set1_epi8(a[1]), secondB = _mm_set1_epi8(b[1]);
+  for (int k = 0; k < 4; ++k) {
+    starts[k] = _mm_cmpeq_epi8(load(p + 16 * k - 1), lineFeed);
+    const __m128i x = load(p + 16 * k), y = load(p + 16 * k + 1);
+    const __m128i isA =
+        _mm_and_si128(_mm_cmpeq_epi8(x, firstA), _mm_cmpeq_epi8(y, secondA));
+    const __m128i isB =
+        _mm_and_si128(_mm_cmpeq_epi8(x, firstB), _mm_cmpeq_epi8(y, secondB));
+    hits[k] = _mm_and_si128(starts[k], _mm_or_si128(isA, isB));
+  }
+  const __m128i anyHit = _mm_or_si128(_mm_or_si128(hits[0], hits[1]),
+                                      _mm_or_si128(hits[2], hits[3]));
+  const __m128i anyLineFeed = _mm_or_si128(_mm_or_si128(starts[0], starts[1]),
+                                           _mm_or_si128(starts[2], starts[3]));
+  anyStart = _mm_movemask_epi8(anyLineFeed) != 0;
+  maybe = 0;
+  if (_mm_movemask_epi8(anyHit) == 0) return;
+  for (int k = 0; k < 4; ++k)
+    maybe |= uint64_t(unsigned(_mm_movemask_epi8(hits[k]))) << (16 * k);
 }
 #else
-void blockMasks(const unsigned char* p, const char* a, const char* b,
-                unsigned& starts, unsigned& maybe) {
-  starts = maybe = 0;
+void blockStarts(const unsigned char* p, const char* a, const char* b,
+                 bool& anyStart, uint64_t& maybe) {
+  anyStart = false;
+  maybe = 0;
   for (size_t k = 0; k < Block; ++k) {
     if (p[int(k) - 1] != '\n') continue;
-    starts |= 1u << k;
-    if (hasPrefix(p + k, a) || hasPrefix(p + k, b)) maybe |= 1u << k;
+    anyStart = true;
+    const auto byte = [](char c) { return static_cast<unsigned char>(c); };
+    if ((p[k] == byte(a[0]) && p[k + 1] == byte(a[1])) ||
+        (p[k] == byte(b[0]) && p[k + 1] == byte(b[1])))
+      maybe |= uint64_t{1} << k;
   }
 }
 #endif
@@ -223,8 +239,11 @@ void LineReader::lookAtBlock(size_t at) {
     lineFeeds = new uint64_t[blocks];
     blockMarks = new uint64_t[blocks];
   }
-  if (blocksRead != fileReads || blocksMarked != marks) {
-    blocksReady = 0;
+  // Blocks are found from where reading goes on; a jump over blocks not
+  // looked at starts afresh there (the scan reads a line here and there).
+  if (blocksRead != fileReads || blocksMarked != marks || at < blocksFirst ||
+      at > blocksReady) {
+    blocksFirst = blocksReady = at;
     blocksRead = fileReads;
     blocksMarked = marks;
   }
@@ -241,7 +260,8 @@ void LineReader::lookAtBlock(size_t at) {
 size_t LineReader::findLineFeed(size_t from, size_t end, bool& marked) {
   while (from < end) {
     const size_t at = from / 64;
-    if (at >= blocksReady || blocksRead != fileReads || blocksMarked != marks)
+    if (at >= blocksReady || at < blocksFirst || blocksRead != fileReads ||
+        blocksMarked != marks)
       lookAtBlock(at);
     const size_t skip = from % 64;
     const uint64_t ahead = lineFeeds[at] >> skip;
@@ -314,14 +334,15 @@ bool LineReader::skipInWindow(size_t piece, const char* a, const char* b) {
   if (hasPrefix(w + first, a) || hasPrefix(w + first, b)) return true;
   // A line may reach `piece` bytes, and be cut, only after this many blocks
   // in a row without a line start; the pieces are then left to readLine.
-  const int longLine = int(piece / Block) - 2;
+  const int longLine = int(piece / Block) - 1;
   int blocksWithoutStart = 0;
   // Blocks of candidates from first + 1 on, while a whole block and the
   // bytes around it lie inside the window.
   size_t i = first + 1;
   for (; i + Block + 2 <= end && blocksWithoutStart < longLine; i += Block) {
-    unsigned starts, maybe;
-    blockMasks(w + i, a, b, starts, maybe);
+    bool anyStart;
+    uint64_t maybe;
+    blockStarts(w + i, a, b, anyStart, maybe);
     for (; maybe; maybe &= maybe - 1) {
       size_t at = i + size_t(std::countr_zero(maybe));
       if (hasPrefix(w + at, a) || hasPrefix(w + at, b)) {
@@ -329,7 +350,7 @@ bool LineReader::skipInWindow(size_t piece, const char* a, const char* b) {
         return true;
       }
     }
-    blocksWithoutStart = starts ? 0 : blocksWithoutStart + 1;
+    blocksWithoutStart = anyStart ? 0 : blocksWithoutStart + 1;
   }
   // Back to the last line start passed, none of them wanted.
   size_t lineStart = i - 1;

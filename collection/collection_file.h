@@ -65,10 +65,11 @@ struct LineReader {
   const ByteMarks* marks = nullptr;
   // The line feeds and the marked bytes of the window's 64-byte blocks,
   // found block by block as lines are taken from them: bit k of block b
-  // stands for window[64 * b + k].  The first blocksReady blocks are
-  // known, while fileReads is blocksRead and marks is blocksMarked.
+  // stands for window[64 * b + k].  Blocks blocksFirst to blocksReady - 1
+  // are known, while fileReads is blocksRead and marks is blocksMarked.
   uint64_t* lineFeeds = nullptr;  // windowCapacity / 64 + 1 blocks each
   uint64_t* blockMarks = nullptr;
+  size_t blocksFirst = 0;
   size_t blocksReady = 0;
   size_t blocksRead = SIZE_MAX;
   const ByteMarks* blocksMarked = nullptr;
@@ -91,7 +92,7 @@ struct LineReader {
       size_t at = from / 64;
       size_t skip = from % 64;
       uint64_t marked = 0;
-      while (at < blocksReady && 64 * at < stop) {
+      while (at < blocksReady && at >= blocksFirst && 64 * at < stop) {
         const uint64_t ahead = lineFeeds[at] >> skip;
         const uint64_t hits = blockMarks[at] >> skip;
         if (ahead != 0) {
