@@ -16,6 +16,10 @@
 #include "format/macros.h"
 #include "format/source_line.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 RenderScratchState RenderScratch;
 
 namespace {
@@ -290,6 +294,64 @@ void appendLineView(std::string& out, size_t rowStart, const DisplayLine& row,
   renderSourceLine(out, rowStart, row, a, copy, options);
 }
 
+// Copies n bytes (from a LineView, which has room after it) to out, which
+// has room for 16 bytes more.
+inline void copyText(char* out, const char* text, size_t n) {
+#if defined(__SSE2__)
+  for (size_t i = 0; i < n; i += 16) {
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out + i),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
+  }
+#else
+  std::memcpy(out, text, n);
+#endif
+}
+
+// The usual row, all of its lines text to which no rule applies, the last
+// one cut within its text or used whole: written straight into out.  False
+// for any other row, with out as it was.
+bool appendPlainTextRow(const DisplayLine& row, const SourceLine* lines,
+                        const RenderOptions& options, std::string& out) {
+  size_t bytes = 0;
+  for (uint32_t a = 0; a < row.lineCount; ++a) {
+    if (lines[a].kind != LineKind::Plain || lines[a].code != Macro::Text)
+      return false;
+    bytes += lines[a].length + 1u;
+  }
+  const uint32_t last = row.lineCount - 1;
+  if (row.splitColumn != WholeLine && row.splitColumn > lines[last].length)
+    return false;
+  static const std::string none;
+  const std::string& bold =
+      row.fontFlags & 2 ? attributeSequence(AttributeKind::Bold, options.style)
+                        : none;
+  const std::string& italic =
+      row.fontFlags & 4
+          ? attributeSequence(AttributeKind::Italic, options.style)
+          : none;
+  const size_t indent = row.indent > 0 ? size_t(row.indent) : 0;
+  const size_t rowStart = out.size();
+  out.resize(rowStart + indent + bold.size() + italic.size() + bytes + 16);
+  char* p = out.data() + rowStart;
+  std::memset(p, ' ', indent);
+  p += indent;
+  std::memcpy(p, bold.data(), bold.size());
+  p += bold.size();
+  std::memcpy(p, italic.data(), italic.size());
+  p += italic.size();
+  for (uint32_t a = 0; a < row.lineCount; ++a) {
+    const size_t length = a == last && row.splitColumn != WholeLine
+                              ? row.splitColumn
+                              : lines[a].length;
+    if (a > 0) *p++ = ' ';
+    copyText(p, lines[a].text, length);
+    p += length;
+  }
+  out.resize(size_t(p - out.data()));
+  return true;
+}
+
 }  // namespace
 
 void renderDisplayLine(const DisplayLineTableState& table, int32_t i,
@@ -324,6 +386,7 @@ bool renderRowFromLines(const DisplayLine& row, const SourceLine* lines,
     if (used[a].start != used[a - 1].end()) return false;
   }
   const size_t rowStart = out.size();
+  if (appendPlainTextRow(row, used, options, out)) return true;
   for (uint32_t a = 0; a < row.lineCount; ++a) {
     const SourceLine& line = used[a];
     size_t length = line.length;

@@ -314,6 +314,16 @@ LaidOut layOut(int16_t r, const RenderOptions& options, bool batch) {
   HeaderLineText header = {};
   std::string out;
   RowOutput output{options, &out};
+  // A batch output knows the header line of the ".RH" line as read, as the
+  // page writer builds it.
+  HeaderLineText known = {};
+  if (batch) {
+    CollectionFile.seek(recipeOffset(r));
+    char line[LineBufferSize];
+    readCollectionLine(line);
+    buildHeaderLine(line, known);
+    output.knownHeader = known;
+  }
   result.headerMet =
       layoutRecipe(r, DisplayLineTable, header, batch ? &output : nullptr);
   result.header = header;
