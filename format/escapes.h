@@ -76,8 +76,9 @@ int16_t measureLineOfLength(char* line, size_t length, int16_t count,
                             MeasuredColumns* columns = nullptr);
 // Both views of a Blanks line (or of a Plain one): every tab a blank and
 // every run of blanks one blank, written to out (length bytes of room, not
-// terminated); returns the length written.  With columns, records each
-// visible character's place, all in font state flags.
+// terminated; it may be text itself); returns the length written.  With
+// columns, records each visible character's place, all in font state
+// flags.  Reads up to 16 bytes past the text (a LineView's slack).
 size_t collapseBlanks(const char* text, size_t length, char* out,
                       MeasuredColumns* columns = nullptr, uint8_t flags = 0);
 // Deletes every byte 0x01-0x04 of text, closing the gaps.

@@ -645,7 +645,7 @@ void buildHeaderLineOf(const char* text, size_t length, char* out) {
   for (const Column& column : Columns) {
     const std::string_view field = fields[column.field];
     const size_t n = std::min(field.size(), column.width);
-    std::memcpy(end, field.data(), n);
+    if (n > 0) std::memcpy(end, field.data(), n);
     std::memset(end + n, ' ', column.width - n);
     end += column.width;
   }

@@ -166,7 +166,7 @@ void showStep(const Rendering& r) {
   const std::string_view field = r.field(1);
   char number[3] = {' ', ' ', ' '};
   const size_t n = field.size() < 3 ? field.size() : 3;
-  std::memcpy(number, field.data(), n);
+  if (n > 0) std::memcpy(number, field.data(), n);
   if (n < 3) number[n] = ')';
   r.framed(AttributeKind::StepNumber, std::string_view(number, 3));
 }

@@ -129,7 +129,7 @@ void writePage(OutputStream& stream, int16_t r, int32_t page,
   // The header line of the ".RH" line as read: its text ends at a NUL.
   const LineView line = nextCollectionLine();
   char text[LineBufferSize + LineViewSlack];
-  std::memcpy(text, line.text, line.length);
+  if (line.length > 0) std::memcpy(text, line.text, line.length);
   text[line.length] = '\0';
   HeaderLineText header;
   buildHeaderLineOf(text, std::strlen(text), header);

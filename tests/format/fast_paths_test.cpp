@@ -130,10 +130,12 @@ TEST_F(FastPaths, CollapsingBlanksIsBothViewsOfABlanksLine) {
     while (source.size() < length) source += pieces[pick(random)];
     source.resize(length);
     ASSERT_NE(kindByRule(source), LineKind::Escapes);
+    // The text with room after it, as a line the reader hands out.
+    const std::string held = source + std::string(LineViewSlack, 'x');
     char out[LineBufferSize + LineViewSlack];
     MeasuredColumns columns;
     const size_t n1 =
-        collapseBlanks(source.data(), source.size(), out, &columns, 2);
+        collapseBlanks(held.data(), source.size(), out, &columns, 2);
     std::string translated = source;
     translateEscapes(translated, OutputStyle::Colour);
     ASSERT_EQ(std::string(out, n1), translated) << '"' << source << '"';
