@@ -240,16 +240,17 @@ void LineReader::lookAtBlock(size_t at) {
     blockMarks = new uint64_t[blocks];
   }
   // Blocks are found from where reading goes on; a jump over blocks not
-  // looked at starts afresh there (the scan reads a line here and there).
+  // looked at starts afresh there (the scan, the index and the lists read
+  // a line here and there) with that block alone, reading on takes the
+  // blocks up to `at` and a few after it.
+  size_t last = at + BlocksAtOnce;
   if (blocksRead != fileReads || blocksMarked != marks || at < blocksFirst ||
       at > blocksReady) {
     blocksFirst = blocksReady = at;
     blocksRead = fileReads;
     blocksMarked = marks;
+    last = at + 1;
   }
-  // The blocks up to `at`, and a few after it that hold bytes of the
-  // window.
-  size_t last = at + BlocksAtOnce;
   const size_t held = (windowLength + 63) / 64;
   if (last > held) last = held > at ? held : at + 1;
   blockMasks(window + 64 * blocksReady, last - blocksReady, marks,
