@@ -241,16 +241,16 @@ void LineReader::lookAtBlock(size_t at) {
   }
   // Blocks are found from where reading goes on; a jump over blocks not
   // looked at starts afresh there (the scan, the index and the lists read
-  // a line here and there) with that block alone, reading on takes the
-  // blocks up to `at` and a few after it.
-  size_t last = at + BlocksAtOnce;
+  // a line here and there) with that block alone, and reading on takes
+  // more blocks at a time the longer it goes on.
   if (blocksRead != fileReads || blocksMarked != marks || at < blocksFirst ||
       at > blocksReady) {
     blocksFirst = blocksReady = at;
     blocksRead = fileReads;
     blocksMarked = marks;
-    last = at + 1;
   }
+  const size_t known = blocksReady - blocksFirst;
+  size_t last = at + 1 + (known < BlocksAtOnce ? known : BlocksAtOnce);
   const size_t held = (windowLength + 63) / 64;
   if (last > held) last = held > at ? held : at + 1;
   blockMasks(window + 64 * blocksReady, last - blocksReady, marks,

@@ -211,6 +211,8 @@ void runTextSearch() {
   const ScreenPiece piece = screenPieceOf(searchText);
   const bool header = TextSearch.method == SearchMethodKind::Header;
 
+  // Every line is read in turn: the reader need not mark escape bytes.
+  CollectionFile.marks = nullptr;
   if (count > 0) CollectionFile.seek(recipeOffset(0));
   int16_t r = -1;
   bool skip = false;
