@@ -38,7 +38,7 @@ struct OutputStream {
   // CopiedFile, and ReplacedFile over an existing file: the target, open
   // for writing, to copy into when the rename is not possible.
   int targetFd = -1;
-  pid_t child = -1;  // Command: the print command
+  pid_t child = -1;    // Command: the print command
   std::string buffer;  // the bytes not yet written
   bool failed = false;
   int error = 0;  // errno of the failed write
