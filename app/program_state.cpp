@@ -17,6 +17,7 @@
 #include "console/process.h"
 #include "console/video.h"
 #include "format/attributes.h"
+#include "format/escapes.h"
 #include "format/layout.h"
 #include "menus/menu_box.h"
 #include "output/index.h"
@@ -82,6 +83,7 @@ void resetProgramState(uint8_t adapterMode, bool mouse) {
   resetCollectionEvents();
   resetTransliterationCache();
   // format
+  resetFormatPaths();
   resetLayoutState();
   resetAttributeTable();
   // screen

@@ -1,8 +1,11 @@
 // Layout and rendering speed: every recipe of fifty copies of the corpus
 // laid out and every row rendered in the text style, against `cat` of the
-// same file to /dev/null as the yardstick.  After the runs the ratio of the
-// two times is printed (the aim is at most 5).  The index is built once,
-// outside the timing.  Without the corpus the benchmarks are skipped.
+// same file to /dev/null as the yardstick: as a batch output renders (each
+// row as it is laid out), as the viewer renders (each row alone from the
+// table, after the layout), and the layout alone.  After the runs the ratio
+// of the batch to cat is printed (the aim is at most 12).  The index is
+// built once, outside the timing.  Without the corpus the benchmarks are
+// skipped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,8 +57,26 @@ struct Totals {
   int64_t bytes = 0;
 };
 
-// Lays out every recipe and renders every row of it.
+// Lays out every recipe and renders every row of it as a batch output
+// does: each row as soon as the layout has it, CR LF after it, into one
+// buffer per recipe.
 Totals layoutAndRenderAll() {
+  Totals totals;
+  HeaderLineText header;
+  std::string out;
+  RowOutput output{RenderOptions{OutputStyle::Text, false}, &out};
+  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
+    out.clear();
+    layoutRecipe(r, DisplayLineTable, header, &output);
+    totals.bytes += int64_t(out.size());
+    totals.rows += DisplayLineTable.displayLineCount;
+  }
+  return totals;
+}
+
+// Lays out every recipe, then renders each of its rows alone from the
+// table, as the viewer draws a row.
+Totals layoutThenRenderRows() {
   const RenderOptions options{OutputStyle::Text, false};
   Totals totals;
   HeaderLineText header;
@@ -103,6 +124,23 @@ void BM_LayoutAndRender(benchmark::State& state) {
                           int64_t(std::filesystem::file_size(Bench.file)));
 }
 BENCHMARK(BM_LayoutAndRender)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
+
+void BM_LayoutThenRenderRows(benchmark::State& state) {
+  if (!Bench.indexed) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  Totals totals;
+  for (auto _ : state) {
+    totals = layoutThenRenderRows();
+    benchmark::DoNotOptimize(totals.bytes);
+  }
+  state.counters["rows"] = double(totals.rows);
+}
+BENCHMARK(BM_LayoutThenRenderRows)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
     ->UseRealTime();

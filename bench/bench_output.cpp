@@ -2,7 +2,7 @@
 // selected): TROFF and TEXT output of every recipe to a file, each against
 // `cat` of the collection into a file as the yardstick, and the index ordered
 // by title.  After the runs the ratios are printed (the aims: TROFF at most
-// 2, TEXT at most 5, the index under one second).  Without the corpus the
+// 2, TEXT at most 4, the index under one second).  Without the corpus the
 // benchmarks are skipped.
 #include <benchmark/benchmark.h>
 
@@ -92,7 +92,7 @@ void printRatios() {
   std::printf("%d recipes in 50 copies of the corpus\n",
               int(RecipeIndex.recipeCount));
   printBestRatio("TROFF output (aim: at most 2)", runTroff, "cat", runCat, 5);
-  printBestRatio("TEXT output (aim: at most 5)", runText, "cat", runCat, 5);
+  printBestRatio("TEXT output (aim: at most 4)", runText, "cat", runCat, 5);
   double index = 1e300;
   for (int round = 0; round < 5; ++round)
     index = std::min(index, millisecondsOf(runIndexByTitle));

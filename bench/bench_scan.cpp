@@ -1,6 +1,6 @@
 // Indexing speed: scanCollection over fifty copies of the corpus, against
 // `grep -c '^\.RH'` on the same file as the yardstick.  After the runs the
-// ratio of the two times is printed (the aim is at most 2).  Without the
+// ratio of the two times is printed (the aim is at most 1.15).  Without the
 // corpus the benchmarks are skipped.
 #include <benchmark/benchmark.h>
 

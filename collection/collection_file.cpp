@@ -39,38 +39,132 @@ bool hasPrefix(const unsigned char* line, const char* prefix) {
          line[2] == static_cast<unsigned char>(prefix[2]);
 }
 
-// Candidates for line starts are examined sixteen at a time.  For the
-// block at p, bit k of `starts` says that p[k - 1] is a line feed (so p + k
-// starts a line), and bit k of `maybe` that such a line may begin with
-// prefix a or b (it has their second and third byte; the caller tests the
-// whole prefix).  Reads p[-1] to p[17].
-constexpr size_t Block = 16;
+// Candidates for line starts are examined 64 at a time.  For the block at
+// p: whether a line starts in it (one of p[-1] to p[62] is a line feed),
+// and bit k of `maybe` set where p[k - 1] is a line feed and p[k], p[k + 1]
+// are the first two bytes of prefix a or b (the caller tests the whole
+// prefix).  Reads p[-1] to p[64].
+constexpr size_t Block = 64;
 
 #if defined(__SSE2__)
-void blockMasks(const unsigned char* p, const char* a, const char* b,
-                unsigned& starts, unsigned& maybe) {
+void blockStarts(const unsigned char* p, const char* a, const char* b,
+                 bool& anyStart, uint64_t& maybe) {
   auto load = [](const unsigned char* q) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
   };
-  auto same = [](__m128i x, char c) {
-    return _mm_cmpeq_epi8(x, _mm_set1_epi8(c));
-  };
-  __m128i lineFeed = same(load(p - 1), '\n');
-  __m128i second = load(p + 1), third = load(p + 2);
-  __m128i pairs =
-      _mm_or_si128(_mm_and_si128(same(second, a[1]), same(third, a[2])),
-                   _mm_and_si128(same(second, b[1]), same(third, b[2])));
-  starts = unsigned(_mm_movemask_epi8(lineFeed));
-  maybe = unsigned(_mm_movemask_epi8(_mm_and_si128(lineFeed, pairs)));
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i firstA = _mm_set1_epi8(a[0]), firstB = _mm_set1_epi8(b[0]);
+  __m128i starts[4], hits[4];
+  const __m128i secondA = _mm_set1_epi8(a[1]), secondB = _mm_set1_epi8(b[1]);
+  for (int k = 0; k < 4; ++k) {
+    starts[k] = _mm_cmpeq_epi8(load(p + 16 * k - 1), lineFeed);
+    const __m128i x = load(p + 16 * k), y = load(p + 16 * k + 1);
+    const __m128i isA =
+        _mm_and_si128(_mm_cmpeq_epi8(x, firstA), _mm_cmpeq_epi8(y, secondA));
+    const __m128i isB =
+        _mm_and_si128(_mm_cmpeq_epi8(x, firstB), _mm_cmpeq_epi8(y, secondB));
+    hits[k] = _mm_and_si128(starts[k], _mm_or_si128(isA, isB));
+  }
+  const __m128i anyHit = _mm_or_si128(_mm_or_si128(hits[0], hits[1]),
+                                      _mm_or_si128(hits[2], hits[3]));
+  const __m128i anyLineFeed = _mm_or_si128(_mm_or_si128(starts[0], starts[1]),
+                                           _mm_or_si128(starts[2], starts[3]));
+  anyStart = _mm_movemask_epi8(anyLineFeed) != 0;
+  maybe = 0;
+  if (_mm_movemask_epi8(anyHit) == 0) return;
+  for (int k = 0; k < 4; ++k)
+    maybe |= uint64_t(unsigned(_mm_movemask_epi8(hits[k]))) << (16 * k);
 }
 #else
-void blockMasks(const unsigned char* p, const char* a, const char* b,
-                unsigned& starts, unsigned& maybe) {
-  starts = maybe = 0;
+void blockStarts(const unsigned char* p, const char* a, const char* b,
+                 bool& anyStart, uint64_t& maybe) {
+  anyStart = false;
+  maybe = 0;
   for (size_t k = 0; k < Block; ++k) {
     if (p[int(k) - 1] != '\n') continue;
-    starts |= 1u << k;
-    if (hasPrefix(p + k, a) || hasPrefix(p + k, b)) maybe |= 1u << k;
+    anyStart = true;
+    const auto byte = [](char c) { return static_cast<unsigned char>(c); };
+    if ((p[k] == byte(a[0]) && p[k + 1] == byte(a[1])) ||
+        (p[k] == byte(b[0]) && p[k + 1] == byte(b[1])))
+      maybe |= uint64_t{1} << k;
+  }
+}
+#endif
+
+// Blocks looked at together: the masks of the blocks after the one a line
+// needs are found in the same pass.
+constexpr size_t BlocksAtOnce = 16;
+
+// For `blocks` blocks of 64 bytes from p: bit k of lineFeeds[b] set where
+// p[64 * b + k] is a line feed, and, with marks, bit k of marked[b] where it
+// is a marked byte (for a doubled byte this looks at the byte after it, up
+// to p[64 * blocks]).
+#if defined(__SSE2__)
+void blockMasks(const unsigned char* p, size_t blocks, const ByteMarks* marks,
+                uint64_t* lineFeeds, uint64_t* marked) {
+  auto load = [](const unsigned char* q) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  };
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  if (marks == nullptr) {
+    for (size_t b = 0; b < blocks; ++b, p += 64) {
+      uint64_t feeds = 0;
+      for (int k = 0; k < 4; ++k) {
+        const __m128i x = load(p + 16 * k);
+        feeds |=
+            uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lineFeed))))
+            << (16 * k);
+      }
+      lineFeeds[b] = feeds;
+      marked[b] = 0;
+    }
+    return;
+  }
+  const __m128i top = _mm_set1_epi8(char(marks->below - 1));
+  const __m128i single0 = _mm_set1_epi8(marks->single[0]);
+  const __m128i single1 = _mm_set1_epi8(marks->single[1]);
+  const __m128i doubled0 = _mm_set1_epi8(marks->doubled[0]);
+  const __m128i doubled1 = _mm_set1_epi8(marks->doubled[1]);
+  const __m128i doubled2 = _mm_set1_epi8(marks->doubled[2]);
+  for (size_t b = 0; b < blocks; ++b, p += 64) {
+    uint64_t feeds = 0, hits = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = load(p + 16 * k);
+      const __m128i next = load(p + 16 * k + 1);
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, top), x);
+      const __m128i single =
+          _mm_or_si128(_mm_cmpeq_epi8(x, single0), _mm_cmpeq_epi8(x, single1));
+      const __m128i pairable =
+          _mm_or_si128(_mm_cmpeq_epi8(x, doubled0),
+                       _mm_or_si128(_mm_cmpeq_epi8(x, doubled1),
+                                    _mm_cmpeq_epi8(x, doubled2)));
+      const __m128i hit =
+          _mm_or_si128(_mm_or_si128(low, single),
+                       _mm_and_si128(pairable, _mm_cmpeq_epi8(x, next)));
+      feeds |=
+          uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lineFeed))))
+          << (16 * k);
+      hits |= uint64_t(unsigned(_mm_movemask_epi8(hit))) << (16 * k);
+    }
+    lineFeeds[b] = feeds;
+    marked[b] = hits;
+  }
+}
+#else
+void blockMasks(const unsigned char* p, size_t blocks, const ByteMarks* marks,
+                uint64_t* lineFeeds, uint64_t* marked) {
+  for (size_t b = 0; b < blocks; ++b, p += 64) {
+    lineFeeds[b] = marked[b] = 0;
+    for (int k = 0; k < 64; ++k) {
+      const uint64_t bit = uint64_t{1} << k;
+      if (p[k] == '\n') lineFeeds[b] |= bit;
+      if (marks == nullptr) continue;
+      const char c = char(p[k]);
+      bool hit =
+          p[k] < marks->below || c == marks->single[0] || c == marks->single[1];
+      for (char d : marks->doubled) hit = hit || (c == d && p[k + 1] == p[k]);
+      if (hit) marked[b] |= bit;
+    }
   }
 }
 #endif
@@ -102,7 +196,7 @@ bool LineReader::open(const char* path) {
   device = info.st_dev;
   inode = info.st_ino;
   if (windowCapacity == 0) windowCapacity = DefaultWindowCapacity;
-  window = new unsigned char[windowCapacity];
+  window = new unsigned char[windowCapacity + LineViewSlack]();
   windowStart = 0;
   windowLength = 0;
   position = 0;
@@ -114,6 +208,8 @@ bool LineReader::open(const char* path) {
 void LineReader::close() {
   if (fd >= 0) ::close(fd);
   delete[] window;
+  delete[] lineFeeds;
+  delete[] blockMarks;
   *this = LineReader();
 }
 
@@ -157,23 +253,95 @@ bool LineReader::fill(int64_t from) {
   return true;
 }
 
-size_t LineReader::readLine(char* dest, size_t capacity) {
-  if (capacity == 0) return 0;
-  size_t room = capacity - 1;
+void LineReader::lookAtBlock(size_t at) {
+  if (lineFeeds == nullptr) {
+    const size_t blocks = windowCapacity / 64 + 2;
+    lineFeeds = new uint64_t[blocks];
+    blockMarks = new uint64_t[blocks];
+  }
+  // Blocks are found from where reading goes on; a jump over blocks not
+  // looked at starts afresh there (the scan, the index and the lists read
+  // a line here and there) with that block alone, and reading on takes
+  // more blocks at a time the longer it goes on.
+  if (blocksRead != fileReads || blocksMarked != marks || at < blocksFirst ||
+      at > blocksReady) {
+    blocksFirst = blocksReady = at;
+    blocksRead = fileReads;
+    blocksMarked = marks;
+  }
+  const size_t known = blocksReady - blocksFirst;
+  size_t last = at + 1 + (known < BlocksAtOnce ? known : BlocksAtOnce);
+  const size_t held = (windowLength + 63) / 64;
+  if (last > held) last = held > at ? held : at + 1;
+  blockMasks(window + 64 * blocksReady, last - blocksReady, marks,
+             lineFeeds + blocksReady, blockMarks + blocksReady);
+  blocksReady = last;
+}
+
+size_t LineReader::findLineFeed(size_t from, size_t end, bool& marked) {
+  while (from < end) {
+    const size_t at = from / 64;
+    if (at >= blocksReady || at < blocksFirst || blocksRead != fileReads ||
+        blocksMarked != marks)
+      lookAtBlock(at);
+    const size_t skip = from % 64;
+    const uint64_t ahead = lineFeeds[at] >> skip;
+    const size_t last =
+        ahead != 0 ? from + size_t(std::countr_zero(ahead)) : 64 * at + 63;
+    const size_t stop = last < end ? last : end - 1;
+    const uint64_t within = (uint64_t{2} << (stop - from)) - 1;
+    if ((blockMarks[at] >> skip) & within) marked = true;
+    if (ahead != 0 && last < end) return last;
+    from = 64 * at + 64;
+  }
+  return end;
+}
+
+LineView LineReader::nextLineAnyhow(size_t limit) {
+  if (limit == 0) return {};
+  if (limit > LineBufferSize - 1) limit = LineBufferSize - 1;
+  if (position >= windowLength && !fill(windowStart + int64_t(windowLength)))
+    return {};
+  // Most lines lie inside the window and are handed out where they are.
+  const size_t from = position;
+  size_t end = windowLength - from > limit ? from + limit : windowLength;
+  bool marked = marks == nullptr;
+  size_t at = findLineFeed(from, end, marked);
+  if (at < end || end - from == limit) {
+    position = at < end ? at + 1 : end;
+    return {reinterpret_cast<const char*>(window) + from, position - from,
+            marked};
+  }
+  // The line goes on past the window's end: put it together in carry.
   size_t n = 0;
-  while (n < room) {
-    if (position >= windowLength && !fill(windowStart + int64_t(windowLength)))
-      break;
-    const unsigned char* from = window + position;
-    size_t take = windowLength - position;
-    if (take > room - n) take = room - n;
-    const void* lineFeed = std::memchr(from, '\n', take);
-    if (lineFeed)
-      take = size_t(static_cast<const unsigned char*>(lineFeed) - from) + 1;
-    std::memcpy(dest + n, from, take);
+  for (;;) {
+    const size_t take = at < end ? at + 1 - position : end - position;
+    std::memcpy(carry + n, window + position, take);
     n += take;
     position += take;
-    if (lineFeed) break;
+    if (at < end || n == limit) break;
+    if (!fill(windowStart + int64_t(windowLength))) break;
+    end = windowLength > limit - n ? limit - n : windowLength;
+    at = findLineFeed(0, end, marked);
+  }
+  // A doubled byte across the window's end is not seen: such a line counts
+  // as marked.
+  return {reinterpret_cast<const char*>(carry), n, true};
+}
+
+size_t LineReader::readLine(char* dest, size_t capacity) {
+  if (capacity == 0) return 0;
+  const size_t room = capacity - 1;
+  size_t n = 0;
+  // A destination larger than a line buffer takes several views.
+  while (n < room) {
+    const size_t piece =
+        room - n < LineBufferSize ? room - n : LineBufferSize - 1;
+    const LineView line = nextLine(piece);
+    if (line.length == 0) break;
+    std::memcpy(dest + n, line.text, line.length);
+    n += line.length;
+    if (line.text[line.length - 1] == '\n') break;
   }
   dest[n] = 0;
   return n;
@@ -187,14 +355,15 @@ bool LineReader::skipInWindow(size_t piece, const char* a, const char* b) {
   if (hasPrefix(w + first, a) || hasPrefix(w + first, b)) return true;
   // A line may reach `piece` bytes, and be cut, only after this many blocks
   // in a row without a line start; the pieces are then left to readLine.
-  const int longLine = int(piece / Block) - 2;
+  const int longLine = int(piece / Block) - 1;
   int blocksWithoutStart = 0;
   // Blocks of candidates from first + 1 on, while a whole block and the
   // bytes around it lie inside the window.
   size_t i = first + 1;
   for (; i + Block + 2 <= end && blocksWithoutStart < longLine; i += Block) {
-    unsigned starts, maybe;
-    blockMasks(w + i, a, b, starts, maybe);
+    bool anyStart;
+    uint64_t maybe;
+    blockStarts(w + i, a, b, anyStart, maybe);
     for (; maybe; maybe &= maybe - 1) {
       size_t at = i + size_t(std::countr_zero(maybe));
       if (hasPrefix(w + at, a) || hasPrefix(w + at, b)) {
@@ -202,7 +371,7 @@ bool LineReader::skipInWindow(size_t piece, const char* a, const char* b) {
         return true;
       }
     }
-    blocksWithoutStart = starts ? 0 : blocksWithoutStart + 1;
+    blocksWithoutStart = anyStart ? 0 : blocksWithoutStart + 1;
   }
   // Back to the last line start passed, none of them wanted.
   size_t lineStart = i - 1;
@@ -224,14 +393,7 @@ size_t LineReader::readLineStartingWith(char* dest, size_t capacity,
   }
 }
 
-int64_t LineReader::offset() const { return windowStart + int64_t(position); }
-
-int32_t LineReader::tell() const {
-  int64_t at = offset();
-  return at > INT32_MAX ? INT32_MAX : int32_t(at);
-}
-
-void LineReader::seek(int32_t target) {
+void LineReader::seekOutside(int32_t target) {
   if (target < 0) return;  // as a failed fseek: the position stays
   int64_t at = target;
   if (at >= windowStart && at <= windowStart + int64_t(windowLength)) {

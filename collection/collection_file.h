@@ -1,13 +1,15 @@
 // The collection file and the program's one line buffer.  The file is read
 // through an own buffered reader: fgets-like lines of at most 199 bytes (a
 // longer line arrives in pieces; line ends are kept), exact byte offsets, and
-// seeks inside the buffered window served without reading again.  Read errors
-// and a file truncated while open end like end of file, and so does a file
-// that changed since it was indexed (see guard()).
+// seeks inside the buffered window served without reading again.  Lines are
+// handed out as views into the window, copied only where one crosses the
+// window's end.  Read errors and a file truncated while open end like end of
+// file, and so does a file that changed since it was indexed (see guard()).
 #pragma once
 
 #include <sys/types.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +20,31 @@
 inline constexpr size_t LineBufferSize = 200;
 // Bytes read from the file at a time.
 inline constexpr size_t DefaultWindowCapacity = size_t{64} << 10;
+// Bytes after the end of a LineView that may be read: vector code looks at
+// whole blocks and drops what lies past the line.
+inline constexpr size_t LineViewSlack = 64;
+
+// A line as the reader cut it, where it lies in the reader's memory: valid
+// until the reader next reads the file (fileReads changes), at the latest
+// until the next line is taken that crosses the window's end.  length counts
+// every byte of the line as read, its line feed and any NUL bytes included;
+// 0 at end of file.  Not NUL-terminated; LineViewSlack bytes after it can be
+// read.  marked is false only when the reader marks bytes (LineReader::marks)
+// and none of the line's bytes is marked.
+struct LineView {
+  const char* text = nullptr;
+  size_t length = 0;
+  bool marked = true;
+};
+
+// Bytes a reader can mark while it looks for line ends, so that every line
+// it hands out tells whether it holds any: each byte below `below`, the two
+// bytes of `single`, and a byte of `doubled` followed by the same byte.
+struct ByteMarks {
+  unsigned char below;
+  char single[2];
+  char doubled[3];
+};
 
 // Plain data without a destructor: assigning one reader to another hands
 // the open file over, and the one assigned from is then dropped, not closed.
@@ -42,6 +69,20 @@ struct LineReader {
   FileStamp indexed{};
   bool guarded = false;
   bool changed = false;
+  // The bytes to mark, or none.
+  const ByteMarks* marks = nullptr;
+  // The line feeds and the marked bytes of the window's 64-byte blocks,
+  // found block by block as lines are taken from them: bit k of block b
+  // stands for window[64 * b + k].  Blocks blocksFirst to blocksReady - 1
+  // are known, while fileReads is blocksRead and marks is blocksMarked.
+  uint64_t* lineFeeds = nullptr;  // windowCapacity / 64 + 1 blocks each
+  uint64_t* blockMarks = nullptr;
+  size_t blocksFirst = 0;
+  size_t blocksReady = 0;
+  size_t blocksRead = SIZE_MAX;
+  const ByteMarks* blocksMarked = nullptr;
+  // A line that crosses the window's end, put together.
+  unsigned char carry[LineBufferSize + LineViewSlack] = {};
 
   // Read-only, and only a regular file; false (nothing changed, errno set:
   // NotARegularFile of console/files.h for another kind of file) when it
@@ -49,6 +90,38 @@ struct LineReader {
   bool open(const char* path);
   bool isOpen() const { return fd >= 0; }
   void close();  // back to a default, closed reader
+  // The next line, up to and including its line feed, at most `limit` bytes
+  // (1 to LineBufferSize - 1), as a view; length 0 at end of file.
+  LineView nextLine(size_t limit = LineBufferSize - 1) {
+    // The usual line: inside the window, in blocks already looked at.
+    if (blocksRead == fileReads && blocksMarked == marks &&
+        limit < LineBufferSize) {
+      const size_t from = position;
+      const size_t stop =
+          windowLength - from > limit ? from + limit : windowLength;
+      size_t at = from / 64;
+      size_t skip = from % 64;
+      uint64_t marked = 0;
+      while (at < blocksReady && at >= blocksFirst && 64 * at < stop) {
+        const uint64_t ahead = lineFeeds[at] >> skip;
+        const uint64_t hits = blockMarks[at] >> skip;
+        if (ahead != 0) {
+          const size_t last = size_t(std::countr_zero(ahead));
+          const size_t end = 64 * at + skip + last;
+          if (end >= stop) break;
+          marked |= hits & ((uint64_t{2} << last) - 1);
+          position = end + 1;
+          return {reinterpret_cast<const char*>(window) + from, end + 1 - from,
+                  marks == nullptr || marked != 0};
+        }
+        marked |= hits;
+        ++at;
+        skip = 0;
+      }
+    }
+    return nextLineAnyhow(limit);
+  }
+  LineView nextLineAnyhow(size_t limit);
   // Reads the next line into dest (capacity bytes, at least 2): up to and
   // including its line feed, at most capacity - 1 bytes, NUL-terminated.
   // Returns the number of bytes read (which may count NUL bytes inside the
@@ -60,9 +133,23 @@ struct LineReader {
   // file.
   size_t readLineStartingWith(char* dest, size_t capacity, const char* a,
                               const char* b);
-  int32_t tell() const;    // the byte offset; INT32_MAX beyond it
-  int64_t offset() const;  // the byte offset, unclamped
-  void seek(int32_t offset);
+  // The byte offset; INT32_MAX beyond it.
+  int32_t tell() const {
+    const int64_t at = offset();
+    return at > INT32_MAX ? INT32_MAX : int32_t(at);
+  }
+  // The byte offset, unclamped.
+  int64_t offset() const { return windowStart + int64_t(position); }
+  void seek(int32_t target) {
+    // Inside the window only the position moves.
+    if (target >= windowStart &&
+        target <= windowStart + int64_t(windowLength)) {
+      position = size_t(target - windowStart);
+      return;
+    }
+    seekOutside(target);
+  }
+  void seekOutside(int32_t target);
   // Reads the window anew from file offset `from`; false at end of file or
   // on a read error.
   bool fill(int64_t from);
@@ -77,6 +164,11 @@ struct LineReader {
   // Whether the file is still in its guarded state (always, unguarded);
   // sets `changed` when it is not.
   bool unchanged();
+  // The window index of the first line feed in [from, end), or end; marked
+  // is set when a byte from `from` up to it (or to end) is marked.
+  size_t findLineFeed(size_t from, size_t end, bool& marked);
+  // Makes block `at` of the window known.
+  void lookAtBlock(size_t at);
 };
 
 // The open collection and its name as given (shown by the list and printed
@@ -87,5 +179,7 @@ extern std::string CollectionFileName;
 // Reads the next line of the CollectionFile into line (LineBufferSize
 // bytes); the byte count, 0 at end of file.
 size_t readCollectionLine(char* line);
+// The next line of the CollectionFile (at most 199 bytes) as a view.
+inline LineView nextCollectionLine() { return CollectionFile.nextLine(); }
 // Closes the collection file and forgets its name.
 void resetCollectionFile();

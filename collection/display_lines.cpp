@@ -28,9 +28,3 @@ void reserveDisplayLines(DisplayLineTableState& table, int64_t rows,
   table.rows = static_cast<DisplayLine*>(block);
   table.capacity = int32_t(rows);
 }
-
-void appendDisplayLine(DisplayLineTableState& table, const DisplayLine& row) {
-  reserveDisplayLines(table, int64_t(table.displayLineCount) + 1,
-                      AllocationSite::DisplayRow);
-  table.rows[table.displayLineCount++] = row;
-}

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "collection/allocator.h"
+
 struct DisplayLine {
   int32_t fileOffset;
   uint32_t lineCount;  // source lines read for the row; 0: a blank row
@@ -33,4 +35,10 @@ void releaseDisplayLineTable(DisplayLineTableState& table);
 void reserveDisplayLines(DisplayLineTableState& table, int64_t rows,
                          int16_t site);
 // Appends one row (allocation site 5 when the table grows).
-void appendDisplayLine(DisplayLineTableState& table, const DisplayLine& row);
+inline void appendDisplayLine(DisplayLineTableState& table,
+                              const DisplayLine& row) {
+  if (table.displayLineCount >= table.capacity)
+    reserveDisplayLines(table, int64_t(table.displayLineCount) + 1,
+                        AllocationSite::DisplayRow);
+  table.rows[table.displayLineCount++] = row;
+}

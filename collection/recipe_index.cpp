@@ -165,6 +165,8 @@ void scanCollection() {
   KeywordTable.keywordCount = 0;
   KeywordTable.keywords = static_cast<KeywordEntry*>(
       checkedAlloc(sizeof(KeywordEntry), AllocationSite::FirstTables));
+  // Only line ends matter here: no bytes are marked.
+  CollectionFile.marks = nullptr;
   bool withoutKeyword = false;
   KeywordLookup lookup;
   std::string_view none(NoneKeyword);

@@ -337,6 +337,7 @@ void TerminalBackend::takeOver() {
   raw();
   noecho();
   nonl();
+
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
@@ -371,6 +372,12 @@ void TerminalBackend::takeOver() {
   erase();
   invalidate();
   if (mouseWanted_) sendRaw(MouseOn);
+  // ncurses writes what it has buffered at every cursor movement until the
+  // screen has once been given back and taken again (it takes the screen
+  // for a low-level terminfo program until then); after that a drawing
+  // goes out in one write, or in a few when it fills ncurses' buffer.
+  endwin();
+  refresh();
 }
 
 void TerminalBackend::learnLocaleGlyphs() {

@@ -31,17 +31,9 @@ AttributeTableState defaultTable() {
   return table;
 }
 
-const std::string NoSequence;
-
 }  // namespace
 
 AttributeTableState AttributeTable = defaultTable();
-
-const std::string& attributeSequence(int kind, OutputStyle style) {
-  int column = int(style);
-  if (kind < 0 || kind > 7 || column < 0 || column > 3) return NoSequence;
-  return AttributeTable.cell[kind][column];
-}
 
 void setPrinterSequence(int kind, const std::string& sequence) {
   if (kind < 0 || kind > 7) return;

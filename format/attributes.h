@@ -31,7 +31,14 @@ struct AttributeTableState {
 };
 extern AttributeTableState AttributeTable;
 
-const std::string& attributeSequence(int kind, OutputStyle style);
+// The sequence of a kind of text in a style; empty for a kind or style
+// outside the table.
+inline const std::string& attributeSequence(int kind, OutputStyle style) {
+  static const std::string none;
+  const int column = int(style);
+  if (kind < 0 || kind > 7 || column < 0 || column > 3) return none;
+  return AttributeTable.cell[kind][column];
+}
 // Replaces the printer column (style 3) sequence of one kind.
 void setPrinterSequence(int kind, const std::string& sequence);
 // Back to the defaults (printer column empty).

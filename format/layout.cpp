@@ -24,6 +24,8 @@
 #include "collection/recipe_index.h"
 #include "format/escapes.h"
 #include "format/macros.h"
+#include "format/render.h"
+#include "format/source_line.h"
 
 LayoutStateRecord LayoutState;
 
@@ -67,14 +69,14 @@ int32_t blankRowCount(std::string_view field) {
 }
 
 // A line that ended a row before it was measured, kept for the next row,
-// which starts with it: the line buffer still holds it as read and trimmed.
-// It is kept only while it lies wholly in the reader's window, so reading
-// it again would give the same bytes.
+// which starts with it.  It is kept only while it lies wholly in the
+// reader's window, and used only while the window still holds what was read
+// (so reading it again would give the same bytes).
 struct GivenBackLine {
-  int32_t start = -1;  // file offset of the line; -1: none
-  int32_t end = 0;     // file offset after it
-  size_t length = 0;   // trimmed length
-  int16_t code = 0;
+  int32_t start = -1;          // file offset of the line; -1: none
+  const char* text = nullptr;  // trimmed, not measured
+  size_t reads = 0;            // CollectionFile.fileReads when it was read
+  SourceLine source;
 };
 
 // The row being gathered.
@@ -90,20 +92,66 @@ struct GatheredRow {
 
 // One layout pass over a recipe.
 struct Gatherer {
-  explicit Gatherer(DisplayLineTableState& rows) : table(rows) {}
+  Gatherer(DisplayLineTableState& rows, bool keepLines)
+      : table(rows), keepSources(keepLines) {}
   DisplayLineTableState& table;
-  // The line being looked at: read and trimmed, then in its measured form.
-  char line[LineBufferSize] = {};
+  // A line that needs the general escape rules, copied out of the reader
+  // (terminated, trimmed), then its measured form; or the measured form of
+  // a Blanks line.  The slack lets the vector tests read past its end.
+  // (Left unset until a line is copied: the layout builds one Gatherer per
+  // recipe.)
+  char line[LineBufferSize + LineViewSlack];
+  MeasuredColumns columns;  // of the text line measured last
   GivenBackLine givenBack;
   uint8_t ratingSection = 0;
+  // The lines read for the row being gathered, for a batch output, while
+  // the reader still holds them: all were read while fileReads was
+  // sourcesReads.  A row of more lines than this is read again when it is
+  // rendered.
+  bool keepSources;
+  static constexpr size_t MaxSources = 64;
+  SourceLine sources[MaxSources];
+  size_t sourceCount = 0;
+  size_t sourcesReads = 0;
+  bool sourcesHeld = true;
+  void keep(const SourceLine& source) {
+    if (!keepSources) return;
+    if (sourceCount == 0) {
+      sourcesReads = CollectionFile.fileReads;
+      sourcesHeld = true;
+    } else if (sourcesReads != CollectionFile.fileReads) {
+      sourcesHeld = false;
+    }
+    if (sourceCount < MaxSources) sources[sourceCount++] = source;
+  }
+  bool sourcesStillHeld() const {
+    return sourcesHeld && sourcesReads == CollectionFile.fileReads;
+  }
+  // The line measured last (the ".RH" line when a header row ends).
+  const char* lastText = nullptr;
+  size_t lastLength = 0;
+  int32_t lastStart = -1;
+  LineKind lastKind = LineKind::Plain;
 };
 
 // The line a rule looks at.
 struct LineAt {
-  int32_t start;    // its file offset
-  int16_t code;     // its MacroCode
-  bool plain;       // no escape rule applied: raw and measured are the same
-  size_t measured;  // length of its measured form
+  int32_t start;     // its file offset
+  int16_t code;      // its MacroCode
+  LineKind kind;     // what the escape rules do to it
+  const char* raw;   // the line as read (for the bytes of a cut)
+  size_t length;     // of its text as read (up to a NUL, end trimmed)
+  const char* text;  // its measured form
+  size_t measured;   // length of the measured form
+};
+
+// Fields 0-3 of the line's measured form.
+struct LineFields {
+  explicit LineFields(const LineAt& at) {
+    splitFields(at.text, at.measured, field, 4);
+  }
+  int32_t length(int n) const { return int32_t(field[n].size()); }
+  std::string_view field[4];
 };
 
 enum class Step : uint8_t { Next, EndRow };
@@ -126,10 +174,9 @@ void pushBackLine(int32_t lineStart, GatheredRow& row) {
   LayoutState.fontFlags = LayoutState.lineStartFlags;
 }
 
-// findSplit for a line that needed no escape rule: its measured form is its
-// raw form, so the first blank found from column 80 back is the cut, with
-// no second reading and measuring (which would give back the same line and
-// the index after that blank), and the font state is not touched.
+// The cut of a line that needed no escape rule: its measured form is its
+// raw form, so the first blank found from column 80 back is the cut, and
+// the font state is not touched.
 uint8_t findPlainSplit(const char* line, size_t length, int32_t lineStart,
                        int32_t width) {
   const int32_t n = int32_t(length);
@@ -145,46 +192,46 @@ uint8_t findPlainSplit(const char* line, size_t length, int32_t lineStart,
 
 // The cut of a line that makes the row wider than 80 columns: right after
 // the last blank that still falls within column 80, found in the measured
-// line and turned into a raw byte index by measuring the raw line again up
-// to it.  The file is left at the cut (or after the line: 255, no cut).
-uint8_t findSplit(char* line, int32_t lineStart, int32_t width) {
-  const int32_t length = int32_t(std::strlen(line));
+// line; the columns recorded while measuring give the raw byte index after
+// it and the font state there.  The file is left at the cut (or after the
+// line: 255, no cut).
+uint8_t findSplit(const Gatherer& g, const LineAt& at, int32_t width) {
+  const int32_t length = int32_t(at.measured);
   const int32_t before = width - length;
-  const uint8_t flagsAfterLine = LayoutState.fontFlags;
-  const int32_t lineEnd = CollectionFile.tell();
-  char raw[LineBufferSize];
-  bool rawRead = false;
-  // Measuring the raw line again leaves its measured form in line, as it
-  // was, so the blanks are looked for there throughout.
   for (int32_t k = RowWidth - before; k >= 0; --k) {
-    if (k >= length || line[k] != ' ') continue;
-    if (!rawRead) {
-      CollectionFile.seek(lineStart);
-      readCollectionLine(line);
-      trimLineEnd(line);
-      std::memcpy(raw, line, LineBufferSize);
-      rawRead = true;
-    } else {
-      std::memcpy(line, raw, LineBufferSize);
-    }
-    LayoutState.fontFlags = LayoutState.lineStartFlags;
-    int16_t j = measureLine(line, int16_t(k + 1), LayoutState.fontFlags);
-    // Nothing read again (the file was cut short since): no cut to make.
-    if (j == 0) break;
+    if (k >= length || at.text[k] != ' ') continue;
+    const uint8_t j = g.columns.end[k];
     // The blank that "\(34" after a digit leaves in the measured text is
     // not a place to cut: the escape would be torn apart.
-    if (raw[j - 1] == ' ' || raw[j - 1] == '\t') {
-      CollectionFile.seek(lineStart + j);
-      return uint8_t(j);
+    if (at.raw[j - 1] == ' ' || at.raw[j - 1] == '\t') {
+      LayoutState.fontFlags = g.columns.flags[k];
+      CollectionFile.seek(at.start + j);
+      return j;
     }
   }
-  if (rawRead) CollectionFile.seek(lineEnd);
-  LayoutState.fontFlags = flagsAfterLine;
   return WholeLine;
 }
 
-int32_t fieldLength(const Gatherer& g, int16_t n) {
-  return int32_t(fieldView(g.line, n).size());
+// findSplit the general way: each blank tried, from column 80 back, is
+// turned into a raw byte index by measuring the raw line again up to it.
+uint8_t findSplitByMeasuring(const LineAt& at, int32_t width) {
+  const int32_t length = int32_t(at.measured);
+  const int32_t before = width - length;
+  const uint8_t flagsAfterLine = LayoutState.fontFlags;
+  char raw[LineBufferSize + LineViewSlack];
+  for (int32_t k = RowWidth - before; k >= 0; --k) {
+    if (k >= length || at.text[k] != ' ') continue;
+    std::memcpy(raw, at.raw, at.length);
+    raw[at.length] = '\0';
+    LayoutState.fontFlags = LayoutState.lineStartFlags;
+    const int16_t j = measureLine(raw, int16_t(k + 1), LayoutState.fontFlags);
+    if (at.raw[j - 1] == ' ' || at.raw[j - 1] == '\t') {
+      CollectionFile.seek(at.start + j);
+      return uint8_t(j);
+    }
+  }
+  LayoutState.fontFlags = flagsAfterLine;
+  return WholeLine;
 }
 
 // Joining a line to the row: its text starts at the indent on an empty
@@ -217,12 +264,11 @@ Step textRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
   join(row);
   row.width += int32_t(at.measured);
   if (row.width > RowWidth) {
-    // Without a second reading only while the line lies wholly in the
-    // reader's window (reading it again gives the same bytes).
     row.splitColumn =
-        at.plain && at.start >= CollectionFile.windowStart
-            ? findPlainSplit(g.line, at.measured, at.start, row.width)
-            : findSplit(g.line, at.start, row.width);
+        !FormatPaths.fast ? findSplitByMeasuring(at, row.width)
+        : at.kind == LineKind::Plain
+            ? findPlainSplit(at.text, at.measured, at.start, row.width)
+            : findSplit(g, at, row.width);
     if (row.splitColumn == WholeLine && row.lineCount > 1)
       pushBackLine(at.start, row);
     return Step::EndRow;
@@ -233,10 +279,11 @@ Step textRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
 
 // "AB" and "TE": the wider of the two figures, then the text after them
 // ("TE" adds the degree sign and the scale letter).
-Step amountRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
+Step amountRule(Gatherer&, GatheredRow& row, const LineAt& at) {
+  const LineFields f(at);
   join(row);
-  row.width += std::max(fieldLength(g, 1), fieldLength(g, 2)) +
-               fieldLength(g, 3) + (at.code == Macro::TE ? 2 : 0);
+  row.width += std::max(f.length(1), f.length(2)) + f.length(3) +
+               (at.code == Macro::TE ? 2 : 0);
   return endIfTooWide(row, at);
 }
 
@@ -247,7 +294,7 @@ Step inlineFontRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
     row.width = 100;
   } else {
     join(row);
-    row.width += fieldLength(g, 1) + (at.code == Macro::I ? 1 : 0);
+    row.width += LineFields(at).length(1) + (at.code == Macro::I ? 1 : 0);
   }
   Step step = endIfTooWide(row, at);
   if (step == Step::Next) LayoutState.fontFlags = 0;
@@ -256,10 +303,10 @@ Step inlineFontRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
 
 // "IG": the amount column (16 or the wider amount) and the name; text
 // lines that follow in fill mode join the ingredient row.
-Step ingredientRule(Gatherer& g, GatheredRow& row, const LineAt&) {
-  int32_t column =
-      std::max({int32_t(16), fieldLength(g, 1), fieldLength(g, 3)});
-  row.width = column + fieldLength(g, 2) + 4;
+Step ingredientRule(Gatherer&, GatheredRow& row, const LineAt& at) {
+  const LineFields f(at);
+  int32_t column = std::max({int32_t(16), f.length(1), f.length(3)});
+  row.width = column + f.length(2) + 4;
   LayoutState.currentIndent = 4;
   LayoutState.fontFlags = 0;
   return Step::Next;
@@ -270,7 +317,8 @@ Step ingredientRule(Gatherer& g, GatheredRow& row, const LineAt&) {
 Step headingRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
   if (at.code == Macro::SH && at.measured >= 5) {
     std::string_view heading =
-        g.line[4] == '"' ? fieldView(g.line, 1) : std::string_view(g.line + 4);
+        at.text[4] == '"' ? LineFields(at).field[1]
+                          : std::string_view(at.text + 4, at.measured - 4);
     if (heading.substr(0, 6) == "RATING") g.ratingSection = 1;
   }
   addBlankRows(g.table, row.fileOffset, 1);
@@ -320,9 +368,9 @@ Step stepRule(Gatherer&, GatheredRow& row, const LineAt&) {
 
 // "PD": blank rows; the line itself is skipped, and the row starts after
 // it.
-Step blankRowsRule(Gatherer& g, GatheredRow& row, const LineAt&) {
+Step blankRowsRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
   row.fileOffset = CollectionFile.tell();
-  addBlankRows(g.table, row.fileOffset, blankRowCount(fieldView(g.line, 1)));
+  addBlankRows(g.table, row.fileOffset, blankRowCount(LineFields(at).field[1]));
   row.lineCount -= 1;
   return Step::Next;
 }
@@ -379,25 +427,71 @@ static_assert(std::size(Rules) == 24);
 // Reads source lines from the present file position until one row is
 // complete.
 GatheredRow gatherDisplayLine(Gatherer& g) {
+  const bool fast = FormatPaths.fast;
   GatheredRow row;
   row.fileOffset = CollectionFile.tell();
+  g.sourceCount = 0;
   for (;;) {
     const int32_t lineStart = CollectionFile.tell();
-    size_t rawLength = 0;
-    int16_t code = Macro::Text;
-    if (g.givenBack.start >= 0 && g.givenBack.start == lineStart) {
-      CollectionFile.seek(g.givenBack.end);
-      rawLength = g.givenBack.length;
-      code = g.givenBack.code;
+    const char* text;
+    size_t length;
+    SourceLine source;
+    if (fast && g.givenBack.start >= 0 && g.givenBack.start == lineStart &&
+        g.givenBack.reads == CollectionFile.fileReads) {
+      source = g.givenBack.source;
+      CollectionFile.seek(source.end());
+      text = g.givenBack.text;
+      length = source.length;
       g.givenBack.start = -1;
+      g.keep(source);
     } else {
       g.givenBack.start = -1;
-      if (readCollectionLine(g.line) == 0) {
+      const LineView view = nextCollectionLine();
+      if (view.length == 0) {
         if (row.lineCount > 0) row.splitColumn = WholeLine;
         return row;
       }
-      rawLength = trimLineEndAt(g.line, std::strlen(g.line));
-      if (rawLength == 0) {
+      text = view.text;
+      length = trimmedLength(view.text, view.length);
+      if (fast && !view.marked && length > 0 && text[0] != '.') {
+        // The usual line: text to which no escape rule applies, its own
+        // measured form.  The text rule, without the general steps.
+        g.keep(SourceLine{text, lineStart, uint8_t(view.length),
+                          uint8_t(length), LineKind::Plain, Macro::Text});
+        ++row.lineCount;
+        LayoutState.lineStartFlags = LayoutState.fontFlags;
+        if (row.code == -1) row.code = Macro::Text;
+        if (row.width != 0 && LayoutState.fillMode == 0) {
+          pushBackLine(lineStart, row);
+          return row;
+        }
+        join(row);
+        row.width += int32_t(length);
+        if (row.width > RowWidth) {
+          row.splitColumn = findPlainSplit(text, length, lineStart, row.width);
+          if (row.splitColumn == WholeLine && row.lineCount > 1)
+            pushBackLine(lineStart, row);
+          return row;
+        }
+        if (row.width >= RowWidth - 1) row.splitColumn = WholeLine;
+        if (row.width >= RowWidth - 1) return row;
+        continue;
+      }
+      // Which escape rules apply, and the text of a line that needs the
+      // general ones, copied out of the reader (its text ends at a NUL).
+      LineKind kind = fast ? lineKind(view, length) : LineKind::Escapes;
+      if (kind == LineKind::Escapes) {
+        std::memcpy(g.line, view.text, view.length);
+        g.line[view.length] = '\0';
+        length = trimLineEndAt(g.line, std::strlen(g.line));
+        kind = fast ? lineKind(g.line, length) : LineKind::Escapes;
+        text = g.line;
+      }
+      source = SourceLine{
+          view.text,       lineStart, uint8_t(view.length),
+          uint8_t(length), kind,      int8_t(classifyText(text, length))};
+      g.keep(source);
+      if (length == 0) {
         // An empty line opens no row, and inside one adds no width.
         if (row.lineCount == 0) {
           row.fileOffset = CollectionFile.tell();
@@ -406,8 +500,8 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
         }
         continue;
       }
-      code = classifyLine(g.line);
     }
+    const int16_t code = source.code;
     ++row.lineCount;
 
     LayoutState.lineStartFlags = LayoutState.fontFlags;
@@ -415,9 +509,10 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
     // A keyword line inside a row ends it as a break macro would; at the
     // start of the next row it is passed over.
     if ((breaks || code == Macro::KY) && row.width != 0) {
-      const int32_t lineEnd = CollectionFile.tell();
-      if (lineStart >= CollectionFile.windowStart && lineEnd < INT32_MAX)
-        g.givenBack = GivenBackLine{lineStart, lineEnd, rawLength, code};
+      if (lineStart >= CollectionFile.windowStart &&
+          CollectionFile.tell() < INT32_MAX)
+        g.givenBack =
+            GivenBackLine{lineStart, text, CollectionFile.fileReads, source};
       pushBackLine(lineStart, row);
       return row;
     }
@@ -425,35 +520,82 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
 
     // A plain line is its own measured form (measuring would leave it and
     // the font state as they are).
-    LineAt at{lineStart, code, isPlainText(g.line, rawLength), rawLength};
-    if (!at.plain)
-      measureLineOfLength(g.line, rawLength, 255, LayoutState.fontFlags,
-                          at.measured);
+    LineAt at{lineStart, code, source.kind, source.text, length, text, length};
+    // Where the visible characters lie is wanted only for a text line that
+    // may have to be cut.
+    const int32_t widthBefore =
+        row.width == 0 ? LayoutState.currentIndent : row.width + 1;
+    MeasuredColumns* columns =
+        fast && code == Macro::Text && widthBefore + int32_t(length) > RowWidth
+            ? &g.columns
+            : nullptr;
+    if (source.kind == LineKind::Blanks) {
+      at.measured =
+          collapseBlanks(text, length, g.line, columns, LayoutState.fontFlags);
+      at.text = g.line;
+    } else if (source.kind == LineKind::Escapes) {
+      measureLineOfLength(g.line, length, 255, LayoutState.fontFlags,
+                          at.measured, columns);
+      at.text = g.line;
+    }
+    g.lastText = at.text;
+    g.lastLength = at.measured;
+    g.lastStart = lineStart;
+    g.lastKind = source.kind;
     if (row.code == -1 && !isSkippedLine(code)) row.code = code;
     if (Rules[code](g, row, at) == Step::EndRow) return row;
+  }
+}
+
+// Renders the rows of the table not yet rendered into the batch output:
+// the row just gathered from the lines kept for it, blank rows as empty
+// rows.  A row whose lines the reader no longer holds (it crossed a window
+// end, or began before the lines kept) is read again from the file.
+void renderNewRows(Gatherer& g, const RowOutput& output, int32_t& rendered) {
+  std::string& out = *output.out;
+  for (; rendered < g.table.displayLineCount; ++rendered) {
+    const DisplayLine& row = g.table.rows[rendered];
+    if (row.lineCount > 0 && !(FormatPaths.fast && g.sourcesStillHeld() &&
+                               renderRowFromLines(row, g.sources, g.sourceCount,
+                                                  output.options, out))) {
+      const int32_t resume = CollectionFile.tell();
+      appendRenderedRow(g.table, rendered, output.options, out);
+      CollectionFile.seek(resume);
+    }
+    out.append("\r\n", 2);
+    if (out.size() >= output.flushAt && output.flush)
+      output.flush(output.context);
   }
 }
 
 }  // namespace
 
 bool layoutRecipe(int16_t recipe, DisplayLineTableState& table,
-                  HeaderLineText& header) {
+                  HeaderLineText& header, RowOutput* output) {
   if (RecipeIndex.start == nullptr || recipe < 0 ||
       recipe >= RecipeIndex.recipeCount || RecipeIndex.start[recipe] < 0) {
     return false;
   }
   table.displayLineCount = 0;
-  CollectionFile.seek(RecipeIndex.start[recipe] - 1);
+  CollectionFile.marks = &EscapeBytes;
+  const int32_t mark = RecipeIndex.start[recipe] - 1;
+  CollectionFile.seek(mark);
   bool headerSeen = false;
   uint8_t startFlags = 0;
-  Gatherer g(table);
+  Gatherer g(table, output != nullptr);
+  int32_t rendered = 0;
   for (;;) {
     GatheredRow row = gatherDisplayLine(g);
     if (row.code < 0) break;
     if (row.code == Macro::RH) {
       if (headerSeen) break;
       headerSeen = true;
-      buildHeaderLine(g.line, header);
+      if (output && output->knownHeader && g.lastStart == mark &&
+          g.lastKind == LineKind::Plain) {
+        std::memcpy(header, output->knownHeader, sizeof header);
+      } else {
+        buildHeaderLineOf(g.lastText, g.lastLength, header);
+      }
       continue;
     }
     if (!headerSeen) continue;
@@ -477,26 +619,34 @@ bool layoutRecipe(int16_t recipe, DisplayLineTableState& table,
       default:
         break;
     }
+    if (output) renderNewRows(g, *output, rendered);
   }
+  if (output) renderNewRows(g, *output, rendered);
   return headerSeen;
 }
 
 void buildHeaderLine(const char* rhLine, char* out) {
+  // In a buffer with room after the text for the field search.
   std::string line(rhLine);
-  trimLineEnd(line.data());
-  line.resize(std::strlen(line.c_str()));
-  // A field may be as long as the line, and is padded up to 43 bytes.
-  std::string field(std::max<size_t>(line.size(), 43) + 1, '\0');
+  const size_t length = line.size();
+  line.resize(length + LineViewSlack);
+  buildHeaderLineOf(line.data(), length, out);
+}
+
+void buildHeaderLineOf(const char* text, size_t length, char* out) {
   struct Column {
     int16_t field;
-    int width;
+    size_t width;
   };
   constexpr Column Columns[] = {{2, 16}, {3, 10}, {1, 43}, {4, 9}};
+  std::string_view fields[5];
+  splitFields(text, trimmedLength(text, length), fields, 5);
   char* end = out;
   for (const Column& column : Columns) {
-    getField(line.c_str(), column.field, field.data());
-    padOrCut(field.data(), column.width, ' ');
-    std::memcpy(end, field.data(), size_t(column.width));
+    const std::string_view field = fields[column.field];
+    const size_t n = std::min(field.size(), column.width);
+    if (n > 0) std::memcpy(end, field.data(), n);
+    std::memset(end + n, ' ', column.width - n);
     end += column.width;
   }
   *end = '\0';

@@ -3,9 +3,12 @@
 // of collection/display_lines.h); rendering reads it again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "collection/display_lines.h"
+#include "format/render.h"
 
 struct LayoutStateRecord {
   int8_t currentIndent = 0;
@@ -24,18 +27,39 @@ void resetLayoutState();
 inline constexpr int HeaderLineLength = 78;
 using HeaderLineText = char[HeaderLineLength + 1];
 
+// What a batch output (TEXT, PRINTER) asks of a layout: every row rendered
+// in options as soon as the layout has it, each followed by CR LF, appended
+// to *out, while the row's lines are still in the reader's memory.  flush
+// is called with context whenever *out has grown to flushAt bytes or more.
+struct RowOutput {
+  RenderOptions options;
+  std::string* out = nullptr;
+  size_t flushAt = SIZE_MAX;
+  void (*flush)(void* context) = nullptr;
+  void* context = nullptr;
+  // The header line built by the writer from the recipe's ".RH" line as
+  // read, or nullptr.  When that line needs no escape rule its measured
+  // form is the same, and the layout gives this header back instead of
+  // building it again.
+  const char* knownHeader = nullptr;
+};
+
 // Lays out recipe `recipe` of the RecipeIndex into table, reading the
 // CollectionFile from its start mark.  header receives the recipe's
 // HeaderLine, built from its ".RH" line as measured; returns whether that
 // line was met.  A recipe outside the index or deselected changes nothing
-// (the table keeps its rows) and gives false.
+// (the table keeps its rows) and gives false.  With output, every row of the
+// table is also rendered into it, as renderDisplayLine renders it.
 bool layoutRecipe(int16_t recipe, DisplayLineTableState& table,
-                  HeaderLineText& header);
+                  HeaderLineText& header, RowOutput* output = nullptr);
 
 // The 78 characters of the header line of a ".RH" line: its UNIX name cut
 // or padded to 16, codes to 10, field 1 to 43 and field 4 to 9.  out holds
 // at least 79 bytes.
 void buildHeaderLine(const char* rhLine, char* out);
+// buildHeaderLine for the first length bytes of text (no NUL among them,
+// line end already trimmed).
+void buildHeaderLineOf(const char* text, size_t length, char* out);
 // Pads text with fill up to length, then ends it there (cutting a longer
 // one).
 void padOrCut(char* text, int length, char fill);

@@ -3,7 +3,12 @@
 #include "format/macros.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 constexpr char macroTable[23][3] = {
     "AB", "B ", "I ", "IG", "IH", "IP", "NX", "PD", "PH", "PP", "RE", "RH",
@@ -30,6 +35,123 @@ int16_t classifyLine(const char* line) {
   const unsigned char second = static_cast<unsigned char>(line[2]);
   if (second >= 128) return Macro::Text;
   return MacroCodes[first][second];
+}
+
+int16_t classifyText(const char* text, size_t length) {
+  if (length == 0 || text[0] != '.') return Macro::Text;
+  const unsigned char first =
+      length > 1 ? static_cast<unsigned char>(text[1]) : 0;
+  if (first == 0 || first >= 128) return Macro::Text;
+  const unsigned char second =
+      length > 2 ? static_cast<unsigned char>(text[2]) : 0;
+  if (second >= 128) return Macro::Text;
+  return MacroCodes[first][second];
+}
+
+namespace {
+// The blanks and double quotes of the first length (at most 256) bytes of
+// text: bit i of word i / 64 for byte i.
+struct FieldMarks {
+  uint64_t blank[4] = {};
+  uint64_t quote[4] = {};
+};
+
+void findFieldMarks(const char* text, size_t length, FieldMarks& marks) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+#if defined(__SSE2__)
+  for (size_t i = 0; i < length; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    uint64_t blank =
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' '))));
+    uint64_t quote =
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
+    if (length - i < 16) {
+      const uint64_t inside = (uint64_t{1} << (length - i)) - 1;
+      blank &= inside;
+      quote &= inside;
+    }
+    marks.blank[i / 64] |= blank << (i % 64);
+    marks.quote[i / 64] |= quote << (i % 64);
+  }
+#else
+  for (size_t i = 0; i < length; ++i) {
+    if (p[i] == ' ') marks.blank[i / 64] |= uint64_t{1} << (i % 64);
+    if (p[i] == '"') marks.quote[i / 64] |= uint64_t{1} << (i % 64);
+  }
+#endif
+}
+
+// The first index from `from` on whose bit is set (or clear, with
+// inverted), or length.
+size_t nextMarked(const uint64_t* mask, size_t from, size_t length,
+                  bool inverted = false) {
+  while (from < length) {
+    const size_t word = from / 64;
+    uint64_t bits = inverted ? ~mask[word] : mask[word];
+    bits >>= from % 64;
+    if (bits != 0) {
+      const size_t at = from + size_t(std::countr_zero(bits));
+      return at < length ? at : length;
+    }
+    from = 64 * word + 64;
+  }
+  return length;
+}
+}  // namespace
+
+void splitFields(const char* text, size_t length, std::string_view* fields,
+                 int count) {
+  int k = 0;
+  if (length <= 64) {
+    // The usual macro line: its marks in one word each.
+    FieldMarks marks;
+    findFieldMarks(text, length, marks);
+    const uint64_t blank = marks.blank[0], quote = marks.quote[0];
+    // The first index from `from` on (below 64) whose bit is set in bits.
+    auto next = [length](uint64_t bits, size_t from) {
+      bits = from < 64 ? bits >> from : 0;
+      const size_t at = bits ? from + size_t(std::countr_zero(bits)) : length;
+      return at < length ? at : length;
+    };
+    size_t p = 0;
+    for (; k < count; ++k) {
+      const bool quoted = p < length && text[p] == '"';
+      if (quoted) ++p;
+      const size_t q = next(quoted ? quote : blank, p);
+      fields[k] = std::string_view(text + p, q - p);
+      if (q == length) break;
+      p = next(~blank, q + 1);
+    }
+  } else if (length <= 256) {
+    FieldMarks marks;
+    findFieldMarks(text, length, marks);
+    size_t p = 0;
+    // Each field ends at its delimiter, which is also where the walk to the
+    // next field steps over it.
+    for (; k < count; ++k) {
+      const bool quoted = p < length && text[p] == '"';
+      if (quoted) ++p;
+      const size_t q =
+          nextMarked(quoted ? marks.quote : marks.blank, p, length);
+      fields[k] = std::string_view(text + p, q - p);
+      if (q == length) break;
+      p = nextMarked(marks.blank, q + 1, length, true);
+    }
+  } else {
+    const char* p = text;
+    const char* const end = text + length;
+    for (; k < count; ++k) {
+      const char delimiter = p < end && *p == '"' ? '"' : ' ';
+      if (delimiter == '"') ++p;
+      const char* q = p;
+      while (q < end && *q != delimiter) ++q;
+      fields[k] = std::string_view(p, size_t(q - p));
+      if (q == end) break;
+      p = q + 1;
+      while (p < end && *p == ' ') ++p;
+    }
+  }
+  for (++k; k < count; ++k) fields[k] = std::string_view();
 }
 
 std::string_view fieldView(const char* line, int16_t n) {

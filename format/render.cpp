@@ -14,6 +14,11 @@
 #include "collection/collection_file.h"
 #include "format/escapes.h"
 #include "format/macros.h"
+#include "format/source_line.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 RenderScratchState RenderScratch;
 
@@ -24,39 +29,65 @@ inline constexpr char Esc = 0x1B;
 // One translated source line being appended to a row.
 struct Rendering {
   std::string& out;
+  size_t rowStart;   // where the row's rendering began in out
   const char* text;  // the translated line
   size_t length;
+  // The translated line of the general rules is a terminated text whose
+  // fields end at a NUL, as they always have; the other lines hold no NUL
+  // and are not terminated.
+  bool terminated;
   const RenderOptions& options;
+  mutable std::string_view fields[4] = {};
+  mutable bool split = false;
 
-  std::string_view field(int16_t n) const { return fieldView(text, n); }
+  std::string_view field(int16_t n) const {
+    if (terminated) return fieldView(text, n);
+    if (!split) {
+      splitFields(text, length, fields, 4);
+      split = true;
+    }
+    return fields[n];
+  }
+  // The text from byte `from` on (from < length).
+  std::string_view rest(size_t from) const {
+    return terminated ? std::string_view(text + from)
+                      : std::string_view(text + from, length - from);
+  }
   const std::string& sequence(int kind) const {
     return attributeSequence(kind, options.style);
   }
   // The sequence of a kind, the text, then back to Normal.
   void framed(int kind, std::string_view shown) const {
-    out += sequence(kind);
+    append(sequence(kind));
     out += shown;
-    out += sequence(AttributeKind::Normal);
+    append(sequence(AttributeKind::Normal));
+  }
+  void append(const std::string& sequence) const {
+    if (!sequence.empty()) out += sequence;
   }
   void heading(std::string_view shown) const {
     framed(AttributeKind::Heading, shown);
   }
 };
 
-// Pads `out` with blanks or cuts it to n bytes.  On the screen styles a cut
-// never leaves the first byte of an attribute pair at the end, where it
-// would take the next byte written for its attribute.
-void padOrCutOutput(std::string& out, size_t n, OutputStyle style) {
-  if (out.size() > n) {
+// Pads the row begun at out[rowStart] with blanks or cuts it to n bytes.
+// On the screen styles a cut never leaves the first byte of an attribute
+// pair at the end, where it would take the next byte written for its
+// attribute.
+void padOrCutOutput(std::string& out, size_t rowStart, size_t n,
+                    OutputStyle style) {
+  const char* row = out.data() + rowStart;
+  const size_t size = out.size() - rowStart;
+  if (size > n) {
     if (style == OutputStyle::Monochrome || style == OutputStyle::Colour) {
       size_t i = 0;
-      while (i < n) i += out[i] == Esc ? 2 : 1;
-      out.resize(i > n ? n - 1 : n);
+      while (i < n) i += row[i] == Esc ? 2 : 1;
+      out.resize(rowStart + (i > n ? n - 1 : n));
     } else {
-      out.resize(n);
+      out.resize(rowStart + n);
     }
   }
-  if (out.size() < n) out.append(n - out.size(), ' ');
+  if (out.size() - rowStart < n) out.append(rowStart + n - out.size(), ' ');
 }
 
 void showText(const Rendering& r) { r.out.append(r.text, r.length); }
@@ -83,7 +114,7 @@ void showIngredient(const Rendering& r) {
     r.out += amount;
   }
   if (!shown) r.out += r.field(1);
-  padOrCutOutput(r.out, 20, r.options.style);
+  padOrCutOutput(r.out, r.rowStart, 20, r.options.style);
   r.framed(AttributeKind::Bold, r.field(2));
 }
 
@@ -126,17 +157,18 @@ void showTitle(const Rendering& r) {
 // "SH": field 1 when the heading is quoted, else the rest of the line.
 void showSection(const Rendering& r) {
   std::string_view shown;
-  if (r.length >= 5)
-    shown = r.text[4] == '"' ? r.field(1) : std::string_view(r.text + 4);
+  if (r.length >= 5) shown = r.text[4] == '"' ? r.field(1) : r.rest(4);
   r.heading(shown);
 }
 
 // "SK": the step number and ")" in three columns.
 void showStep(const Rendering& r) {
-  std::string number(r.field(1));
-  number += ')';
-  number.resize(3, ' ');
-  r.framed(AttributeKind::StepNumber, number);
+  const std::string_view field = r.field(1);
+  char number[3] = {' ', ' ', ' '};
+  const size_t n = field.size() < 3 ? field.size() : 3;
+  if (n > 0) std::memcpy(number, field.data(), n);
+  if (n < 3) number[n] = ')';
+  r.framed(AttributeKind::StepNumber, std::string_view(number, 3));
 }
 
 void showSmall(const Rendering& r) {
@@ -193,22 +225,196 @@ static_assert(std::size(Shows) == 24);
 
 }  // namespace
 
+namespace {
+
+// What goes before source line a of row: the joining blank, or for the
+// first line the indent and the fonts the row starts in.
+inline void beginSourceLine(std::string& out, size_t rowStart,
+                            const DisplayLine& row, uint32_t a,
+                            const RenderOptions& options) {
+  if (a > 0) {
+    out += ' ';
+    return;
+  }
+  const size_t used = out.size() - rowStart;
+  if (row.indent > 0 && used < size_t(row.indent))
+    out.append(size_t(row.indent) - used, ' ');
+  if (row.fontFlags & 2)
+    out += attributeSequence(AttributeKind::Bold, options.style);
+  if (row.fontFlags & 4)
+    out += attributeSequence(AttributeKind::Italic, options.style);
+}
+
+// Appends source line a of row, where text (length bytes, no NUL among
+// them) is the part of the line the row shows and kind what the escape
+// rules do to it: nothing, collapsing blanks, or the general translation.
+void appendSourceText(std::string& out, size_t rowStart, const DisplayLine& row,
+                      uint32_t a, const char* text, size_t length,
+                      LineKind kind, const RenderOptions& options) {
+  char collapsed[LineBufferSize + LineViewSlack];
+  bool terminated = false;
+  if (!FormatPaths.fast) kind = LineKind::Escapes;
+  if (kind == LineKind::Blanks && length <= LineBufferSize) {
+    length = collapseBlanks(text, length, collapsed);
+    text = collapsed;
+  } else if (kind != LineKind::Plain) {
+    RenderScratch.line.clear();
+    translateEscapesInto(text, length, options.style, RenderScratch.line);
+    text = RenderScratch.line.c_str();
+    length = RenderScratch.line.size();
+    terminated = true;
+  }
+
+  beginSourceLine(out, rowStart, row, a, options);
+  const int16_t code =
+      terminated ? classifyLine(text) : classifyText(text, length);
+  Shows[code](Rendering{out, rowStart, text, length, terminated, options});
+}
+
+// Appends source line a of row from the line as read.
+void appendLineView(std::string& out, size_t rowStart, const DisplayLine& row,
+                    uint32_t a, LineView line, const RenderOptions& options) {
+  // The part the row shows: up to the cut, or the line without its end.
+  size_t length;
+  if (a + 1 == row.lineCount && row.splitColumn != WholeLine) {
+    length = row.splitColumn < line.length ? row.splitColumn : line.length;
+  } else {
+    length = trimmedLength(line.text, line.length);
+  }
+  const LineKind kind =
+      FormatPaths.fast ? lineKind(line, length) : LineKind::Escapes;
+  if (kind != LineKind::Escapes) {
+    appendSourceText(out, rowStart, row, a, line.text, length, kind, options);
+    return;
+  }
+  // A NUL ends the text of its line; the line is taken as a terminated text.
+  char copy[LineBufferSize + LineViewSlack];
+  std::memcpy(copy, line.text, line.length);
+  copy[line.length] = '\0';
+  renderSourceLine(out, rowStart, row, a, copy, options);
+}
+
+// Copies n bytes (from a LineView, which has room after it) to out, which
+// has room for 16 bytes more.
+inline void copyText(char* out, const char* text, size_t n) {
+#if defined(__SSE2__)
+  for (size_t i = 0; i < n; i += 16) {
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out + i),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i)));
+  }
+#else
+  std::memcpy(out, text, n);
+#endif
+}
+
+// The usual row, all of its lines text to which no rule applies, the last
+// one cut within its text or used whole: written straight into out.  False
+// for any other row, with out as it was.
+bool appendPlainTextRow(const DisplayLine& row, const SourceLine* lines,
+                        const RenderOptions& options, std::string& out) {
+  size_t bytes = 0;
+  for (uint32_t a = 0; a < row.lineCount; ++a) {
+    if (lines[a].kind != LineKind::Plain || lines[a].code != Macro::Text)
+      return false;
+    bytes += lines[a].length + 1u;
+  }
+  const uint32_t last = row.lineCount - 1;
+  if (row.splitColumn != WholeLine && row.splitColumn > lines[last].length)
+    return false;
+  static const std::string none;
+  const std::string& bold =
+      row.fontFlags & 2 ? attributeSequence(AttributeKind::Bold, options.style)
+                        : none;
+  const std::string& italic =
+      row.fontFlags & 4
+          ? attributeSequence(AttributeKind::Italic, options.style)
+          : none;
+  const size_t indent = row.indent > 0 ? size_t(row.indent) : 0;
+  const size_t rowStart = out.size();
+  out.resize(rowStart + indent + bold.size() + italic.size() + bytes + 16);
+  char* p = out.data() + rowStart;
+  std::memset(p, ' ', indent);
+  p += indent;
+  std::memcpy(p, bold.data(), bold.size());
+  p += bold.size();
+  std::memcpy(p, italic.data(), italic.size());
+  p += italic.size();
+  for (uint32_t a = 0; a < row.lineCount; ++a) {
+    const size_t length = a == last && row.splitColumn != WholeLine
+                              ? row.splitColumn
+                              : lines[a].length;
+    if (a > 0) *p++ = ' ';
+    copyText(p, lines[a].text, length);
+    p += length;
+  }
+  out.resize(size_t(p - out.data()));
+  return true;
+}
+
+}  // namespace
+
 void renderDisplayLine(const DisplayLineTableState& table, int32_t i,
                        const RenderOptions& options, std::string& out) {
   out.clear();
+  appendRenderedRow(table, i, options, out);
+}
+
+void appendRenderedRow(const DisplayLineTableState& table, int32_t i,
+                       const RenderOptions& options, std::string& out) {
   if (i < 0 || i >= table.displayLineCount) return;
   const DisplayLine& row = table.rows[i];
   if (row.lineCount == 0) return;
+  CollectionFile.marks = &EscapeBytes;
   CollectionFile.seek(row.fileOffset);
-  char line[LineBufferSize];
+  const size_t rowStart = out.size();
   for (uint32_t a = 0; a < row.lineCount; ++a) {
-    if (readCollectionLine(line) == 0) break;
-    renderSourceLine(out, row, a, line, options);
+    const LineView line = nextCollectionLine();
+    if (line.length == 0) break;
+    appendLineView(out, rowStart, row, a, line, options);
   }
 }
 
-void renderSourceLine(std::string& out, const DisplayLine& row, uint32_t a,
-                      char* line, const RenderOptions& options) {
+bool renderRowFromLines(const DisplayLine& row, const SourceLine* lines,
+                        size_t count, const RenderOptions& options,
+                        std::string& out) {
+  size_t first = 0;
+  while (first < count && lines[first].start != row.fileOffset) ++first;
+  if (first == count || row.lineCount > count - first) return false;
+  const SourceLine* used = lines + first;
+  for (uint32_t a = 1; a < row.lineCount; ++a) {
+    if (used[a].start != used[a - 1].end()) return false;
+  }
+  const size_t rowStart = out.size();
+  if (appendPlainTextRow(row, used, options, out)) return true;
+  for (uint32_t a = 0; a < row.lineCount; ++a) {
+    const SourceLine& line = used[a];
+    size_t length = line.length;
+    if (a + 1 == row.lineCount && row.splitColumn != WholeLine) {
+      // A cut within the text takes part of it, of the same kind or less
+      // (and a part of a text line is text); any other cut is left to the
+      // reading of the whole line.
+      if (row.splitColumn > line.length) {
+        appendLineView(out, rowStart, row, a,
+                       LineView{line.text, line.rawLength}, options);
+        continue;
+      }
+      length = row.splitColumn;
+    }
+    if (line.kind == LineKind::Plain && line.code == Macro::Text) {
+      // The usual line: text that no rule changes.
+      beginSourceLine(out, rowStart, row, a, options);
+      out.append(line.text, length);
+    } else {
+      appendSourceText(out, rowStart, row, a, line.text, length, line.kind,
+                       options);
+    }
+  }
+  return true;
+}
+
+void renderSourceLine(std::string& out, size_t rowStart, const DisplayLine& row,
+                      uint32_t a, char* line, const RenderOptions& options) {
   size_t length = std::strlen(line);
   if (a + 1 == row.lineCount && row.splitColumn != WholeLine) {
     if (row.splitColumn < length) {
@@ -218,24 +424,9 @@ void renderSourceLine(std::string& out, const DisplayLine& row, uint32_t a,
   } else {
     length = trimLineEndAt(line, length);
   }
-  // Most lines hold no escape: they are used in place as they are.
-  const char* text = line;
-  if (!isPlainText(line, length)) {
-    RenderScratch.line.assign(line, length);
-    translateEscapes(RenderScratch.line, options.style);
-    text = RenderScratch.line.c_str();
-    length = RenderScratch.line.size();
-  }
-
-  if (a > 0) {
-    out += ' ';
-  } else {
-    if (row.indent > 0 && out.size() < size_t(row.indent))
-      out.append(size_t(row.indent) - out.size(), ' ');
-    if (row.fontFlags & 2)
-      out += attributeSequence(AttributeKind::Bold, options.style);
-    if (row.fontFlags & 4)
-      out += attributeSequence(AttributeKind::Italic, options.style);
-  }
-  Shows[classifyLine(text)](Rendering{out, text, length, options});
+  appendSourceText(out, rowStart, row, a, line, length,
+                   FormatPaths.fast && isPlainText(line, length)
+                       ? LineKind::Plain
+                       : LineKind::Escapes,
+                   options);
 }

@@ -1,11 +1,14 @@
 // Rendering one display row into its text with attribute sequences.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "collection/display_lines.h"
 #include "format/attributes.h"
+
+struct SourceLine;
 
 // How rows are rendered: the output style and the units of the figures.
 struct RenderOptions {
@@ -25,6 +28,18 @@ extern RenderScratchState RenderScratch;
 // need; never cut.  A blank row, or a row outside the table, renders empty.
 void renderDisplayLine(const DisplayLineTableState& table, int32_t i,
                        const RenderOptions& options, std::string& out);
-// Appends the rendering of source line a (in line, as read) of row to out.
-void renderSourceLine(std::string& out, const DisplayLine& row, uint32_t a,
-                      char* line, const RenderOptions& options);
+// renderDisplayLine appending to out instead of replacing it.
+void appendRenderedRow(const DisplayLineTableState& table, int32_t i,
+                       const RenderOptions& options, std::string& out);
+// Appends the rendering of row to out from lines, the source lines the
+// layout read for it (in file order, the row's first line among them), as
+// renderDisplayLine would render it from the file; their text must still
+// be where the reader holds it.  False, with out as it was, when they do
+// not hold all of the row's lines.
+bool renderRowFromLines(const DisplayLine& row, const SourceLine* lines,
+                        size_t count, const RenderOptions& options,
+                        std::string& out);
+// Appends the rendering of source line a (in line, as read) of row to out,
+// where the row's rendering began at out[rowStart].
+void renderSourceLine(std::string& out, size_t rowStart, const DisplayLine& row,
+                      uint32_t a, char* line, const RenderOptions& options);

@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "collection/collection_file.h"
 #include "console/backend.h"
@@ -83,8 +84,8 @@ void startStream(OutputStream& stream, OutputTarget target, int fd) {
   }
   stream.target = target;
   stream.fd = fd;
-  stream.buffer.resize(OutputBufferSize);
-  stream.used = 0;
+  stream.buffer.clear();
+  stream.buffer.reserve(OutputBufferSize);
   stream.failed = false;
   stream.error = 0;
   ignorePipeSignal(stream);
@@ -130,29 +131,31 @@ bool writeAll(OutputStream& stream, const char* bytes, size_t length) {
 }
 
 bool flush(OutputStream& stream) {
-  if (stream.failed) return false;
+  if (stream.failed) {
+    stream.buffer.clear();
+    return false;
+  }
   // A run that writes much and reads little (a recipe of many blank rows)
   // still lets the screen be shown, which acts on the ending signals and on
   // Ctrl+C and Ctrl+Z.
   console_tick();
-  size_t used = stream.used;
-  stream.used = 0;
-  return writeAll(stream, stream.buffer.data(), used);
+  const bool written =
+      writeAll(stream, stream.buffer.data(), stream.buffer.size());
+  stream.buffer.clear();
+  return written;
 }
 
 // Collects bytes in the buffer, writing it out when it is full.
 bool collect(OutputStream& stream, const char* bytes, size_t length) {
-  size_t room = stream.buffer.size() - stream.used;
-  if (length <= room) {
-    std::memcpy(stream.buffer.data() + stream.used, bytes, length);
-    stream.used += length;
-    if (stream.used == stream.buffer.size()) return flush(stream);
+  std::string& buffer = stream.buffer;
+  if (buffer.size() + length <= OutputBufferSize) {
+    buffer.append(bytes, length);
+    if (buffer.size() == OutputBufferSize) return flush(stream);
     return true;
   }
   if (!flush(stream)) return false;
-  if (length >= stream.buffer.size()) return writeAll(stream, bytes, length);
-  std::memcpy(stream.buffer.data(), bytes, length);
-  stream.used = length;
+  if (length >= OutputBufferSize) return writeAll(stream, bytes, length);
+  buffer.append(bytes, length);
   return true;
 }
 
@@ -504,8 +507,8 @@ bool copyIntoTarget(OutputStream& stream, int from) {
     fail(stream, errno);
     return false;
   }
-  std::vector<char>& buffer = stream.buffer;  // the run's, still there
-  if (buffer.empty()) buffer.resize(OutputBufferSize);
+  std::string& buffer = stream.buffer;  // the run's, still there
+  buffer.resize(OutputBufferSize);
   for (off_t at = 0; at < size;) {
     ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
     if (got < 0 && errno == EINTR) continue;
@@ -795,7 +798,6 @@ OutputResult closeOutput(OutputStream& stream, bool keep) {
   stream.temporaryName.clear();
   stream.buffer.clear();
   stream.buffer.shrink_to_fit();
-  stream.used = 0;
   return result;
 }
 
@@ -807,6 +809,26 @@ bool outputWrite(OutputStream& stream, const char* bytes, size_t length) {
     return collect(stream, stream.converted.data(), stream.converted.size());
   }
   return collect(stream, bytes, length);
+}
+
+std::string& outputPending(OutputStream& stream) {
+  // Converted bytes are collected only once they are complete.
+  return stream.converting ? stream.pending : stream.buffer;
+}
+
+bool outputCommit(OutputStream& stream) {
+  if (stream.failed || stream.target == OutputTarget::Closed) {
+    stream.buffer.clear();
+    stream.pending.clear();
+    return false;
+  }
+  if (stream.converting) {
+    bool collected = outputWrite(stream, stream.pending);
+    stream.pending.clear();
+    return collected;
+  }
+  if (stream.buffer.size() >= OutputBufferSize) return flush(stream);
+  return true;
 }
 
 bool outputWrite(OutputStream& stream, const std::string& bytes) {

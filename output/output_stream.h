@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "output/unix_text.h"
 
@@ -42,15 +41,15 @@ struct OutputStream {
   // CopiedFile, and ReplacedFile over an existing file: the target, open
   // for writing, to copy into when the rename is not possible.
   int targetFd = -1;
-  pid_t child = -1;  // Command: the print command
-  std::vector<char> buffer;
-  size_t used = 0;
+  pid_t child = -1;    // Command: the print command
+  std::string buffer;  // the bytes not yet written
   bool failed = false;
   int error = 0;  // errno of the failed write
   // Bytes converted to Unix text before they are collected (setUnixText).
   bool converting = false;
   UnixTextState conversion;
   std::string converted;  // the converted form of one write
+  std::string pending;    // what outputPending handed out, to convert
   // The SIGPIPE disposition to put back when the stream is closed: a
   // reader that goes away must give a write error, not end the program.
   bool pipeSignalSaved = false;
@@ -112,4 +111,10 @@ OutputResult closeOutput(OutputStream& stream, bool keep = true);
 // Writes bytes; false once any write has failed.
 bool outputWrite(OutputStream& stream, const char* bytes, size_t length);
 bool outputWrite(OutputStream& stream, const std::string& bytes);
+// The bytes not yet written, for a writer that renders straight into the
+// stream's buffer: it appends to them and then calls outputCommit, which
+// writes them once they reach OutputBufferSize.  Bytes appended after a
+// failed write are dropped.
+std::string& outputPending(OutputStream& stream);
+bool outputCommit(OutputStream& stream);
 bool outputFailed(const OutputStream& stream);

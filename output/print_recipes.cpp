@@ -115,35 +115,43 @@ void copySource(OutputStream& stream, SourceWindow& window, int16_t r) {
   copySourceLines(stream, r);
 }
 
-void writePage(OutputStream& stream, int16_t r, int32_t page,
-               const RenderOptions& options, std::string& row,
-               const OutputProgress& progress) {
-  reportCount(progress, r + 1);
-  char line[LineBufferSize];
-  CollectionFile.seek(recipeOffset(r));
-  readCollectionLine(line);
-  trimLineEnd(line);
-  char header[HeaderLineLength + 1];
-  buildHeaderLine(line, header);
+// Writes what the layout has rendered so far once it is large.
+void flushRows(void* stream) {
+  outputCommit(*static_cast<OutputStream*>(stream));
+}
 
+// One page: the page line and the header line, then every row rendered by
+// the layout as it lays the recipe out, straight into the stream's buffer.
+void writePage(OutputStream& stream, int16_t r, int32_t page,
+               const RenderOptions& options, const OutputProgress& progress) {
+  reportCount(progress, r + 1);
+  CollectionFile.seek(recipeOffset(r));
+  // The header line of the ".RH" line as read: its text ends at a NUL.
+  const LineView line = nextCollectionLine();
+  char text[LineBufferSize + LineViewSlack];
+  if (line.length > 0) std::memcpy(text, line.text, line.length);
+  text[line.length] = '\0';
+  HeaderLineText header;
+  buildHeaderLineOf(text, std::strlen(text), header);
+
+  std::string& out = outputPending(stream);
   char pageText[32];
   int n = std::snprintf(pageText, sizeof pageText, "Page: %4d     ", int(page));
-  outputWrite(stream, pageText, size_t(n));
-  outputWrite(stream, VersionText, sizeof VersionText - 1);
-  writeInputLine(stream);
-  outputWrite(stream, header, std::strlen(header));
-  outputWrite(stream, "\r\n\r\n", 4);
+  out.append(pageText, size_t(n));
+  out.append(VersionText, sizeof VersionText - 1);
+  out.append("     Input: ", 12);
+  out += CollectionFileName;
+  out.append("\r\n\r\n\r\n", 6);
+  out.append(header, std::strlen(header));
+  out.append("\r\n\r\n", 4);
 
+  RowOutput rows{options, &out, OutputBufferSize, flushRows, &stream, header};
   HeaderLineText shown;
-  if (layoutRecipe(r, DisplayLineTable, shown))
+  if (layoutRecipe(r, DisplayLineTable, shown, &rows))
     reportRecipeHeader(progress, shown);
   reportFreeMemory(progress);
-  for (int32_t j = 0; j < DisplayLineTable.displayLineCount; ++j) {
-    renderDisplayLine(DisplayLineTable, j, options, row);
-    row.append("\r\n", 2);
-    if (!outputWrite(stream, row)) return;
-  }
-  outputWrite(stream, "\x0C", 1);
+  out += '\x0C';
+  outputCommit(stream);
 }
 }  // namespace
 
@@ -152,7 +160,6 @@ void printRecipes(OutputStream& stream, OutputFunctionKind function,
                   const OutputProgress& progress) {
   const bool troff = function == OutputFunctionKind::Troff;
   SourceWindow window;
-  std::string row;
   int32_t page = 0;
   for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
     RecipeIndex.currentRecipe = r;
@@ -160,7 +167,7 @@ void printRecipes(OutputStream& stream, OutputFunctionKind function,
       if (troff) {
         copySource(stream, window, r);
       } else {
-        writePage(stream, r, ++page, options, row, progress);
+        writePage(stream, r, ++page, options, progress);
       }
     }
     if (r % 10 == 0) reportCount(progress, r + 1);

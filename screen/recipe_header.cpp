@@ -8,9 +8,10 @@ void showRecipeHeader(const HeaderLineText& header) {
   scr_put_string(1, 0, header, &ScreenAttributes.titleAttribute, 0);
 }
 
-void layoutRecipeOnScreen(int16_t recipe) {
+void layoutRecipeOnScreen(int16_t recipe, RowOutput* output) {
   HeaderLineText header;
-  if (layoutRecipe(recipe, DisplayLineTable, header)) showRecipeHeader(header);
+  if (layoutRecipe(recipe, DisplayLineTable, header, output))
+    showRecipeHeader(header);
 }
 
 void clearRecipeHeader() {

@@ -219,6 +219,8 @@ void searchRecipes(SearchMethodKind method, const char* searchText,
   const ScreenPiece piece = screenPieceOf(searchText);
   const bool header = method == SearchMethodKind::Header;
 
+  // Every line is read in turn: the reader need not mark escape bytes.
+  CollectionFile.marks = nullptr;
   if (count > 0) CollectionFile.seek(recipeOffset(0));
   int16_t r = -1;
   bool skip = false;

@@ -199,6 +199,42 @@ TEST_F(ReaderTest, ReadLineStartingWithMatchesReadingEveryLine) {
   }
 }
 
+TEST_F(ReaderTest, APieceOfALongLineThatBeginsWithThePrefixIsFound) {
+  // A line of n bytes and no line feed before ".RH": the reader cuts it into
+  // pieces of 199, and a piece that begins with the prefix counts as a line
+  // of its own.  The line sits among shorter lines, at every place in a
+  // 64-byte block, so that the scan's blocks meet it everywhere.
+  for (size_t n :
+       {size_t{127}, size_t{128}, size_t{190}, size_t{197}, size_t{198},
+        size_t{199}, size_t{200}, size_t{397}, size_t{398}, size_t{597}}) {
+    for (size_t shift = 0; shift < 64; shift += 7) {
+      std::string text = std::string(shift, 'a') + "\n";
+      for (int i = 0; i < 40; ++i) text += "short line\n";
+      text += std::string(n, 'x') + ".RH rest\nx\n.KY k\n";
+      // Lines after it, so that the scan's blocks go on past it.
+      for (int i = 0; i < 40; ++i) text += "short line\n";
+      for (size_t capacity : {size_t{0}, size_t{300}, size_t{1024}}) {
+        open(text, capacity);
+        std::vector<std::pair<int64_t, std::string>> want, got;
+        char buffer[LineBufferSize];
+        while (size_t k = reader.readLine(buffer)) {
+          if (std::memcmp(buffer, ".RH", 3) == 0 ||
+              std::memcmp(buffer, ".KY", 3) == 0)
+            want.push_back(
+                {reader.offset() - int64_t(k), std::string(buffer, k)});
+        }
+        reader.seek(0);
+        while (size_t k = reader.readLineStartingWith(buffer, LineBufferSize,
+                                                      ".RH", ".KY"))
+          got.push_back({reader.offset() - int64_t(k), std::string(buffer, k)});
+        EXPECT_EQ(got, want)
+            << "line of " << n << " shift " << shift << " window " << capacity;
+        reader.close();
+      }
+    }
+  }
+}
+
 TEST_F(ReaderTest, OpenRefusesMissingFilesAndDirectories) {
   EXPECT_FALSE(reader.open("/nonexistent/cuisinor/file"));
   EXPECT_FALSE(reader.open(temporaryDirectory().c_str()));

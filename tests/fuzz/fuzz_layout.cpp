@@ -1,7 +1,9 @@
 // Layout and rendering of every recipe of an arbitrary collection, in every
 // output style (printer sequences long ones), imperial and metric.  Rendered
-// rows must hold no NUL byte, and reading the file through a window of a
-// few bytes must give the same rows as the usual window.
+// rows must hold no NUL byte, a batch output must render the rows the table
+// renders alone, the general path (no fast paths) must give the same rows,
+// and reading the file through a window of a few bytes must give the same
+// rows as the usual window.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +12,7 @@
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "format/attributes.h"
+#include "format/escapes.h"
 #include "format/layout.h"
 #include "format/render.h"
 #include "screen/recipe_header.h"
@@ -54,16 +57,49 @@ std::vector<std::string> layoutAndRenderAll(size_t size) {
           (row.fileOffset < 0 || size_t(row.fileOffset) > size))
         fuzzFailure("row " + std::to_string(i) + " starts outside the file");
     }
+    const std::vector<DisplayLine> table(
+        DisplayLineTable.rows,
+        DisplayLineTable.rows + DisplayLineTable.displayLineCount);
     for (int style = 0; style <= 3; ++style) {
       for (int metric = 0; metric <= 1; ++metric) {
         const RenderOptions options{OutputStyle(style), metric != 0};
+        std::string rows;
         for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
           renderDisplayLine(DisplayLineTable, i, options, rendered);
           checkRow(rendered, r, i);
           if (style == 0 && metric == 0) plain.push_back(rendered);
+          rows += rendered + "\r\n";
         }
+        // The same recipe as a batch output lays it out.
+        std::string batch;
+        RowOutput output{options, &batch};
+        layoutRecipeOnScreen(r, &output);
+        if (batch != rows)
+          fuzzFailure("recipe " + std::to_string(r) + " style " +
+                      std::to_string(style) +
+                      ": a batch output renders other rows");
+        if (size_t(DisplayLineTable.displayLineCount) != table.size())
+          fuzzFailure("a batch output laid out other rows");
       }
     }
+    // The general path, every rule step by step.
+    FormatPaths.fast = false;
+    layoutRecipeOnScreen(r);
+    const RenderOptions colour{OutputStyle::Colour, true};
+    std::string general, fast;
+    for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
+      renderDisplayLine(DisplayLineTable, i, colour, rendered);
+      general += rendered + "\n";
+    }
+    FormatPaths.fast = true;
+    layoutRecipeOnScreen(r);
+    for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
+      renderDisplayLine(DisplayLineTable, i, colour, rendered);
+      fast += rendered + "\n";
+    }
+    if (general != fast)
+      fuzzFailure("recipe " + std::to_string(r) +
+                  ": the fast paths render other rows than the general one");
     plain.push_back("\n-- end of recipe --\n");
   }
   return plain;
