@@ -120,14 +120,6 @@ bool openDestination(const CommandLine& line, OutputStream& stream) {
   return opened;
 }
 
-// The printer's sequences, which --unix passes through as bytes.
-std::vector<std::string> printerSequences() {
-  std::vector<std::string> sequences{PrinterDescription.printerInit};
-  for (int kind = 0; kind < 8; ++kind)
-    sequences.push_back(attributeSequence(kind, OutputStyle::Printer));
-  return sequences;
-}
-
 int writeRun(const CommandLine& line) {
   if (line.function == OutputFunctionKind::Printer &&
       !PrinterDescription.printerFileLoaded && !loadPrinter())

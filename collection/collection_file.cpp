@@ -18,13 +18,56 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "collection/utf8_cells.h"
 #include "console/backend.h"
 #include "console/files.h"
+
+// The decoded lines of a UTF-8 collection.  Cells are kept in chunks that
+// never move, until the reader reads the file again, so that a decoded line
+// stays valid as long as a line of the window would.
+struct DecodedLines {
+  static constexpr size_t ChunkSize = size_t{64} << 10;
+  std::vector<std::unique_ptr<char[]>> chunks;
+  size_t chunk = 0;         // the chunk being filled
+  size_t used = 0;          // its bytes in use
+  size_t reads = SIZE_MAX;  // the reader's fileReads they belong to
+  // The line handed out last, when it was decoded: where it began, and for
+  // each of its cells (and the end) its offset in it, NoCut inside the
+  // cells of one character.
+  int64_t lastStart = -1;
+  std::vector<uint16_t> cellOffsets;
+  // Work space of one line: its bytes and cells.
+  std::string bytes;
+  std::string cells;
+
+  static constexpr uint16_t NoCut = 0xFFFF;
+
+  // Room for a line of n cells and the slack after it, in a chunk.
+  char* take(size_t n) {
+    const size_t need = n + LineViewSlack;
+    if (chunks.empty() || used + need > ChunkSize) {
+      if (!chunks.empty()) ++chunk;
+      if (chunk == chunks.size())
+        chunks.push_back(std::make_unique<char[]>(ChunkSize));
+      used = 0;
+    }
+    char* at = chunks[chunk].get() + used;
+    used += need;
+    return at;
+  }
+  void forget() {
+    chunk = 0;
+    used = 0;
+  }
+};
 
 LineReader CollectionFile;
 std::string CollectionFileName;
@@ -210,6 +253,7 @@ void LineReader::close() {
   delete[] window;
   delete[] lineFeeds;
   delete[] blockMarks;
+  delete decoded;
   *this = LineReader();
 }
 
@@ -244,6 +288,17 @@ bool LineReader::fill(int64_t from) {
   // Looked at after the read: bytes read before or during a change are
   // dropped as well.
   if (got > 0 && guarded && !unchanged()) got = 0;
+  if (checking && got > 0) {
+    // What has not been looked at yet; a gap leaves the file's kind
+    // unknown, which counts as not UTF-8.
+    if (from > checkedUpTo) {
+      checking->valid = false;
+    } else if (from + got > checkedUpTo) {
+      const size_t seen = size_t(checkedUpTo - from);
+      checking->take(window + seen, size_t(got) - seen);
+      checkedUpTo = from + got;
+    }
+  }
   if (got <= 0) {
     atEnd = true;
     return false;
@@ -310,7 +365,7 @@ LineView LineReader::nextLineAnyhow(size_t limit) {
   if (at < end || end - from == limit) {
     position = at < end ? at + 1 : end;
     return {reinterpret_cast<const char*>(window) + from, position - from,
-            marked};
+            marked, position - from};
   }
   // The line goes on past the window's end: put it together in carry.
   size_t n = 0;
@@ -326,7 +381,7 @@ LineView LineReader::nextLineAnyhow(size_t limit) {
   }
   // A doubled byte across the window's end is not seen: such a line counts
   // as marked.
-  return {reinterpret_cast<const char*>(carry), n, true};
+  return {reinterpret_cast<const char*>(carry), n, true, n};
 }
 
 size_t LineReader::readLine(char* dest, size_t capacity) {
@@ -382,15 +437,118 @@ bool LineReader::skipInWindow(size_t piece, const char* a, const char* b) {
 
 size_t LineReader::readLineStartingWith(char* dest, size_t capacity,
                                         const char* a, const char* b) {
-  if (capacity < 2) return readLine(dest, capacity);
+  if (capacity < 2) {
+    lastLineStart = offset();
+    return readLine(dest, capacity);
+  }
   for (;;) {
-    if (skipInWindow(capacity - 1, a, b)) return readLine(dest, capacity);
+    // The pieces of a UTF-8 collection are its cells': every line is read.
+    if (!utf8 && skipInWindow(capacity - 1, a, b)) {
+      lastLineStart = offset();
+      return readLine(dest, capacity);
+    }
+    lastLineStart = offset();
     size_t n = readLine(dest, capacity);
     if (n == 0) return 0;
     const auto* line = reinterpret_cast<const unsigned char*>(dest);
     // A NUL ends dest early; the prefixes hold none, so no test reads past it.
     if (hasPrefix(line, a) || hasPrefix(line, b)) return n;
   }
+}
+
+namespace {
+bool holdsHighByte(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
+  return false;
+}
+}  // namespace
+
+LineView LineReader::nextDecodedLine(size_t limit) {
+  if (limit == 0) return {};
+  if (limit > LineBufferSize - 1) limit = LineBufferSize - 1;
+  const int64_t start = offset();
+  LineView line = nextByteLine(limit);
+  if (decoded == nullptr) decoded = new DecodedLines;
+  DecodedLines& d = *decoded;
+  d.lastStart = -1;
+  if (line.length == 0) return line;
+  // A line of ASCII only is its own cells, cut where the bytes are.
+  const bool byteOrderMark = start == 0 && line.length >= 3 &&
+                             std::memcmp(line.text, "\xEF\xBB\xBF", 3) == 0;
+  if (!byteOrderMark && !holdsHighByte(line.text, line.length)) return line;
+
+  // The bytes of the line as far as its cells may reach: pieces are read
+  // on while the cells have room and no line feed has come.
+  d.bytes.assign(line.text, line.length);
+  bool ended = line.text[line.length - 1] == '\n';
+  d.cells.clear();
+  d.cellOffsets.clear();
+  size_t i = byteOrderMark ? 3 : 0;  // the mark itself is not shown
+  for (;;) {
+    if (i == d.bytes.size() ||
+        (!ended && d.bytes.size() - i < 4 &&
+         static_cast<unsigned char>(d.bytes[i]) >= 0x80)) {
+      if (!ended) {
+        const LineView more = nextByteLine(LineBufferSize - 1);
+        if (more.length > 0) {
+          d.bytes.append(more.text, more.length);
+          ended = more.text[more.length - 1] == '\n';
+          continue;
+        }
+        ended = true;
+      }
+      if (i == d.bytes.size()) break;
+    }
+    const unsigned char* p =
+        reinterpret_cast<const unsigned char*>(d.bytes.data()) + i;
+    char32_t c;
+    size_t n = p[0] < 0x80 ? 1 : decodeUtf8(p, d.bytes.size() - i, c);
+    std::string_view cells;
+    if (p[0] < 0x80) {
+      // ASCII, control bytes included, is its own cells.
+      cells = std::string_view(d.bytes.data() + i, 1);
+    } else if (n == 0) {
+      // Not UTF-8 after all (the file changed): the byte stands for itself.
+      n = 1;
+      cells = std::string_view(d.bytes.data() + i, 1);
+    } else {
+      cells = cellsOfCharacter(c);
+    }
+    if (d.cells.size() + cells.size() > limit) {
+      if (!d.cells.empty()) break;
+      cells = cells.substr(0, limit);
+    }
+    d.cellOffsets.push_back(uint16_t(i));
+    for (size_t k = 1; k < cells.size(); ++k)
+      d.cellOffsets.push_back(DecodedLines::NoCut);
+    d.cells += cells;
+    i += n;
+    if (p[0] == '\n') break;
+    if (d.cells.size() == limit) break;
+  }
+  d.cellOffsets.push_back(uint16_t(i));
+  // The bytes read past the line's last character go back; a window read
+  // meanwhile drops the cells of the lines before.
+  seek(int32_t(start + int64_t(i)));
+  if (d.reads != fileReads) {
+    d.forget();
+    d.reads = fileReads;
+  }
+  char* text = d.take(d.cells.size());
+  std::memcpy(text, d.cells.data(), d.cells.size());
+  std::memset(text + d.cells.size(), 0, LineViewSlack);
+  d.lastStart = start;
+  return {text, d.cells.size(), true, i};
+}
+
+int64_t LineReader::offsetOfCell(int64_t lineStart, size_t cell) const {
+  if (decoded == nullptr || decoded->lastStart != lineStart || lineStart < 0)
+    return lineStart + int64_t(cell);
+  const std::vector<uint16_t>& offsets = decoded->cellOffsets;
+  if (cell >= offsets.size()) return lineStart + int64_t(cell);
+  if (offsets[cell] == DecodedLines::NoCut) return -1;
+  return lineStart + offsets[cell];
 }
 
 void LineReader::seekOutside(int32_t target) {

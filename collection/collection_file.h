@@ -31,11 +31,23 @@ inline constexpr size_t LineViewSlack = 64;
 // 0 at end of file.  Not NUL-terminated; LineViewSlack bytes after it can be
 // read.  marked is false only when the reader marks bytes (LineReader::marks)
 // and none of the line's bytes is marked.
+//
+// In a UTF-8 collection (LineReader::utf8) a line is handed out as code
+// page 437 cells (collection/utf8_cells.h), at most 199 of them, never
+// cutting a character or its transliteration; bytes is then the number of
+// the file's bytes it stands for (length everywhere else).
 struct LineView {
   const char* text = nullptr;
   size_t length = 0;
   bool marked = true;
+  size_t bytes = 0;
 };
+
+// The cells of the lines of a UTF-8 collection that hold other characters
+// than ASCII, kept while the reader holds its window, and where the cells
+// of the last one begin in the file.
+struct DecodedLines;
+struct Utf8Check;
 
 // Bytes a reader can mark while it looks for line ends, so that every line
 // it hands out tells whether it holds any: each byte below `below`, the two
@@ -83,6 +95,15 @@ struct LineReader {
   const ByteMarks* blocksMarked = nullptr;
   // A line that crosses the window's end, put together.
   unsigned char carry[LineBufferSize + LineViewSlack] = {};
+  // The collection is UTF-8: lines are handed out as cells.
+  bool utf8 = false;
+  DecodedLines* decoded = nullptr;
+  // While set, every window read is fed to it, as long as the reads follow
+  // each other through the file (the scan tells the kind of the file).
+  Utf8Check* checking = nullptr;
+  int64_t checkedUpTo = 0;
+  // Where the line readLineStartingWith found began.
+  int64_t lastLineStart = 0;
 
   // Read-only, and only a regular file; false (nothing changed, errno set:
   // NotARegularFile of console/files.h for another kind of file) when it
@@ -93,6 +114,11 @@ struct LineReader {
   // The next line, up to and including its line feed, at most `limit` bytes
   // (1 to LineBufferSize - 1), as a view; length 0 at end of file.
   LineView nextLine(size_t limit = LineBufferSize - 1) {
+    if (utf8) return nextDecodedLine(limit);
+    return nextByteLine(limit);
+  }
+  // The next line as bytes, whatever the collection's kind.
+  LineView nextByteLine(size_t limit = LineBufferSize - 1) {
     // The usual line: inside the window, in blocks already looked at.
     if (blocksRead == fileReads && blocksMarked == marks &&
         limit < LineBufferSize) {
@@ -112,7 +138,7 @@ struct LineReader {
           marked |= hits & ((uint64_t{2} << last) - 1);
           position = end + 1;
           return {reinterpret_cast<const char*>(window) + from, end + 1 - from,
-                  marks == nullptr || marked != 0};
+                  marks == nullptr || marked != 0, end + 1 - from};
         }
         marked |= hits;
         ++at;
@@ -122,6 +148,13 @@ struct LineReader {
     return nextLineAnyhow(limit);
   }
   LineView nextLineAnyhow(size_t limit);
+  // nextLine in a UTF-8 collection.
+  LineView nextDecodedLine(size_t limit);
+  // For the line handed out last, which began at file offset lineStart:
+  // the file offset of its cell `cell` (lineStart + cell unless it was
+  // decoded), or -1 where the cells of one character go on (no line may be
+  // cut there).
+  int64_t offsetOfCell(int64_t lineStart, size_t cell) const;
   // Reads the next line into dest (capacity bytes, at least 2): up to and
   // including its line feed, at most capacity - 1 bytes, NUL-terminated.
   // Returns the number of bytes read (which may count NUL bytes inside the

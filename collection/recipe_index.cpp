@@ -20,6 +20,7 @@
 #include "collection/display_lines.h"
 #include "collection/events.h"
 #include "collection/recipe_names.h"
+#include "collection/utf8_cells.h"
 
 RecipeIndexState RecipeIndex;
 KeywordTableState KeywordTable;
@@ -150,7 +151,12 @@ bool startsWith(const char* line, char a, char b, char c) {
 
 }  // namespace
 
-void scanCollection() {
+namespace {
+
+// One pass of the scan over the file from its present position, with the
+// reader reading the collection's lines as it is set to (bytes, or the
+// cells of a UTF-8 collection).
+void scanPass() {
   // Tables left from an earlier scan are not lost.
   if (RecipeIndex.start) freeStartMarks();
   if (KeywordTable.keywords) freeKeywordRows();
@@ -178,7 +184,7 @@ void scanCollection() {
     size_t length =
         CollectionFile.readLineStartingWith(line, LineBufferSize, ".RH", ".KY");
     if (length == 0) break;
-    int64_t lineStart = CollectionFile.offset() - int64_t(length);
+    int64_t lineStart = CollectionFile.lastLineStart;
     if (startsWith(line, '.', 'R', 'H')) {
       // A recipe the counts or the marks cannot hold ends the scan.
       if (RecipeIndex.recipeCount == MaxRecipes || lineStart + 1 > INT32_MAX) {
@@ -215,6 +221,29 @@ void scanCollection() {
             [](const KeywordEntry& a, const KeywordEntry& b) {
               return compareKeywordEntries(a, b) < 0;
             });
+}
+
+}  // namespace
+
+void scanCollection() {
+  // The scan reads every byte of the file, so it also tells its kind: a
+  // file that is valid UTF-8 throughout and holds at least one character
+  // beyond ASCII (a byte-order mark counts) is a UTF-8 collection.  Its
+  // lines are then cells, which may cut long lines into other pieces and
+  // give keywords other bytes: it is scanned again, reading cells.
+  const int64_t from = CollectionFile.offset();
+  Utf8Check check;
+  CollectionFile.utf8 = false;
+  CollectionFile.checking = &check;
+  CollectionFile.checkedUpTo = from;
+  scanPass();
+  CollectionFile.checking = nullptr;
+  check.finish();
+  if (check.valid && check.multiByte) {
+    CollectionFile.utf8 = true;
+    CollectionFile.seek(int32_t(from));
+    scanPass();
+  }
 }
 
 void addKeyword(const char* text, int16_t recipe) {

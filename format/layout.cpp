@@ -182,10 +182,12 @@ uint8_t findPlainSplit(const char* line, size_t length, int32_t lineStart,
   const int32_t n = int32_t(length);
   int32_t k = std::min(RowWidth - (width - n), n - 1);
   for (; k >= 0; --k) {
-    if (line[k] == ' ') {
-      CollectionFile.seek(lineStart + k + 1);
-      return uint8_t(k + 1);
-    }
+    if (line[k] != ' ') continue;
+    const int64_t cut = CollectionFile.offsetOfCell(lineStart, size_t(k + 1));
+    // Not inside the cells that stand for one character.
+    if (cut < 0) continue;
+    CollectionFile.seek(int32_t(cut));
+    return uint8_t(k + 1);
   }
   return WholeLine;
 }
@@ -203,9 +205,10 @@ uint8_t findSplit(const Gatherer& g, const LineAt& at, int32_t width) {
     const uint8_t j = g.columns.end[k];
     // The blank that "\(34" after a digit leaves in the measured text is
     // not a place to cut: the escape would be torn apart.
-    if (at.raw[j - 1] == ' ' || at.raw[j - 1] == '\t') {
+    const int64_t cut = CollectionFile.offsetOfCell(at.start, j);
+    if ((at.raw[j - 1] == ' ' || at.raw[j - 1] == '\t') && cut >= 0) {
       LayoutState.fontFlags = g.columns.flags[k];
-      CollectionFile.seek(at.start + j);
+      CollectionFile.seek(int32_t(cut));
       return j;
     }
   }
@@ -225,8 +228,9 @@ uint8_t findSplitByMeasuring(const LineAt& at, int32_t width) {
     raw[at.length] = '\0';
     LayoutState.fontFlags = LayoutState.lineStartFlags;
     const int16_t j = measureLine(raw, int16_t(k + 1), LayoutState.fontFlags);
-    if (at.raw[j - 1] == ' ' || at.raw[j - 1] == '\t') {
-      CollectionFile.seek(at.start + j);
+    const int64_t cut = CollectionFile.offsetOfCell(at.start, size_t(j));
+    if ((at.raw[j - 1] == ' ' || at.raw[j - 1] == '\t') && cut >= 0) {
+      CollectionFile.seek(int32_t(cut));
       return uint8_t(j);
     }
   }
@@ -457,7 +461,8 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
         // The usual line: text to which no escape rule applies, its own
         // measured form.  The text rule, without the general steps.
         g.keep(SourceLine{text, lineStart, uint8_t(view.length),
-                          uint8_t(length), LineKind::Plain, Macro::Text});
+                          uint8_t(length), LineKind::Plain, Macro::Text,
+                          uint16_t(view.bytes)});
         ++row.lineCount;
         LayoutState.lineStartFlags = LayoutState.fontFlags;
         if (row.code == -1) row.code = Macro::Text;
@@ -488,8 +493,9 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
         text = g.line;
       }
       source = SourceLine{
-          view.text,       lineStart, uint8_t(view.length),
-          uint8_t(length), kind,      int8_t(classifyText(text, length))};
+          view.text,           lineStart, uint8_t(view.length),
+          uint8_t(length),     kind,      int8_t(classifyText(text, length)),
+          uint16_t(view.bytes)};
       g.keep(source);
       if (length == 0) {
         // An empty line opens no row, and inside one adds no width.

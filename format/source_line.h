@@ -19,5 +19,8 @@ struct SourceLine {
   uint8_t length = 0;               // its text: up to a NUL, line end trimmed
   LineKind kind = LineKind::Plain;  // of those length bytes
   int8_t code = 0;                  // their MacroCode
-  int32_t end() const { return start + rawLength; }
+  // The file's bytes the line stands for: rawLength, but in a UTF-8
+  // collection the bytes of its characters.
+  uint16_t fileBytes = 0;
+  int32_t end() const { return start + fileBytes; }
 };

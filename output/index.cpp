@@ -110,10 +110,10 @@ int compareBytes(const std::string& a, const std::string& b) {
 }
 
 std::string collectionBaseName() {
-  size_t cut = CollectionFileName.find_last_of("/\\");
-  std::string name = cut == std::string::npos
-                         ? CollectionFileName
-                         : CollectionFileName.substr(cut + 1);
+  const std::string written = collectionNameAsWritten();
+  size_t cut = written.find_last_of("/\\");
+  std::string name =
+      cut == std::string::npos ? written : written.substr(cut + 1);
   name.resize(std::strlen(name.c_str()));
   return name;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "collection/collection_file.h"
 #include "collection/collection_follow.h"
 #include "collection/recipe_index.h"
 #include "console/files.h"
@@ -75,6 +76,22 @@ PrinterFileResult loadPrinterFile(std::string& path) {
 
 bool writeOutput(OutputStream& stream, OutputFunctionKind function, bool metric,
                  const OutputProgress& progress) {
+  // A UTF-8 collection's lines are cells: its output writes them as UTF-8
+  // (the printer's sequences as the bytes they are); its TROFF output is its
+  // source, UTF-8 already, of which --unix makes only the line ends Unix
+  // ones.
+  if (CollectionFile.utf8) {
+    const bool lineEnds =
+        stream.converting && stream.conversion.convertLineEnds;
+    if (function == OutputFunctionKind::Troff) {
+      if (stream.converting) setConversion(stream, false, lineEnds, {});
+    } else {
+      setConversion(stream, true, lineEnds,
+                    function == OutputFunctionKind::Printer
+                        ? printerSequences()
+                        : std::vector<std::string>());
+    }
+  }
   // The run renders in its own style: the printer's sequences for PRINTER,
   // none for TEXT; the screen's style stays as it is.
   RenderOptions options{OutputStyle::Text, metric};

@@ -652,8 +652,16 @@ bool openStandardOutput(OutputStream& stream) {
 
 void setUnixText(OutputStream& stream,
                  const std::vector<std::string>& passThrough) {
-  stream.converting = true;
+  setConversion(stream, true, true, passThrough);
+}
+
+void setConversion(OutputStream& stream, bool convertBytes,
+                   bool convertLineEnds,
+                   const std::vector<std::string>& passThrough) {
+  stream.converting = convertBytes || convertLineEnds;
   stream.conversion = UnixTextState();
+  stream.conversion.convertBytes = convertBytes;
+  stream.conversion.convertLineEnds = convertLineEnds;
   setPassThrough(stream.conversion, passThrough);
 }
 
@@ -833,6 +841,16 @@ bool outputCommit(OutputStream& stream) {
 
 bool outputWrite(OutputStream& stream, const std::string& bytes) {
   return outputWrite(stream, bytes.data(), bytes.size());
+}
+
+std::string collectionNameAsWritten() {
+  const OutputStream* stream = OutputRun.active;
+  if (stream == nullptr || !stream->converting ||
+      !stream->conversion.convertBytes)
+    return CollectionFileName;
+  std::string cells;
+  cellsOfUtf8(CollectionFileName, cells);
+  return cells;
 }
 
 bool outputFailed(const OutputStream& stream) { return stream.failed; }

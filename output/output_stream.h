@@ -98,6 +98,11 @@ bool openStandardOutput(OutputStream& stream);
 // (output/unix_text.h), with the sequences given passed through unchanged.
 void setUnixText(OutputStream& stream,
                  const std::vector<std::string>& passThrough);
+// What the conversion set by setUnixText converts (see UnixTextState); the
+// output of a UTF-8 collection converts its cells without it too.
+void setConversion(OutputStream& stream, bool convertBytes,
+                   bool convertLineEnds,
+                   const std::vector<std::string>& passThrough);
 // Starts the print command (CSNRPRINTER through /bin/sh -c, else lp) with a
 // pipe on its standard input and /dev/null for its output and errors.
 // False, with errno set, when it cannot be started.
@@ -118,3 +123,8 @@ bool outputWrite(OutputStream& stream, const std::string& bytes);
 std::string& outputPending(OutputStream& stream);
 bool outputCommit(OutputStream& stream);
 bool outputFailed(const OutputStream& stream);
+// The collection file's name as an output writes it: as given, or, where
+// the run converts cells to UTF-8 (the output of a UTF-8 collection,
+// --unix), as the cells of its characters, which come out as given.  The
+// run in progress (OutputRun.active) decides; without one, as given.
+std::string collectionNameAsWritten();

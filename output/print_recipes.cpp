@@ -34,7 +34,7 @@ bool startsRecipe(const char* line) {
 
 void writeInputLine(OutputStream& stream) {
   outputWrite(stream, "     Input: ", 12);
-  outputWrite(stream, CollectionFileName);
+  outputWrite(stream, collectionNameAsWritten());
   outputWrite(stream, "\r\n\r\n\r\n", 6);
 }
 
@@ -89,13 +89,14 @@ void copyBytes(OutputStream& stream, SourceWindow& window, int64_t from,
 void copySourceLines(OutputStream& stream, int16_t r) {
   CollectionFile.seek(recipeOffset(r));
   int headers = 0;
-  size_t length;
-  char line[LineBufferSize];
   // Long lines arrive in pieces of at most 199 bytes and are copied piece
-  // by piece, NUL bytes included.
-  while ((length = readCollectionLine(line)) != 0) {
-    if (startsRecipe(line) && ++headers >= 2) break;
-    if (headers == 1 && !outputWrite(stream, line, length)) break;
+  // by piece, NUL bytes included; the source's bytes, also where the
+  // collection is read as cells.
+  for (;;) {
+    const LineView line = CollectionFile.nextByteLine();
+    if (line.length == 0) break;
+    if (line.length >= 3 && startsRecipe(line.text) && ++headers >= 2) break;
+    if (headers == 1 && !outputWrite(stream, line.text, line.length)) break;
   }
 }
 
@@ -140,7 +141,7 @@ void writePage(OutputStream& stream, int16_t r, int32_t page,
   out.append(pageText, size_t(n));
   out.append(VersionText, sizeof VersionText - 1);
   out.append("     Input: ", 12);
-  out += CollectionFileName;
+  out += collectionNameAsWritten();
   out.append("\r\n\r\n\r\n", 6);
   out.append(header, std::strlen(header));
   out.append("\r\n\r\n", 4);

@@ -68,6 +68,13 @@ bool readPrinterDescription(FILE* file) {
   return true;
 }
 
+std::vector<std::string> printerSequences() {
+  std::vector<std::string> sequences{PrinterDescription.printerInit};
+  for (int kind = 0; kind < 8; ++kind)
+    sequences.push_back(attributeSequence(kind, OutputStyle::Printer));
+  return sequences;
+}
+
 void resetPrinterDescription() {
   PrinterDescription = PrinterDescriptionState();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct PrinterDescriptionState {
   int16_t printerWidth = 80;
@@ -25,3 +26,6 @@ bool readPrinterDescription(FILE* file);
 // (leading blanks, an optional sign); `fallback` when there is none.
 int16_t parsePrinterWidth(const char* line, int16_t fallback);
 void resetPrinterDescription();
+// The initialisation text and the eight sequences of the printer column:
+// what an output converted to UTF-8 passes through as bytes.
+std::vector<std::string> printerSequences();

@@ -67,7 +67,7 @@ void appendUnixText(UnixTextState& state, const char* bytes, size_t length,
         continue;
       }
     }
-    if (b == '\r') {
+    if (b == '\r' && state.convertLineEnds) {
       if (i + 1 == length) {
         state.pendingReturn = true;
       } else if (bytes[i + 1] != '\n') {
@@ -76,11 +76,13 @@ void appendUnixText(UnixTextState& state, const char* bytes, size_t length,
       ++i;
       continue;
     }
-    if (b < 0x80) {
-      // A run of ASCII at once.
+    if (b < 0x80 || !state.convertBytes) {
+      // A run of bytes that stay, at once.
       size_t end = i + 1;
-      while (end < length && static_cast<unsigned char>(bytes[end]) < 0x80 &&
-             bytes[end] != '\r' &&
+      while (end < length &&
+             (static_cast<unsigned char>(bytes[end]) < 0x80 ||
+              !state.convertBytes) &&
+             !(bytes[end] == '\r' && state.convertLineEnds) &&
              !(passing &&
                state.beginsPassThrough[static_cast<unsigned char>(bytes[end])]))
         ++end;

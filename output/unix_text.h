@@ -13,6 +13,12 @@
 #include "collection/utf8_cells.h"
 
 struct UnixTextState {
+  // What is converted: the bytes from 0x80 up (cells written as UTF-8), and
+  // CR LF into LF.  The output of a UTF-8 collection converts its cells and
+  // keeps CR LF; its TROFF output, which is its UTF-8 source already, only
+  // has its line ends made Unix ones.
+  bool convertBytes = true;
+  bool convertLineEnds = true;
   // The last piece ended in CR: whether it is dropped depends on the next
   // byte.
   bool pendingReturn = false;
