@@ -134,6 +134,28 @@ TEST_F(TextSearchTest, AnAccentedCapitalFindsTheSmallLetter) {
   }
 }
 
+// In a UTF-8 collection the lines are cells: the same search finds purée
+// written in UTF-8 (C3 A9 for e acute), under each method.
+TEST_F(TextSearchTest, AnAccentedCapitalFindsTheSmallLetterInUtf8) {
+  load(
+      ".RH PEAS PEAS V\n.RZ \"Peas\" \"\"\n.IG \"1 cup\" \"peas\"\n"
+      ".RH PUREE PUREE V\n.RZ \"Pea pur\xC3\xA9"
+      "e\" \"\"\n.IG \"1 cup\" \"pea pur\xC3\xA9"
+      "e\"\nWarm the pur\xC3\xA9"
+      "e.\n");
+  ASSERT_TRUE(CollectionFile.utf8);
+  for (M method : {M::Header, M::Ingredients, M::Full}) {
+    TextSearch.method = method;
+    std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText,
+                  method == M::Full ? "THE PUR\x90"
+                                      "E."
+                                    : "PEA PUR\x90"
+                                      "E");
+    runTextSearch();
+    EXPECT_EQ(selectedRecipes(), std::vector<int>{1}) << int(method);
+  }
+}
+
 TEST_F(TextSearchTest, RecipeWithoutTitleLineUnderHeader) {
   load(".RH SRC PLAIN M\r\nno title here, chocolate\r\n.RH SRC CHOCO M\r\n");
   TextSearch.method = M::Header;
