@@ -397,6 +397,9 @@ size_t LineReader::readLine(char* dest, size_t capacity) {
     std::memcpy(dest + n, line.text, line.length);
     n += line.length;
     if (line.text[line.length - 1] == '\n') break;
+    // A piece cut short ends there: a UTF-8 collection's cells of one
+    // character did not fit (bytes always fill a piece but at the end).
+    if (line.length < piece) break;
   }
   dest[n] = 0;
   return n;

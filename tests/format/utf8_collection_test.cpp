@@ -164,4 +164,23 @@ TEST_F(Utf8Collection, LongLinesArriveInPiecesOfCells) {
   EXPECT_EQ(cells, (std::vector<size_t>{12, 117, 199, 102}));
 }
 
+// A piece that ends where a character's cells would not fit ends there for
+// every reader, those that copy lines as well: the keyword at the end of a
+// long .KY line is "by", not "by" and half of the dash's "--".
+TEST_F(Utf8Collection, APieceCutBeforeACharacterStaysCut) {
+  std::string keywords = ".KY ";
+  while (keywords.size() < 196) keywords += "a ";
+  // 198 cells, then a dash of two cells.
+  keywords += "by\xE2\x80\x94z\n";
+  loadCollectionText(".RH a b c d\n" + keywords);
+  ASSERT_TRUE(CollectionFile.utf8);
+  bool foundY = false;
+  for (int16_t k = 0; k < KeywordTable.keywordCount; ++k) {
+    const std::string text = KeywordTable.keywords[k].text;
+    EXPECT_NE(text, "by-");
+    foundY = foundY || text == "by";
+  }
+  EXPECT_TRUE(foundY);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "collection/allocator.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
+#include "collection/utf8_cells.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -27,22 +28,64 @@ void addExpected(ExpectedIndex& e, const std::string& text, int16_t recipe) {
   if (list.empty() || list.back() != recipe) list.push_back(recipe);
 }
 
+// Whether the bytes are a UTF-8 collection: valid UTF-8 throughout with at
+// least one sequence of more than one byte.
+bool isUtf8Collection(const uint8_t* data, size_t size) {
+  bool multiByte = false;
+  for (size_t i = 0; i < size;) {
+    char32_t c;
+    size_t n = decodeUtf8(data + i, size - i, c);
+    if (n == 0) return false;
+    multiByte = multiByte || n > 1;
+    i += n;
+  }
+  return multiByte;
+}
+
 // The index as the collection describes it: lines cut into pieces of at
-// most 199 bytes, recipe lines and keyword lines found by their first three
-// bytes, keyword tokens separated by blanks and tabs.
+// most 199 bytes (in a UTF-8 collection of at most 199 cells, never cutting
+// a character's cells, a byte-order mark at the start shown as none),
+// recipe lines and keyword lines found by their first three bytes (cells),
+// keyword tokens separated by blanks and tabs.
 ExpectedIndex expectedIndex(const uint8_t* data, size_t size) {
   ExpectedIndex e;
+  const bool utf8 = isUtf8Collection(data, size);
   bool withoutKeyword = false;
   size_t pos = 0;
   while (pos < size) {
     size_t start = pos;
     size_t length = 0;
-    while (pos < size && length < LineBufferSize - 1) {
+    std::string cells;
+    if (utf8) {
+      if (pos == 0 && size >= 3 && data[0] == 0xEF && data[1] == 0xBB &&
+          data[2] == 0xBF)
+        pos = 3;
+      while (pos < size) {
+        char32_t c;
+        size_t n = data[pos] < 0x80 ? 1 : decodeUtf8(data + pos, size - pos, c);
+        std::string_view more =
+            data[pos] < 0x80
+                ? std::string_view(reinterpret_cast<const char*>(data + pos), 1)
+                : cellsOfCharacter(c);
+        if (cells.size() + more.size() > LineBufferSize - 1) {
+          if (!cells.empty()) break;
+          more = more.substr(0, LineBufferSize - 1);
+        }
+        cells += more;
+        pos += n;
+        if (data[pos - n] == '\n' || cells.size() == LineBufferSize - 1) break;
+      }
+    }
+    while (!utf8 && pos < size && length < LineBufferSize - 1) {
       ++length;
       if (data[pos++] == '\n') break;
     }
-    std::string piece(reinterpret_cast<const char*>(data + start), length);
-    std::string text = piece.substr(0, piece.find('\0'));
+    if (utf8) {
+      length = cells.size();
+    } else {
+      cells.assign(reinterpret_cast<const char*>(data + start), length);
+    }
+    std::string text = cells.substr(0, cells.find('\0'));
     if (text.compare(0, 3, ".RH") == 0) {
       if (e.marks.size() == size_t(MaxRecipes)) {
         e.incomplete = true;
@@ -97,7 +140,8 @@ void compareWithExpected(const ExpectedIndex& e, size_t window) {
   for (const auto& [text, recipes] : e.keywords) {
     const KeywordEntry& entry = KeywordTable.keywords[row];
     if (text != entry.text)
-      fuzzFailure("keyword row " + std::to_string(row) + where);
+      fuzzFailure("keyword row " + std::to_string(row) + " \"" + entry.text +
+                  "\" expected \"" + text + "\"" + where);
     if (std::vector<int16_t>(entry.recipes, entry.recipes + entry.count) !=
         recipes)
       fuzzFailure("recipes of keyword row " + std::to_string(row) + where);
