@@ -30,9 +30,40 @@ constexpr int Copies = 50;
 struct Fixture {
   std::filesystem::path dir;
   std::string file;
+  std::string utf8File;  // the same with accented letters, in UTF-8
   bool indexed = false;
 };
 Fixture Bench;
+
+// The corpus with a few accented words in every recipe: in each title and
+// ingredient line the first "e" after the macro becomes e acute (two
+// bytes, one cell), so the layout has the same cells to lay out.
+std::string accented(const std::string& corpus) {
+  std::string out;
+  out.reserve(corpus.size() + corpus.size() / 16);
+  size_t at = 0;
+  while (at < corpus.size()) {
+    size_t end = corpus.find('\n', at);
+    end = end == std::string::npos ? corpus.size() : end + 1;
+    std::string line = corpus.substr(at, end - at);
+    if (line.compare(0, 3, ".RZ") == 0 || line.compare(0, 3, ".IG") == 0) {
+      size_t e = line.find('e', 4);
+      if (e != std::string::npos) line.replace(e, 1, "\xC3\xA9");
+    }
+    out += line;
+    at = end;
+  }
+  return out;
+}
+
+// Opens and indexes one of the two collections.
+bool openCollection(const std::string& file) {
+  if (CollectionFile.isOpen()) CollectionFile.close();
+  resetRecipeIndex();
+  if (!CollectionFile.open(file.c_str())) return false;
+  scanCollection();
+  return RecipeIndex.recipeCount > 0;
+}
 
 bool prepare() {
   std::ifstream in(CUISINOR_CORPUS, std::ios::binary);
@@ -46,9 +77,13 @@ bool prepare() {
   std::ofstream out(Bench.file, std::ios::binary);
   for (int i = 0; i < Copies; ++i) out << corpus;
   out.close();
-  if (!out || !CollectionFile.open(Bench.file.c_str())) return false;
-  scanCollection();
-  Bench.indexed = RecipeIndex.recipeCount > 0;
+  Bench.utf8File = (Bench.dir / "collection50-utf8.rcp").string();
+  std::ofstream utf8(Bench.utf8File, std::ios::binary);
+  const std::string withAccents = accented(corpus);
+  for (int i = 0; i < Copies; ++i) utf8 << withAccents;
+  utf8.close();
+  if (!out || !utf8) return false;
+  Bench.indexed = openCollection(Bench.file);
   return Bench.indexed;
 }
 
@@ -124,6 +159,26 @@ void BM_LayoutAndRender(benchmark::State& state) {
                           int64_t(std::filesystem::file_size(Bench.file)));
 }
 BENCHMARK(BM_LayoutAndRender)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
+
+// The same on the UTF-8 copy, whose lines are read as cells (the aim: at
+// most 1.3 times the ASCII corpus).
+void BM_LayoutAndRenderUtf8(benchmark::State& state) {
+  if (!Bench.indexed || !openCollection(Bench.utf8File)) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  Totals totals;
+  for (auto _ : state) {
+    totals = layoutAndRenderAll();
+    benchmark::DoNotOptimize(totals.bytes);
+  }
+  state.counters["rows"] = double(totals.rows);
+  openCollection(Bench.file);
+}
+BENCHMARK(BM_LayoutAndRenderUtf8)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
     ->UseRealTime();

@@ -44,6 +44,11 @@ struct DecodedLines {
   // cells of one character.
   int64_t lastStart = -1;
   std::vector<uint16_t> cellOffsets;
+  // A line decoded the quick way keeps no offsets: its bytes (still in the
+  // window) are walked again when a cell's offset is asked for.
+  const unsigned char* lastBytes = nullptr;
+  size_t lastLength = 0;
+  size_t lastSkip = 0;
   // Work space of one line: its bytes and cells.
   std::string bytes;
   std::string cells;
@@ -460,18 +465,82 @@ size_t LineReader::readLineStartingWith(char* dest, size_t capacity,
 }
 
 namespace {
-bool holdsHighByte(const char* text, size_t length) {
-  for (size_t i = 0; i < length; ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
-  return false;
+// The first byte from 0x80 up in [at, end), or end.
+const unsigned char* firstHighByte(const unsigned char* at,
+                                   const unsigned char* end) {
+#if defined(__SSE2__)
+  while (end - at >= 16) {
+    const int high = _mm_movemask_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    if (high != 0) return at + std::countr_zero(unsigned(high));
+    at += 16;
+  }
+#endif
+  while (at < end && *at < 0x80) ++at;
+  return at;
+}
+
+// The cells of one character at p (n bytes left), and its byte count: the
+// byte itself where it is no UTF-8 (the file changed since it was told to
+// be UTF-8).
+std::string_view charCells(const unsigned char* p, size_t n, size_t& length) {
+  char32_t c;
+  length = decodeUtf8(p, n, c);
+  if (length == 0) {
+    length = 1;
+    return std::string_view(reinterpret_cast<const char*>(p), 1);
+  }
+  return cellsOfCharacter(c);
+}
+
+// Decodes bytes[skip..n) into out, ASCII in runs: false when more than
+// limit cells would come.
+bool decodeInto(const unsigned char* bytes, size_t n, size_t skip, size_t limit,
+                char* out, size_t& cells) {
+  size_t i = skip, o = 0;
+  while (i < n) {
+    const unsigned char* high = firstHighByte(bytes + i, bytes + n);
+    const size_t run = size_t(high - (bytes + i));
+    if (o + run > limit) return false;
+    std::memcpy(out + o, bytes + i, run);
+    o += run;
+    i += run;
+    if (i == n) break;
+    size_t length;
+    const std::string_view more = charCells(bytes + i, n - i, length);
+    if (o + more.size() > limit) return false;
+    std::memcpy(out + o, more.data(), more.size());
+    o += more.size();
+    i += length;
+  }
+  cells = o;
+  return true;
+}
+
+// The offset in bytes of cell `cell` of the line decodeInto decoded, or -1
+// inside the cells of one character.
+int64_t offsetOfCellIn(const unsigned char* bytes, size_t n, size_t skip,
+                       size_t cell) {
+  size_t i = skip, o = 0;
+  while (i < n && o < cell) {
+    if (bytes[i] < 0x80) {
+      ++i;
+      ++o;
+      continue;
+    }
+    size_t length;
+    const size_t count = charCells(bytes + i, n - i, length).size();
+    if (o + count > cell) return -1;
+    o += count;
+    i += length;
+  }
+  return int64_t(i);
 }
 }  // namespace
 
-LineView LineReader::nextDecodedLine(size_t limit) {
-  if (limit == 0) return {};
+LineView LineReader::decodeLine(const LineView& line, int64_t start,
+                                size_t limit) {
   if (limit > LineBufferSize - 1) limit = LineBufferSize - 1;
-  const int64_t start = offset();
-  LineView line = nextByteLine(limit);
   if (decoded == nullptr) decoded = new DecodedLines;
   DecodedLines& d = *decoded;
   d.lastStart = -1;
@@ -479,7 +548,36 @@ LineView LineReader::nextDecodedLine(size_t limit) {
   // A line of ASCII only is its own cells, cut where the bytes are.
   const bool byteOrderMark = start == 0 && line.length >= 3 &&
                              std::memcmp(line.text, "\xEF\xBB\xBF", 3) == 0;
-  if (!byteOrderMark && !holdsHighByte(line.text, line.length)) return line;
+  const auto* raw = reinterpret_cast<const unsigned char*>(line.text);
+  if (!byteOrderMark &&
+      firstHighByte(raw, raw + line.length) == raw + line.length)
+    return line;
+
+  // The usual line: it ends in the piece and its cells fit.  They are
+  // written straight where they stay, and its offsets are found again only
+  // if a cut asks for one.
+  if (line.text[line.length - 1] == '\n') {
+    if (d.reads != fileReads) {
+      d.forget();
+      d.reads = fileReads;
+    }
+    const size_t chunk = d.chunk, used = d.used;
+    char* text = d.take(limit);
+    size_t cells = 0;
+    const size_t skip = byteOrderMark ? 3 : 0;
+    if (decodeInto(raw, line.length, skip, limit, text, cells)) {
+      d.used -= limit - cells;
+      std::memset(text + cells, 0, LineViewSlack);
+      d.lastStart = start;
+      d.lastBytes = raw;
+      d.lastLength = line.length;
+      d.lastSkip = skip;
+      d.cellOffsets.clear();
+      return {text, cells, true, line.length};
+    }
+    d.chunk = chunk;
+    d.used = used;
+  }
 
   // The bytes of the line as far as its cells may reach: pieces are read
   // on while the cells have room and no line feed has come.
@@ -542,12 +640,18 @@ LineView LineReader::nextDecodedLine(size_t limit) {
   std::memcpy(text, d.cells.data(), d.cells.size());
   std::memset(text + d.cells.size(), 0, LineViewSlack);
   d.lastStart = start;
+  d.lastBytes = nullptr;
   return {text, d.cells.size(), true, i};
 }
 
 int64_t LineReader::offsetOfCell(int64_t lineStart, size_t cell) const {
   if (decoded == nullptr || decoded->lastStart != lineStart || lineStart < 0)
     return lineStart + int64_t(cell);
+  if (decoded->lastBytes != nullptr) {
+    const int64_t at = offsetOfCellIn(decoded->lastBytes, decoded->lastLength,
+                                      decoded->lastSkip, cell);
+    return at < 0 ? -1 : lineStart + at;
+  }
   const std::vector<uint16_t>& offsets = decoded->cellOffsets;
   if (cell >= offsets.size()) return lineStart + int64_t(cell);
   if (offsets[cell] == DecodedLines::NoCut) return -1;

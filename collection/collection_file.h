@@ -16,6 +16,10 @@
 
 #include "collection/file_stamp.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A line buffer: at most 199 bytes of a line and the terminator.
 inline constexpr size_t LineBufferSize = 200;
 // Bytes read from the file at a time.
@@ -114,8 +118,30 @@ struct LineReader {
   // The next line, up to and including its line feed, at most `limit` bytes
   // (1 to LineBufferSize - 1), as a view; length 0 at end of file.
   LineView nextLine(size_t limit = LineBufferSize - 1) {
-    if (utf8) return nextDecodedLine(limit);
-    return nextByteLine(limit);
+    if (!utf8) return nextByteLine(limit);
+    // In a UTF-8 collection a line of ASCII only is its own cells (the
+    // start of the file may hold a byte-order mark).
+    const int64_t start = offset();
+    const LineView line = nextByteLine(limit);
+    if (line.length == 0 || (start != 0 && !holdsHighByte(line))) return line;
+    return decodeLine(line, start, limit);
+  }
+  // Whether a line holds a byte from 0x80 up (the slack after it is read
+  // too, and not counted).
+  static bool holdsHighByte(const LineView& line) {
+#if defined(__SSE2__)
+    for (size_t i = 0; i < line.length; i += 16) {
+      unsigned high = unsigned(_mm_movemask_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.text + i))));
+      if (line.length - i < 16) high &= (1u << (line.length - i)) - 1;
+      if (high != 0) return true;
+    }
+    return false;
+#else
+    for (size_t i = 0; i < line.length; ++i)
+      if (static_cast<unsigned char>(line.text[i]) >= 0x80) return true;
+    return false;
+#endif
   }
   // The next line as bytes, whatever the collection's kind.
   LineView nextByteLine(size_t limit = LineBufferSize - 1) {
@@ -148,8 +174,9 @@ struct LineReader {
     return nextLineAnyhow(limit);
   }
   LineView nextLineAnyhow(size_t limit);
-  // nextLine in a UTF-8 collection.
-  LineView nextDecodedLine(size_t limit);
+  // nextLine in a UTF-8 collection, for the line just taken as bytes from
+  // file offset start: its cells.
+  LineView decodeLine(const LineView& bytes, int64_t start, size_t limit);
   // For the line handed out last, which began at file offset lineStart:
   // the file offset of its cell `cell` (lineStart + cell unless it was
   // decoded), or -1 where the cells of one character go on (no line may be

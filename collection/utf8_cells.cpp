@@ -175,9 +175,19 @@ size_t sequenceLength(unsigned char b) {
 const unsigned char* skipAscii(const unsigned char* at,
                                const unsigned char* end) {
 #if defined(__SSE2__)
+  auto load = [](const unsigned char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  // 64 bytes at a time while none is high, then the block of 16 that is.
+  while (end - at >= 64) {
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(load(at), load(at + 16)),
+                     _mm_or_si128(load(at + 32), load(at + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+    at += 64;
+  }
   while (end - at >= 16) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    int high = _mm_movemask_epi8(block);
+    int high = _mm_movemask_epi8(load(at));
     if (high != 0) return at + __builtin_ctz(unsigned(high));
     at += 16;
   }
