@@ -31,8 +31,8 @@ std::string recipes(int n, const std::string& accent = "\xC3\xA9") {
 }
 
 TEST_F(Utf8Collection, TheScanTellsTheKindOfTheFile) {
-  std::string broken = recipes(3000);
-  broken.insert(broken.size() * 2 / 3, "\xE9");  // one Latin-1 byte
+  // One line with a Latin-1 byte two thirds of the way in.
+  std::string broken = recipes(2000) + "Caf\xE9.\n" + recipes(1000);
   struct Case {
     const char* name;
     std::string text;
