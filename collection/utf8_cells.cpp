@@ -258,7 +258,14 @@ std::string_view utf8OfCp437(unsigned char byte) {
   return std::string_view(form.bytes, form.length);
 }
 
-bool cp437OfUtf8(std::string_view text, std::string& out) {
+namespace {
+
+// Walks text, ASCII bytes copied as they are and each other character
+// handed to cellsOf, which appends its cells to out or answers false.
+// False where a sequence is broken or cellsOf refuses a character.
+template <typename CellsOf>
+bool appendCellsOfUtf8(std::string_view text, std::string& out,
+                       CellsOf cellsOf) {
   out.clear();
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
   size_t i = 0;
@@ -269,33 +276,31 @@ bool cp437OfUtf8(std::string_view text, std::string& out) {
     }
     char32_t c;
     size_t length = decodeUtf8(p + i, text.size() - i, c);
-    int cell = length == 0 ? -1 : cp437CellOf(c);
-    if (cell < 0) return false;
-    out += static_cast<char>(cell);
+    if (length == 0 || !cellsOf(c, out)) return false;
     i += length;
   }
   return true;
 }
 
+}  // namespace
+
+bool cp437OfUtf8(std::string_view text, std::string& out) {
+  return appendCellsOfUtf8(text, out, [](char32_t c, std::string& cells) {
+    int cell = cp437CellOf(c);
+    if (cell < 0) return false;
+    cells += static_cast<char>(cell);
+    return true;
+  });
+}
+
 bool cellsOfUtf8(std::string_view text, std::string& out) {
-  out.clear();
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (p[i] < 0x80) {
-      out += static_cast<char>(p[i++]);
-      continue;
-    }
-    char32_t c;
-    size_t length = decodeUtf8(p + i, text.size() - i, c);
-    if (length == 0) {
-      out.assign(text);
-      return false;
-    }
-    out += cellsOfCharacter(c);
-    i += length;
-  }
-  return true;
+  if (appendCellsOfUtf8(text, out, [](char32_t c, std::string& cells) {
+        cells += cellsOfCharacter(c);
+        return true;
+      }))
+    return true;
+  out.assign(text);
+  return false;
 }
 
 std::string utf8OfCells(std::string_view cells) {

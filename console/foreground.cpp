@@ -16,6 +16,23 @@ bool ForegroundRun::succeeded() const {
   return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+DefaultSignalsAttributes::DefaultSignalsAttributes() {
+  posix_spawnattr_init(&attributes_);
+  sigset_t defaults, none;
+  sigfillset(&defaults);
+  sigdelset(&defaults, SIGKILL);
+  sigdelset(&defaults, SIGSTOP);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes_, &defaults);
+  posix_spawnattr_setsigmask(&attributes_, &none);
+  posix_spawnattr_setflags(&attributes_,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
+
+DefaultSignalsAttributes::~DefaultSignalsAttributes() {
+  posix_spawnattr_destroy(&attributes_);
+}
+
 ForegroundRun console_run_foreground(const ForegroundProgram& program) {
   ConsoleBackend* backend = console_backend();
   if (!backend) return runAndWait(program);
@@ -38,21 +55,13 @@ ForegroundRun runAndWait(const ForegroundProgram& program) {
   sigaction(SIGINT, &ignore, &savedInterrupt);
   sigaction(SIGQUIT, &ignore, &savedQuit);
 
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults, none;
-  sigfillset(&defaults);
-  sigdelset(&defaults, SIGKILL);
-  sigdelset(&defaults, SIGSTOP);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = -1;
-  int failure = posix_spawn(&child, program.path.c_str(), nullptr, &attributes,
-                            argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
+  int failure;
+  {
+    DefaultSignalsAttributes attributes;
+    failure = posix_spawn(&child, program.path.c_str(), nullptr,
+                          attributes.get(), argv.data(), environ);
+  }
 
   if (failure != 0) {
     run.error = failure;

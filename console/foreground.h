@@ -3,6 +3,8 @@
 // program's screen comes back when they end.
 #pragma once
 
+#include <spawn.h>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,21 @@ struct ForegroundRun {
 
   // Started and ended with exit status 0.
   bool succeeded() const;
+};
+
+// Attributes for posix_spawn that start the child with every signal at its
+// default and none blocked, whatever this program has set for itself.
+class DefaultSignalsAttributes {
+ public:
+  DefaultSignalsAttributes();
+  ~DefaultSignalsAttributes();
+  DefaultSignalsAttributes(const DefaultSignalsAttributes&) = delete;
+  DefaultSignalsAttributes& operator=(const DefaultSignalsAttributes&) = delete;
+
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
 };
 
 // Runs the program through the installed back end, which gives it the

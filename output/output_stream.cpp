@@ -37,6 +37,7 @@
 
 #include "collection/collection_file.h"
 #include "console/backend.h"
+#include "console/foreground.h"
 
 extern char** environ;
 
@@ -680,18 +681,8 @@ bool openPrintCommand(OutputStream& stream) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
 
-  // The command starts with SIGPIPE at its default and nothing blocked,
-  // whatever this program has set for itself.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults, none;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // The command starts with SIGPIPE and the rest at their defaults.
+  DefaultSignalsAttributes attributes;
 
   pid_t child = -1;
   int failure;
@@ -700,14 +691,14 @@ bool openPrintCommand(OutputStream& stream) {
     // The user's own command line, run by the shell as the user wrote it.
     char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
                     const_cast<char*>(command), nullptr};
-    failure =
-        posix_spawn(&child, "/bin/sh", &actions, &attributes, argv, environ);
+    failure = posix_spawn(&child, "/bin/sh", &actions, attributes.get(), argv,
+                          environ);
   } else {
     char* argv[] = {const_cast<char*>("lp"), nullptr};
-    failure = posix_spawnp(&child, "lp", &actions, &attributes, argv, environ);
+    failure =
+        posix_spawnp(&child, "lp", &actions, attributes.get(), argv, environ);
   }
   posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
   ::close(fds[0]);
   if (failure != 0) {
     ::close(fds[1]);
