@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/startup.h"
@@ -114,14 +115,7 @@ class BatchTest : public ScreenTest {
     ScreenTest::TearDown();
   }
   int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "cuisinor");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int returned = -1;
-    int ended = runUntilEnd(
-        [&] { returned = runProgram(int(args.size()), argv.data()); });
-    return ended >= 0 ? ended : returned;
+    return runProgramWith(std::move(args));
   }
   // Everything back to its start with the scripted screen installed.
   void freshState() {

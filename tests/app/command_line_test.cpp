@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/startup.h"
@@ -213,14 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ProgramOptionsTest : public ScreenTest {
  protected:
   int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "cuisinor");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int returned = -1;
-    int ended = runUntilEnd(
-        [&] { returned = runProgram(int(args.size()), argv.data()); });
-    return ended >= 0 ? ended : returned;
+    return runProgramWith(std::move(args));
   }
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/viewer.h"
@@ -55,17 +56,8 @@ class StartupTest : public ScreenTest {
     ::unsetenv("CSNR_TEST_BUDGET");
     ScreenTest::TearDown();
   }
-  // runProgram with the arguments after the program name; the exit status,
-  // whether it returned or ended the process.
   int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "cuisinor");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int returned = -1;
-    int ended = runUntilEnd(
-        [&] { returned = runProgram(int(args.size()), argv.data()); });
-    return ended >= 0 ? ended : returned;
+    return runProgramWith(std::move(args));
   }
   // The screen as restoreScreen leaves it.
   void expectRestored() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/program_state.h"
+#include "app/startup.h"
 #include "console/backend.h"
 
 namespace {
@@ -98,4 +99,15 @@ int ScreenTest::runUntilEnd(const std::function<void()>& f) {
     return e.status;
   }
   return -1;
+}
+
+int ScreenTest::runProgramWith(std::vector<std::string> args) {
+  args.insert(args.begin(), "cuisinor");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int returned = -1;
+  int ended = runUntilEnd(
+      [&] { returned = runProgram(int(args.size()), argv.data()); });
+  return ended >= 0 ? ended : returned;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/program_state.h"
 #include "console/process.h"
@@ -38,6 +39,9 @@ class ScreenTest : public ::testing::Test {
   void TearDown() override;
   // Runs f; an ending of the process comes back as its status, else -1.
   int runUntilEnd(const std::function<void()>& f);
+  // runProgram with the arguments after the program name; the exit status,
+  // whether it returned or ended the process.
+  int runProgramWith(std::vector<std::string> args);
   std::unique_ptr<ScriptedBackend> backend;
   ScriptedBackend& script() { return *backend; }
 };
