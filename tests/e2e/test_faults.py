@@ -31,7 +31,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
-from test_signals import (WORKING, bytes_waiting, end_sleeper,  # noqa: E402
+from test_signals import (WORKING, StuckPrinter, bytes_waiting,  # noqa: E402
                           holes_kept, small_collection, swell, temporaries)
 
 TIMEOUT = 20.0
@@ -315,19 +315,13 @@ def case_ctrl_z_during_file_output(build, tmp):
 
 def case_ctrl_c_while_the_print_command_does_not_read(build, tmp):
     collection = small_collection(tmp)
-    marker = os.path.join(tmp, "printing")
-    command = "echo $$ > {0}.new && mv {0}.new {0} && exec sleep 600".format(
-        shlex.quote(marker))
-    sleeper = reader = None
+    reader = None
     try:
-        with cuisinor(build, [collection], cwd=tmp,
-                      env={"CSNRPRINTER": command}) as p:
+        with StuckPrinter(tmp) as printer, \
+                cuisinor(build, [collection], cwd=tmp, env=printer.env) as p:
             p.wait_viewer()
             p.start_output("___TEXT", "PRINTER")
-            tmuxlib.wait_until("the print command's marker",
-                               lambda: os.path.exists(marker), TIMEOUT)
-            with open(marker) as f:
-                sleeper = int(f.read())
+            sleeper = printer.wait_started()
             # The command's pipe, looked at from its other end: once it is
             # full the run waits for a reader that never reads.
             reader = os.open("/proc/%d/fd/0" % sleeper,
@@ -340,8 +334,6 @@ def case_ctrl_c_while_the_print_command_does_not_read(build, tmp):
     finally:
         if reader is not None:
             os.close(reader)
-        if sleeper:
-            end_sleeper(sleeper)
     return "the pipe of %d bytes full; Ctrl+C ends with 130 after %.2f s" % (
         size, took)
 

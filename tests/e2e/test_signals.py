@@ -117,6 +117,34 @@ def bytes_waiting(fd):
     return struct.unpack("i", count)[0]
 
 
+class StuckPrinter:
+    """A print command that never reads what it is given, so that a run to
+    the printer started with it cannot end.  It writes its process number
+    to a marker file once it runs; leaving the block ends it."""
+
+    def __init__(self, folder):
+        self.marker = os.path.join(folder, "printing")
+        command = "echo $$ > {0}.new && mv {0}.new {0} && exec sleep 600"
+        self.env = {"CSNRPRINTER": command.format(shlex.quote(self.marker))}
+        self.pid = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        if self.pid:
+            end_sleeper(self.pid)
+        return False
+
+    def wait_started(self):
+        """Waits for the command to run; its process number."""
+        tmuxlib.wait_until("the print command's marker",
+                           lambda: os.path.exists(self.marker), TIMEOUT)
+        with open(self.marker) as f:
+            self.pid = int(f.read())
+        return self.pid
+
+
 def end_sleeper(pid):
     """Ends the print command left behind (it sleeps), if it still runs."""
     try:
@@ -165,26 +193,16 @@ def during_file_output(build, folder, sig):
 
 def during_print_command(build, folder, sig):
     collection = small_collection(folder)
-    marker = os.path.join(folder, "printing")
-    command = "echo $$ > {0}.new && mv {0}.new {0} && exec sleep 600".format(
-        shlex.quote(marker))
-    sleeper = None
-    try:
+    with StuckPrinter(folder) as printer:
         with cuisinor(build, [collection], cwd=folder,
-                      env={"CSNRPRINTER": command}) as p:
+                      env=printer.env) as p:
             p.wait_viewer()
             p.start_output("___TEXT", "PRINTER")
             # The command has started, so the run has begun; it cannot end,
             # since nothing reads what it writes.
-            tmuxlib.wait_until("the print command's marker",
-                               lambda: os.path.exists(marker), TIMEOUT)
-            with open(marker) as f:
-                sleeper = int(f.read())
+            printer.wait_started()
             p.signal(sig)
             p.ended(128 + sig)
-    finally:
-        if sleeper:
-            end_sleeper(sleeper)
     return "the print command never read"
 
 
