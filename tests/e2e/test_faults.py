@@ -364,8 +364,9 @@ def case_data_files_of_another_kind(build, tmp):
             p.start_output("PRINTER", "FILE", "printed.txt")
             message = p.finish_output(box=True)
             assert message.startswith("Cannot open printer info file"), message
-            p.keys("Enter")
-            assert p.finish_output(printed) is None
+            p.dismiss_box(message)
+            message = p.finish_output(printed)
+            assert message is None, message
             p.leave_output_menu()
             p.quit()
         os.remove(printed)

@@ -665,6 +665,13 @@ class Program:
                     "WAIT" not in rows[24])
         return box_text(self.wait("the end of the output", done, timeout))
 
+    def dismiss_box(self, message):
+        """Enter on the press-key box showing message; waits until that box
+        is gone, so that a later look does not find it again."""
+        self.keys("Enter")
+        self.wait("the box \"%s\" gone" % message,
+                  lambda rows: box_text(rows) != message)
+
     def leave_output_menu(self):
         self.wait_row(7, r"\u25ba Start output")
         self.keys("Down", "Enter")
