@@ -430,14 +430,31 @@ def box_text(rows):
     return None
 
 
+# What stands in front of the recipe where the status row looks as in the
+# viewer: the row 0 of the recipe list and of the keyword and code pickers,
+# the last item of every menu, the frame title of an entry dialog, and the
+# end of the first line of every help page of the build's help files.
+LIST_HEADER = re.compile(r"File: .*(Recipes|Keywords|Codes):")
+MENU_ITEM = "Exit from menu"
+DIALOG_TITLE = "\u2561 Enter "
+HELP_MARK = "Any key or click goes back"
+
+
 def viewer_ready(rows):
     """The viewer waiting for a command: the four counters on the status
-    row, no tag and no box."""
+    row, no tag, and nothing in front of the recipe: no box, menu, entry
+    dialog or help page, and neither the recipe list nor a picker, which
+    keep the same status row."""
     if len(rows) < 25 or box_text(rows) is not None:
         return False
     status = rows[24]
-    return ("WAIT" not in status and "Ext" in status and
-            counter_texts(rows) is not None)
+    if ("WAIT" in status or "Ext" not in status or
+            counter_texts(rows) is None):
+        return False
+    if LIST_HEADER.search(rows[0]) or HELP_MARK in rows[1]:
+        return False
+    middle = "\n".join(rows[1:24])
+    return MENU_ITEM not in middle and DIALOG_TITLE not in middle
 
 
 # -- the runner ---------------------------------------------------------------
