@@ -168,9 +168,15 @@ def case_binary_file(build, tmp):
     path = write(os.path.join(tmp, "binary.rcp"), bytes(data))
     with Program(build, [path], cwd=tmp) as p:
         p.wait_viewer()
-        for key in ["F4", "F4", "C-Right", "F4", "C-Right", "C-Right", "End",
-                    "F1", "C-Left", "Home"]:
+        # Out to the last recipe and back to the first: the counters show
+        # each end.
+        for key in ["F4", "F4", "C-Right", "F4", "C-Right", "C-Right", "End"]:
             p.keys(key)
+        p.wait_counters("the last recipe",
+                        lambda c: c[0] == c[1] > 1 and c[2] == c[3])
+        for key in ["F1", "C-Left", "Home"]:
+            p.keys(key)
+        p.wait_counters("the first recipe again", lambda c: c[0] == 1)
         p.wait_viewer()
         p.keys("Enter")
         p.wait_row(0, r"File: .*Recipes:")
@@ -195,7 +201,10 @@ def case_ten_megabyte_line(build, tmp):
         p.wait_viewer(timeout=60)
         p.wait_row(3, r"^word word")
         p.keys("F4", "F4", "F3")
-        p.wait_viewer()
+        # Every row of the line reads the same: paged on, the title row has
+        # gone.
+        p.wait("the line paged", lambda rows: tmuxlib.viewer_ready(rows) and
+               rows[1].startswith("word word"))
         p.keys("C-Right")
         p.wait_row(0, r"^ after\s")
         p.keys("C-Left")
@@ -275,7 +284,10 @@ def case_unterminated_quotes(build, tmp):
     path = write(os.path.join(tmp, "quotes.rcp"), text)
     with Program(build, [path], cwd=tmp) as p:
         p.wait_viewer()
-        p.keys("F4", "C-Right", "C-Left")
+        p.keys("F4", "C-Right")
+        p.wait_counters("the second recipe", lambda c: c[0] == 2)
+        p.keys("C-Left")
+        p.wait_counters("the first recipe again", lambda c: c[0] == 1)
         p.wait_viewer()
         p.keys("C-o")
         p.wait_text("Exit from menu")
@@ -304,6 +316,10 @@ def case_truncated_while_shown(build, tmp):
             for key in ["F4", "F4", "F1", "C-Right", "C-Right", "C-Left",
                         "End", "F4", "Home", "F4", "F3"]:
                 p.keys(key)
+            # Home, or the file read again with no recipe left: recipe 151
+            # is no longer the one shown.
+            p.wait_counters("the first recipe, or none",
+                            lambda c: c[0] <= 1)
             p.wait_viewer()
             p.keys("Enter")
             p.wait_row(0, r"Recipes:")
@@ -336,7 +352,10 @@ def mask_case(build, tmp, mask, label):
         p.keys("F4", "C-Right", "F7")
         p.wait_row(1, r"CUISINOR - RECIPE VIEWER")
         p.keys("Enter")
-        p.wait_row(0, r"^.pancakes\s")
+        # The help keeps row 0: back when the help page has gone.
+        p.wait("pancakes after the help", lambda rows:
+               re.match(r".pancakes\s", rows[0]) and
+               "CUISINOR - RECIPE VIEWER" not in rows[1])
         p.keys("F8")
         p.ended(0)
     return "runs with the %s mask; pages, help; exits 0" % label
@@ -453,7 +472,7 @@ def output_message(build, tmp, function, destination, name=None, env=None):
         p.wait_viewer()
         p.start_output(function, destination, name)
         message = p.finish_output(box=True)
-        p.keys("Enter")
+        p.dismiss_box(message)
         p.leave_output_menu()
         p.quit()
     return message
