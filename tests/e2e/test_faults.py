@@ -446,8 +446,12 @@ def case_click_anywhere_ends_help_and_box(build, tmp):
         p.wait("the dialog again", lambda rows:
                tmuxlib.box_text(rows) is None and
                "no-such-file" in rows[15])
+        # The Options menu stays drawn under the dialog: back in it once
+        # the dialog has gone.
         p.keys("Escape")
-        p.wait_row(8, r"Exit from menu")
+        p.wait("the Options menu again", lambda rows:
+               "Enter recipe file name" not in rows[14] and
+               "Exit from menu" in rows[8])
         p.keys("Down", "Down", "Enter")
         p.wait_viewer()
         p.quit()
