@@ -146,6 +146,9 @@ def main():
             screen.keys("Up", "Enter")
             screen.wait_row(6, r"Exit from menu")
             screen.keys("Up", "Up")
+            # The pointer on the method first: its arrival changes row 4
+            # too, and must not pass for the next method.
+            screen.wait_row(4, r"\u25ba Search method")
             while method_shown[method] not in screen.row(4):
                 shown = screen.row(4)
                 screen.keys("Enter")
