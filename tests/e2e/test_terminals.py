@@ -28,6 +28,10 @@ TIMEOUT = 15.0
 TERMS = ["xterm-256color", "tmux-256color", "screen", "linux"]
 SIZES = [(60, 20), (120, 40), (80, 24), (79, 25), (200, 60), (30, 8),
          (81, 26), (80, 25), (40, 50), (100, 25)]
+# What each drawing writes: the notice of a small window (cut to 30
+# columns at the narrowest) and the last item of the Options menu.
+NOTICE = b"Please make the window"
+MENU = b"Exit from menu"
 
 
 def cuisinor(build, args, **options):
@@ -70,17 +74,28 @@ def resizing(build, tmp):
     sample = os.path.join(build, "data", "sample.rcp")
     with cuisinor(build, [sample], cwd=tmp) as p:
         p.wait_viewer()
+        # Every resize draws the screen once more.  Two sizes on the same
+        # side of 80 x 25 show the same screen, so a resize is seen done by
+        # its drawing: its text written after the text of the one before.
+        p.record_output()
         p.keys("C-o")
         p.wait_row(8, r"\u25ba Exit from menu")
+        drawn = p.wait_written("the menu written", MENU)
         before = p.capture(escapes=True)
         for round_ in range(3):
             for width, height in SIZES:
                 p.resize(width, height)
+                size = "%d x %d" % (width, height)
                 if width < 80 or height < 25:
+                    drawn = p.wait_written("the notice at " + size, NOTICE,
+                                           drawn)
                     p.wait_text("Please make the window")
                 else:
+                    drawn = p.wait_written("the menu at " + size, MENU,
+                                           drawn)
                     p.wait_text("\u25ba Exit from menu")
         p.resize(80, 25)
+        p.wait_written("the menu at 80 x 25", MENU, drawn)
         p.wait("the screen as it was before the resizing",
                lambda rows: p.capture(escapes=True) == before)
         # The menu still answers: to metric and back out.

@@ -481,6 +481,7 @@ class Program:
                  cwd=None, data=None, prefix=(), timeout=10.0,
                  term="tmux-256color", width=80, height=25):
         self.timeout = timeout
+        self.output_file = None  # record_output's copy of what is written
         self.t = Tmux(build, width=width, height=height, term=term)
         self.path = self.t.program(program)
         variables = {"CSNRPATH": data} if data is not None else {}
@@ -559,6 +560,43 @@ class Program:
 
     def wait_text(self, text, timeout=None):
         return self.wait(repr(text), text, timeout)
+
+    # -- what the program writes ---------------------------------------------
+
+    def record_output(self):
+        """Copies what the program writes to its terminal from now on into a
+        file of the private folder, for written() and wait_written().  tmux
+        copies the bytes after it has put them on the screen."""
+        self.output_file = os.path.join(self.dir, "written")
+        self.tmux("pipe-pane", "-O", "-t", self.target,
+                  "cat >> %s" % shlex.quote(self.output_file))
+
+    def written(self):
+        """The bytes written to the terminal since record_output, as far as
+        tmux has copied them."""
+        if self.output_file is None:
+            return b""
+        try:
+            with open(self.output_file, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+    def wait_written(self, what, text, start=0, timeout=None):
+        """Waits until the program has written the bytes text at offset start
+        or later of what record_output keeps; returns the offset just past
+        them.  A screen drawn again writes its texts again, so the offset
+        past one drawing's text tells a later drawing from it, where the
+        screen shows the same either way."""
+        found = []
+
+        def test(rows):
+            at = self.written().find(text, start)
+            if at >= 0:
+                found.append(at + len(text))
+            return at >= 0
+        self.wait(what, test, timeout)
+        return found[-1]
 
     def wait_row(self, r, pattern, timeout=None):
         return self.wait("row %d ~ %r" % (r, pattern),
