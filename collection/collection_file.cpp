@@ -74,9 +74,6 @@ struct DecodedLines {
   }
 };
 
-LineReader CollectionFile;
-std::string CollectionFileName;
-
 namespace {
 // Seeks outside the window start reading at a multiple of this.
 constexpr int64_t SeekAlignment = 4096;
@@ -698,12 +695,3 @@ bool LineReader::unchanged() {
   return false;
 }
 
-size_t readCollectionLine(char* line) {
-  return CollectionFile.readLine(line, LineBufferSize);
-}
-
-void resetCollectionFile() {
-  if (CollectionFile.isOpen()) CollectionFile.close();
-  CollectionFile = LineReader();
-  CollectionFileName.clear();
-}

@@ -2,36 +2,39 @@
 // the Output Options menu (writeOutput) with a progress that shows nothing:
 // its running counts only give the ending signals a chance to be acted on
 // (console_tick reaches the batch back end, which ends the process on one).
-#include "app/batch.h"
+#include "run/batch.h"
 
 #include <cerrno>
 #include <csignal>
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
-#include "app/startup.h"
-#include "collection/collection_file.h"
-#include "collection/recipe_index.h"
+#include "collection/allocator.h"
+#include "collection/collection.h"
+#include "collection/progress.h"
 #include "console/backend.h"
 #include "console/batch_backend.h"
+#include "console/environment.h"
 #include "console/files.h"
-#include "format/attributes.h"
-#include "output/index.h"
-#include "output/output_progress.h"
 #include "output/output_stream.h"
 #include "output/printer.h"
-#include "screen/settings.h"
 
 namespace {
 
-void actOnSignals(int32_t) { console_tick(); }
+// Shows nothing: its running counts give the ending signals a chance to
+// be acted on, its messages go to standard error.
+struct BatchProgress final : Progress {
+  void count(int32_t) const override { console_tick(); }
+  void message(const char* text) const override { printProblem(text); }
+};
 
-void reportBatchMessage(const char* text) { printProblem(text); }
-
-constexpr OutputProgress BatchProgress = {
-    .count = actOnSignals,
-    .message = reportBatchMessage,
+// What one run from the command line holds.
+struct BatchRun {
+  const CommandLine& line;
+  const Environment& environment;
+  Collection collection;
+  PrinterDescriptionState printer;
+  BatchProgress progress;
 };
 
 // The batch back end installed for the length of the run; the one before
@@ -56,35 +59,39 @@ class BatchConsole {
 
 // The collection named, opened and indexed; false (said why) when it cannot
 // be opened.
-bool openCollection(const char* fileName) {
-  CollectionFileName = fileName;
+bool openCollection(BatchRun& run) {
+  const char* fileName = run.line.fileName;
+  Collection& c = run.collection;
+  c.name = fileName;
   errno = 0;
-  if (!CollectionFile.open(fileName)) {
+  if (!c.file.open(fileName)) {
     // A file opened and then refused for its kind leaves errno as it was.
     int error = errno != 0 ? errno : NotARegularFile;
     printProblem(std::string(fileName) + ": " + fileErrorText(error));
     return false;
   }
-  applyTestBudget();
-  scanCollection();
-  if (RecipeIndex.incomplete)
+  applyTestBudget(run.environment);
+  scanCollection(c, run.progress);
+  if (c.index.incomplete)
     printProblem(std::string(fileName) +
                  ": too many recipes or keywords: only part of the file is "
                  "indexed");
   return true;
 }
 
-void makeSelection(const CommandLine& line) {
+void makeSelection(BatchRun& run) {
+  const CommandLine& line = run.line;
   std::vector<std::string> unknown;
-  applySelection(line.selection, actOnSignals, unknown);
+  applySelection(run.collection, line.selection, run.progress, unknown);
   for (const std::string& name : unknown)
     printProblem(std::string(line.fileName) + ": no keyword \"" + name + "\"");
 }
 
 // CUISINOR.PRN for a PRINTER run; false when the run must end.
-bool loadPrinter() {
-  std::string path;
-  PrinterFileResult result = loadPrinterFile(path);
+bool loadPrinter(BatchRun& run) {
+  const std::string path =
+      dataFilePath(run.environment.dataDirectory, "CUISINOR.PRN");
+  PrinterFileResult result = loadPrinterFile(path, run.printer);
   const int error = errno;
   switch (result) {
     case PrinterFileResult::CannotOpen:
@@ -108,10 +115,14 @@ std::string destinationName(const CommandLine& line) {
   return "standard output";
 }
 
-bool openDestination(const CommandLine& line, OutputStream& stream) {
-  bool opened = line.toFileGiven ? openOutputFile(stream, line.toFile.c_str())
-                : line.toPrinter ? openPrintCommand(stream)
-                                 : openStandardOutput(stream);
+bool openDestination(BatchRun& run, OutputStream& stream) {
+  const CommandLine& line = run.line;
+  protectFile(stream, run.collection.file.device, run.collection.file.inode);
+  stream.temporaryDirectory = run.environment.temporaryDirectory;
+  bool opened =
+      line.toFileGiven ? openOutputFile(stream, line.toFile.c_str())
+      : line.toPrinter ? openPrintCommand(stream, run.environment.printCommand)
+                       : openStandardOutput(stream);
   if (!opened) {
     std::string reason = outputErrorText(errno);
     if (line.toPrinter) reason = "cannot be started: " + reason;
@@ -120,21 +131,24 @@ bool openDestination(const CommandLine& line, OutputStream& stream) {
   return opened;
 }
 
-int writeRun(const CommandLine& line) {
-  if (line.function == OutputFunctionKind::Printer &&
-      !PrinterDescription.printerFileLoaded && !loadPrinter())
+int writeRun(BatchRun& run) {
+  const CommandLine& line = run.line;
+  if (outputFunction(line.function).usesPrinterDescription &&
+      !run.printer.printerFileLoaded && !loadPrinter(run))
     return 1;
-  IndexOptions.groupBy = line.groupBy;
-  IndexOptions.orderBy = line.orderBy;
+  OutputRunOptions options;
+  options.metric = readSwitches(line).metric;
+  options.index = IndexOptionsState{line.groupBy, line.orderBy};
+  options.printer = &run.printer;
 
   OutputStream stream;
-  if (!openDestination(line, stream)) return 1;
+  if (!openDestination(run, stream)) return 1;
   if (line.unixText)
     setUnixText(stream, line.function == OutputFunctionKind::Printer
-                            ? printerSequences()
+                            ? printerSequences(run.printer)
                             : std::vector<std::string>());
-  bool complete =
-      writeOutput(stream, line.function, Settings.metric != 0, BatchProgress);
+  OutputJob job{run.collection, stream, options, run.progress};
+  bool complete = writeOutput(job, line.function);
   // A signal that came during the run ends it before the file takes the
   // old one's place.
   console_present();
@@ -161,16 +175,22 @@ int writeRun(const CommandLine& line) {
 
 }  // namespace
 
-int runBatch(const CommandLine& line) {
+int runBatch(const CommandLine& line, const Environment& environment) {
   BatchConsole console;
-  installBatchHandlers();
-  applySwitches(line, false);
-  if (!openCollection(line.fileName)) return 1;
-  makeSelection(line);
-  int status = writeRun(line);
-  if (status == 0 && RecipeIndex.selectedCount == 0)
+  // A fatal allocation error goes to standard error.
+  auto fatalHandler = AllocationBudget.fatalHandler;
+  AllocationBudget.fatalHandler = nullptr;
+  BatchRun run{line, environment, {}, {}, {}};
+  if (!openCollection(run)) {
+    AllocationBudget.fatalHandler = fatalHandler;
+    return 1;
+  }
+  makeSelection(run);
+  int status = writeRun(run);
+  if (status == 0 && run.collection.index.selectedCount == 0)
     printProblem("no recipes selected");
-  releaseCollection();
+  releaseCollection(run.collection);
   console_present();
+  AllocationBudget.fatalHandler = fatalHandler;
   return status;
 }

@@ -3,22 +3,23 @@
 // long option, written "--name=value" or "--name value"; "--" alone ends
 // the options, so that a file name may begin with "-".  Any other argument
 // is the collection file.
-#include "app/command_line.h"
+#include "run/command_line.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "collection/recipe_index.h"
+#include "collection/collection.h"
+#include "collection/utf8_cells.h"
 #include "console/cp437.h"
-#include "console/video.h"
-#include "format/attributes.h"
-#include "output/unix_text.h"
-#include "screen/settings.h"
-#include "select/code_select.h"
-#include "select/keyword_select.h"
+#include "console/version.h"
+#include "output/output_functions.h"
+#include "select/code_selection.h"
+#include "select/keyword_selection.h"
+#include "select/text_search.h"
 
 namespace {
 
@@ -169,28 +170,28 @@ bool readSearch(std::string_view value, CommandLine& line,
   return true;
 }
 
+// The names of the output functions, as --output takes them: "a, b or c".
+std::string functionNames() {
+  std::string names;
+  const auto functions = outputFunctions();
+  for (size_t i = 0; i < functions.size(); ++i) {
+    if (i > 0) names += i + 1 == functions.size() ? " or " : ", ";
+    names += functions[i].name;
+  }
+  return names;
+}
+
 bool readOutput(std::string_view value, CommandLine& line,
                 std::string& message) {
-  struct Choice {
-    const char* name;
-    OutputFunctionKind function;
-  };
-  static constexpr Choice Choices[] = {
-      {"text", OutputFunctionKind::Text},
-      {"printer", OutputFunctionKind::Printer},
-      {"troff", OutputFunctionKind::Troff},
-      {"index", OutputFunctionKind::Index},
-  };
-  for (const Choice& c : Choices) {
-    if (value == c.name) {
-      line.output = true;
-      line.function = c.function;
-      return true;
-    }
+  const OutputFunction* function = outputFunctionNamed(value);
+  if (function == nullptr) {
+    message = "--output: unknown function \"" + std::string(value) + "\" (" +
+              functionNames() + ")";
+    return false;
   }
-  message = "--output: unknown function \"" + std::string(value) +
-            "\" (text, printer, troff or index)";
-  return false;
+  line.output = true;
+  line.function = function->kind;
+  return true;
 }
 
 bool readGroup(std::string_view value, CommandLine& line,
@@ -233,24 +234,95 @@ bool readTo(std::string_view value, CommandLine& line, std::string& message) {
   return true;
 }
 
+// What a long option without a value does.
+using FlagReader = CommandLineResult (*)(CommandLine& line);
+
+CommandLineResult setUnix(CommandLine& line) {
+  line.unixText = true;
+  return CommandLineResult::Run;
+}
+CommandLineResult setToPrinter(CommandLine& line) {
+  line.toPrinter = true;
+  return CommandLineResult::Run;
+}
+CommandLineResult askHelp(CommandLine&) { return CommandLineResult::Help; }
+CommandLineResult askVersion(CommandLine&) {
+  return CommandLineResult::Version;
+}
+
+enum class HelpSection : uint8_t { Selection, Output, Other };
+
+// One long option: its name, the value it takes as the help shows it, what
+// reads it, and its lines in the help (a "%s" in them stands for the text
+// that help() gives).
 struct LongOption {
   const char* name;
-  ValueReader readValue;  // nullptr: a flag without a value
+  const char* value;      // "K1,K2..", or nullptr for a flag
+  ValueReader readValue;  // for an option with a value
+  FlagReader readFlag;    // for a flag
+  HelpSection section;
+  const char* help;
+  std::string (*helpValue)() = nullptr;
 };
 
+std::string noKeywordName() { return NoKeywordName; }
+
 constexpr LongOption LongOptions[] = {
-    {"keywords", readKeywords},
-    {"codes", readCodes},
-    {"search", readSearch},
-    {"output", readOutput},
-    {"group", readGroup},
-    {"order", readOrder},
-    {"to", readTo},
-    {"to-printer", nullptr},
-    {"unix", nullptr},
-    {"help", nullptr},
-    {"version", nullptr},
+    {"keywords", "K1,K2..", readKeywords, nullptr, HelpSection::Selection,
+     "the recipes with any of the keywords (exact, case and\n"
+     "all); %s: the recipes without a keyword",
+     noKeywordName},
+    {"codes", "C1,C2..", readCodes, nullptr, HelpSection::Selection,
+     "the recipes with any of the codes\n%s (case counts)", allCodeNames},
+    {"search", "METHOD:TEXT", readSearch, nullptr, HelpSection::Selection,
+     "the recipes whose lines hold TEXT, whatever its case;\n"
+     "METHOD header (.RH and .RZ lines), ingredients (.IG)\n"
+     "or full (every line); at most 32 characters from the\n"
+     "blank to \"z\""},
+    {"output", "FUNCTION", readOutput, nullptr, HelpSection::Output, "%s",
+     functionNames},
+    {"group", "keyword|code", readGroup, nullptr, HelpSection::Output,
+     "with --output=index: one group per keyword or code"},
+    {"order", "title|name", readOrder, nullptr, HelpSection::Output,
+     "with --output=index: by title or by UNIX name"},
+    {"to", "FILE", readTo, nullptr, HelpSection::Output,
+     "to FILE instead of the standard output (written beside\n"
+     "it, put in its place when the whole run has succeeded)"},
+    {"to-printer", nullptr, nullptr, setToPrinter, HelpSection::Output,
+     "to the print command ($CSNRPRINTER, else lp)"},
+    {"unix", nullptr, nullptr, setUnix, HelpSection::Output,
+     "as UTF-8 text with LF line ends"},
+    {"help", nullptr, nullptr, askHelp, HelpSection::Other, "this text"},
+    {"version", nullptr, nullptr, askVersion, HelpSection::Other,
+     "the version"},
 };
+
+// The help's lines of the options of one section: the option and its value
+// in a column of 22, then its text, continued under it.
+std::string optionHelp(HelpSection section) {
+  std::string out;
+  for (const LongOption& o : LongOptions) {
+    if (o.section != section) continue;
+    std::string head = std::string("  --") + o.name;
+    if (o.value) head += std::string("=") + o.value;
+    std::string text = o.help;
+    if (o.helpValue) {
+      const size_t at = text.find("%s");
+      if (at != std::string::npos) text.replace(at, 2, o.helpValue());
+    }
+    size_t from = 0;
+    for (bool first = true;; first = false) {
+      const size_t end = text.find('\n', from);
+      std::string piece = text.substr(from, end - from);
+      std::string lead = first ? head : std::string();
+      lead.resize(std::max<size_t>(lead.size() + 1, 24), ' ');
+      out += lead + piece + "\n";
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+  }
+  return out;
+}
 
 // Reads the long option at argv[i] (and its value, which may be the next
 // argument).
@@ -271,11 +343,7 @@ CommandLineResult readLongOption(int argc, char** argv, int& i,
       message = "option \"--" + std::string(name) + "\" takes no value";
       return CommandLineResult::Error;
     }
-    if (name == "help") return CommandLineResult::Help;
-    if (name == "version") return CommandLineResult::Version;
-    if (name == "unix") line.unixText = true;
-    if (name == "to-printer") line.toPrinter = true;
-    return CommandLineResult::Run;
+    return option->readFlag(line);
   }
   std::string_view value;
   if (equals != std::string_view::npos) {
@@ -329,13 +397,13 @@ bool checkCombinations(const CommandLine& line, std::string& message) {
 // The KeywordTable rows a --keywords name stands for: the row of that text
 // (as given, or its code page 437 form when it is UTF-8), or the row of the
 // recipes without keyword.
-int16_t keywordRow(const std::string& name) {
+int16_t keywordRow(const KeywordTableState& table, const std::string& name) {
   std::string cp437;
   const bool converted = cp437OfUtf8(name, cp437) && cp437 != name;
   const std::string_view wanted =
       name == NoKeywordName ? std::string_view(NoneKeyword) : name;
-  for (int16_t k = 0; k < KeywordTable.keywordCount; ++k) {
-    const char* text = KeywordTable.keywords[k].text;
+  for (int16_t k = 0; k < table.keywordCount; ++k) {
+    const char* text = table.keywords[k].text;
     if (wanted == text || (converted && cp437 == text)) return k;
   }
   return -1;
@@ -366,127 +434,113 @@ CommandLineResult readCommandLine(int argc, char** argv, CommandLine& line,
                                           : CommandLineResult::Error;
 }
 
-void applySwitches(const CommandLine& line, bool screen) {
+Switches readSwitches(const CommandLine& line) {
+  Switches switches;
   for (const char* argument : line.switches) {
     switch (switchLetter(argument)) {
       case 'H':
-        if (screen) scr_set_mode(7);
-        Settings.colourScreen = 0;
-        Settings.outputStyle = OutputStyle::Monochrome;
+        switches.monochrome = true;
+        switches.style = OutputStyle::Monochrome;
         break;
       case 'K':
-        Settings.mouse = 0;
+        switches.keyboardOnly = true;
         break;
       case 'M':
-        Settings.metric = 1;
+        switches.metric = true;
         break;
       case 'T':
-        Settings.outputStyle = OutputStyle::Text;
+        switches.style = OutputStyle::Text;
         break;
       default:
         break;  // refused by readCommandLine
     }
   }
+  return switches;
 }
 
-void applySelection(const SelectionOptions& selection,
-                    SelectionProgress progress,
+void applySelection(Collection& collection, const SelectionOptions& selection,
+                    const Progress& progress,
                     std::vector<std::string>& unknownKeywords) {
   if (!selection.any()) return;
-  const int16_t count = RecipeIndex.recipeCount;
+  RecipeIndexState& index = collection.index;
+  const int16_t count = index.recipeCount;
   // What every option so far has kept.
   std::vector<bool> kept(size_t(count > 0 ? count : 0), true);
   const auto narrow = [&] {
     for (int16_t r = 0; r < count; ++r)
-      if (!isSelected(r)) kept[size_t(r)] = false;
+      if (!isSelected(index, r)) kept[size_t(r)] = false;
   };
 
   for (const std::vector<std::string>& names : selection.keywords) {
-    std::vector<int8_t> marks(size_t(KeywordTable.keywordCount) + 1, -1);
+    std::vector<int8_t> marks(size_t(collection.keywords.keywordCount) + 1,
+                              -1);
     for (const std::string& name : names) {
-      int16_t row = keywordRow(name);
+      int16_t row = keywordRow(collection.keywords, name);
       if (row < 0) {
         unknownKeywords.push_back(name);
       } else {
         marks[size_t(row)] = 1;
       }
     }
-    if (!selectRecipesOfKeywords(marks.data(), progress)) setAllSelected(-1);
+    if (!selectRecipesOfKeywords(collection, marks.data(), progress))
+      setAllSelected(index, false);
     narrow();
   }
   for (const std::array<bool, RecipeCodeCount>& codes : selection.codes) {
     bool marked[RecipeCodeCount];
     for (int j = 0; j < RecipeCodeCount; ++j) marked[j] = codes[size_t(j)];
-    selectRecipesWithCodes(marked, progress);
+    selectRecipesWithCodes(collection, marked, progress);
     narrow();
   }
   for (const SearchOption& search : selection.searches) {
-    searchRecipes(search.method, search.text.c_str(), progress);
+    searchRecipes(collection, search.method, search.text.c_str(), progress);
     narrow();
   }
 
-  setAllSelected(+1);
-  for (int16_t r = 0; r < count; ++r)
-    if (!kept[size_t(r)]) RecipeIndex.start[r] = -RecipeIndex.start[r];
-  countSelected();
+  index.selected = kept;
+  countSelected(index);
 }
 
-void printHelp() {
-  std::printf(
-      "Usage: cuisinor [COLLECTION] [-H] [-K] [-M] [-T]\n"
-      "       cuisinor [SELECTION] [-M] COLLECTION\n"
-      "       cuisinor [SELECTION] --output=FUNCTION [OPTIONS] [-M] "
-      "COLLECTION\n"
-      "\n"
-      "The viewer of a collection of recipes.  Without --output the "
-      "selection options\n"
-      "start the viewer with the selection made; with it the selected "
-      "recipes are\n"
-      "written without a screen, as the Output Options menu writes them.\n"
-      "\n"
-      "Switches (\"-\" or \"/\" and a letter, in either case):\n"
-      "  -H                    monochrome screen\n"
-      "  -K                    keyboard only (no mouse)\n"
-      "  -M                    metric figures (default: imperial)\n"
-      "  -T                    text only (no colour sequences)\n"
-      "\n"
-      "Selection (each option given narrows it; without one, every "
-      "recipe):\n"
-      "  --keywords=K1,K2..    the recipes with any of the keywords (exact, "
-      "case and\n"
-      "                        all); %s: the recipes without a keyword\n"
-      "  --codes=C1,C2..       the recipes with any of the codes\n"
-      "                        %s (case counts)\n"
-      "  --search=METHOD:TEXT  the recipes whose lines hold TEXT, whatever "
-      "its case;\n"
-      "                        METHOD header (.RH and .RZ lines), "
-      "ingredients (.IG)\n"
-      "                        or full (every line); at most 32 characters "
-      "from the\n"
-      "                        blank to \"z\"\n"
-      "\n"
-      "Output without a screen:\n"
-      "  --output=FUNCTION     text, printer, troff or index\n"
-      "  --group=keyword|code  with --output=index: one group per keyword or "
-      "code\n"
-      "  --order=title|name    with --output=index: by title or by UNIX name\n"
-      "  --to=FILE             to FILE instead of the standard output "
-      "(written beside\n"
-      "                        it, put in its place when the whole run has "
-      "succeeded)\n"
-      "  --to-printer          to the print command ($CSNRPRINTER, else lp)\n"
-      "  --unix                as UTF-8 text with LF line ends\n"
-      "\n"
-      "  --help                this text\n"
-      "  --version             the version\n"
-      "\n"
-      "A long option's value follows \"=\" or comes as the next argument; "
-      "\"--\" ends\n"
-      "the options.  Exit status: 0 done (also when nothing is selected), 1 "
-      "a failure,\n"
-      "2 a bad long option.  More in cuisinor(1) and cuisinor(5).\n",
-      NoKeywordName, allCodeNames().c_str());
+std::string helpText() {
+  return "Usage: cuisinor [COLLECTION] [-H] [-K] [-M] [-T]\n"
+         "       cuisinor [SELECTION] [-M] COLLECTION\n"
+         "       cuisinor [SELECTION] --output=FUNCTION [OPTIONS] [-M] "
+         "COLLECTION\n"
+         "\n"
+         "The viewer of a collection of recipes.  Without --output the "
+         "selection options\n"
+         "start the viewer with the selection made; with it the selected "
+         "recipes are\n"
+         "written without a screen, as the Output Options menu writes them.\n"
+         "\n"
+         "Switches (\"-\" or \"/\" and a letter, in either case):\n"
+         "  -H                    monochrome screen\n"
+         "  -K                    keyboard only (no mouse)\n"
+         "  -M                    metric figures (default: imperial)\n"
+         "  -T                    text only (no colour sequences)\n"
+         "\n"
+         "Selection (each option given narrows it; without one, every "
+         "recipe):\n" +
+         optionHelp(HelpSection::Selection) +
+         "\n"
+         "Output without a screen:\n" +
+         optionHelp(HelpSection::Output) + "\n" +
+         optionHelp(HelpSection::Other) +
+         "\n"
+         "A long option's value follows \"=\" or comes as the next argument; "
+         "\"--\" ends\n"
+         "the options.  Exit status: 0 done (also when nothing is selected), 1 "
+         "a failure,\n"
+         "2 a bad long option.  More in cuisinor(1) and cuisinor(5).\n";
 }
+
+std::vector<std::string> longOptionNames() {
+  std::vector<std::string> names;
+  for (const LongOption& o : LongOptions) names.emplace_back(o.name);
+  return names;
+}
+
+void printHelp() { std::fputs(helpText().c_str(), stdout); }
 
 void printVersion() { std::printf("%s\n", VersionText); }
 

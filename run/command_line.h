@@ -7,10 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "output/output_options.h"
+#include <optional>
+
+#include "format/attributes.h"
+#include "output/output_functions.h"
 #include "select/recipe_codes.h"
-#include "select/selection_progress.h"
 #include "select/text_search.h"
+
+struct Collection;
+struct Progress;
 
 // The name on the command line of the keyword row of the recipes that carry
 // no keyword.
@@ -60,17 +65,28 @@ enum class CommandLineResult : uint8_t {
 // (message says what and why for Error).  Nothing is applied yet.
 CommandLineResult readCommandLine(int argc, char** argv, CommandLine& line,
                                   std::string& message);
-// Applies the switches in the order given; without a screen -H changes the
-// settings only.
-void applySwitches(const CommandLine& line, bool screen);
+// What the one-letter switches ask for, read in the order given.
+struct Switches {
+  bool monochrome = false;    // -H
+  bool keyboardOnly = false;  // -K
+  bool metric = false;        // -M
+  // The style of the screen's rows the last of -H and -T asks for.
+  std::optional<OutputStyle> style;
+};
+Switches readSwitches(const CommandLine& line);
 // Makes the selection that the options ask for, starting from every recipe
 // (nothing changes without a selection option).  Names of --keywords that the
 // collection does not have select nothing and are added to unknownKeywords.
-void applySelection(const SelectionOptions& selection,
-                    SelectionProgress progress,
+void applySelection(Collection& collection, const SelectionOptions& selection,
+                    const Progress& progress,
                     std::vector<std::string>& unknownKeywords);
 
-// The short usage of every option, to standard output.
+// The usage of every option, drawn from the tables of the long options and
+// of the output functions.
+std::string helpText();
+// The names of the long options, without their "--".
+std::vector<std::string> longOptionNames();
+// helpText(), to standard output.
 void printHelp();
 // The version text, to standard output.
 void printVersion();

@@ -1,7 +1,9 @@
 // An output run from the command line, without a screen.
 #pragma once
 
-#include "app/command_line.h"
+#include "run/command_line.h"
+
+struct Environment;
 
 // Opens and indexes the collection, makes the selection and writes the
 // output as the Output Options menu would with the same settings, to
@@ -11,4 +13,4 @@
 // selected), 1 for a failure, 141 without a message when the reader of
 // standard output has closed it; an ending signal ends the process with 128
 // + the signal, the old output file kept.
-int runBatch(const CommandLine& line);
+int runBatch(const CommandLine& line, const Environment& environment);
