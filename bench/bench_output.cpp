@@ -33,7 +33,7 @@ bool prepare() {
   CollectionFileName = "collection50.rcp";
   scanCollection();
   RecipeIndex.currentRecipe = 0;
-  Settings.mouse = 0;
+  ms_stop_using();
   return RecipeIndex.recipeCount > 0;
 }
 

@@ -199,7 +199,7 @@ void scanPass(Collection& c, const Progress& progress) {
           checkedRealloc(index.start,
                          sizeof(int32_t) * size_t(index.recipeCount + 1),
                          AllocationSite::StartMarks));
-      index.start[index.recipeCount++] = int32_t(lineStart + 1);
+      index.start[index.recipeCount++] = int32_t(lineStart);
       recordRecipeName(c.nameKeys, line, length);
       index.selected.push_back(true);
       if (index.recipeCount % 10 == 0)

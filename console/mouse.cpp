@@ -60,8 +60,13 @@ int16_t ms_reset() {
   }
   MouseDriver = MouseDriverState{};
   MouseDriver.present = present;
+  MouseDriver.inUse = present;
   return present ? 2 : 0;
 }
+
+bool ms_in_use() { return MouseDriver.inUse; }
+
+void ms_stop_using() { MouseDriver.inUse = false; }
 
 void ms_show(int16_t on) {
   int16_t& level = MouseDriver.level;
@@ -179,5 +184,6 @@ bool ms_pointer_visible() { return MouseDriver.level == 0; }
 void resetMouse(bool present) {
   MouseDriver = MouseDriverState{};
   MouseDriver.present = present;
+  MouseDriver.inUse = present;
   ViewerPointer = ViewerPointerMasks{};
 }

@@ -1,118 +1,110 @@
 // The keyword picker: the KeywordTable twenty rows a page, one mark per
 // keyword (KeywordMarks, -1 unmarked, +1 marked, alive while the picker is
 // open), and the selection rebuilt from the marked keywords' recipes.
-#include "select/keyword_select.h"
+#include "lists/keyword_picker.h"
 
 #include <algorithm>
 #include <string>
 
 #include "collection/allocator.h"
-#include "collection/recipe_index.h"
+#include "collection/collection.h"
+#include "collection/progress.h"
 #include "console/display_line.h"
 #include "console/video.h"
-#include "screen/help.h"
+#include "lists/recipe_list.h"
 #include "screen/screen_attributes.h"
+#include "screen/screen_context.h"
+#include "screen/settings.h"
 #include "screen/status_line.h"
-#include "select/recipe_list.h"
-
-KeywordPickerState KeywordPicker;
+#include "select/keyword_selection.h"
 
 namespace {
 
 constexpr uint8_t MarkChar = 0x10;
 
-int16_t keywordCount() { return KeywordTable.keywordCount; }
-
-int16_t pageEnd() {
-  return int16_t(
-      std::min<int32_t>(KeywordPicker.pageTop + ListPageSize, keywordCount()));
+int16_t keywordCount(const ListContext& lists) {
+  return lists.ui.collection.keywords.keywordCount;
 }
 
-void writeKeywordMark(int16_t k) {
-  writeControlChar(int16_t(k - KeywordPicker.pageTop + ListFirstRow),
-                   KeywordPicker.marks[k] > 0 ? MarkChar : ' ');
+int16_t pageEnd(const ListContext& lists) {
+  return int16_t(std::min<int32_t>(
+      lists.state.keywords.pageTop + ListPageSize, keywordCount(lists)));
 }
 
-bool anyMarked(const int8_t* marks) {
-  for (int16_t k = 0; k < keywordCount(); ++k)
-    if (marks[k] > 0) return true;
+void writeKeywordMark(const ListContext& lists, int16_t k) {
+  const KeywordPickerState& picker = lists.state.keywords;
+  writeControlChar(int16_t(k - picker.pageTop + ListFirstRow),
+                   picker.marks[k] > 0 ? MarkChar : ' ');
+}
+
+bool anyKeywordMarked(const ListContext& lists) {
+  for (int16_t k = 0; k < keywordCount(lists); ++k)
+    if (lists.state.keywords.marks[k] > 0) return true;
   return false;
 }
 
-bool anyKeywordMarked() { return anyMarked(KeywordPicker.marks); }
-
 // The selection becomes the union of the marked keywords' recipes; with
 // nothing marked it stays as it was.
-void endKeywordPicker() {
+void endKeywordPicker(ListContext& lists) {
+  KeywordPickerState& picker = lists.state.keywords;
   hideMousePointer();
   setActivityTag(ActivityTag::Wait);
-  selectRecipesOfKeywords(KeywordPicker.marks, showProgressCount);
-  checkedFree(KeywordPicker.marks);
-  KeywordPicker.marks = nullptr;
-  showCounters();
+  selectRecipesOfKeywords(lists.ui.collection, picker.marks,
+                          lists.ui.progress);
+  checkedFree(picker.marks);
+  picker.marks = nullptr;
+  showCounters(lists.ui.collection.index);
 }
 
 }  // namespace
 
-void selectByKeywords() {
-  KeywordPicker.pageTop = -1;
+void selectByKeywords(ListContext& lists) {
+  KeywordPickerState& picker = lists.state.keywords;
+  picker.pageTop = -1;
   hideMousePointer();
   scr_scroll_window(0, 1, 79, 22, normalAttribute, 0);
   writeControlChar(ListUpRow, 0x18);
   writeControlChar(ListDownRow, 0x19);
   writeControlChar(ListButtonRow, 0xFE);
   // One byte more than needed, so that an empty table still has a block.
-  size_t n = size_t(std::max<int16_t>(keywordCount(), 0));
-  KeywordPicker.marks =
+  size_t n = size_t(std::max<int16_t>(keywordCount(lists), 0));
+  if (picker.marks != nullptr) checkedFree(picker.marks);
+  picker.marks =
       static_cast<int8_t*>(checkedAlloc(n + 1, AllocationSite::KeywordMarks));
-  std::fill(KeywordPicker.marks, KeywordPicker.marks + n + 1, int8_t(-1));
+  std::fill(picker.marks, picker.marks + n + 1, int8_t(-1));
   showMousePointer();
-  startListCursor(KeywordPicker.cursorRow);
+  startListCursor(picker.cursorRow);
   hideMousePointer();
   scr_put_string(60, 0, "Keywords:", &ScreenAttributes.titleAttribute, 0);
   showMousePointer();
-  showKeywordPage(0);
+  showKeywordPage(lists, 0);
 
   runListScreen(ListScreen{
-      .cursorRow = &KeywordPicker.cursorRow,
-      .showPage = showKeywordPage,
-      .pageTop = [] { return KeywordPicker.pageTop; },
-      .rowCount = keywordCount,
-      .toggleRow = toggleKeywordAtRow,
-      .markAll = markAllOrNoKeywords,
+      .cursorRow = &picker.cursorRow,
+      .showPage = [&](int16_t top) { showKeywordPage(lists, top); },
+      .pageTop = [&] { return picker.pageTop; },
+      .rowCount = [&] { return keywordCount(lists); },
+      .toggleRow = [&](int16_t row) { toggleKeywordAtRow(lists, row); },
+      .markAll = [&](int16_t row) { markAllOrNoKeywords(lists, row); },
       .button = [](bool) { return true; },
+      .dataDirectory = &lists.ui.settings.dataDirectory,
   });
-  endKeywordPicker();
+  endKeywordPicker(lists);
 }
 
-bool selectRecipesOfKeywords(const int8_t* marks, SelectionProgress progress) {
-  if (!anyMarked(marks)) return false;
-  setAllSelected(-1);
-  for (int16_t k = 0; k < keywordCount(); ++k) {
-    if (marks[k] < 0) continue;
-    if (progress) progress(k);
-    const KeywordEntry& entry = KeywordTable.keywords[k];
-    for (int16_t e = 0; e < entry.count; ++e) {
-      int16_t r = entry.recipes[e];
-      if (r >= 0 && r < RecipeIndex.recipeCount && !isSelected(r))
-        RecipeIndex.start[r] = -RecipeIndex.start[r];
-    }
-  }
-  countSelected();
-  return true;
-}
-
-void showKeywordPage(int16_t top) {
-  int32_t t = clampPageTop(top, keywordCount());
-  if (t == KeywordPicker.pageTop) return;
+void showKeywordPage(ListContext& lists, int16_t top) {
+  KeywordPickerState& picker = lists.state.keywords;
+  const KeywordTableState& table = lists.ui.collection.keywords;
+  int32_t t = clampPageTop(top, keywordCount(lists));
+  if (t == picker.pageTop) return;
   hideMousePointer();
-  KeywordPicker.pageTop = int16_t(t);
+  picker.pageTop = int16_t(t);
   scr_scroll_window(1, ListFirstRow, 79, ListLastRow, normalAttribute, 0);
-  int16_t last = pageEnd();
+  int16_t last = pageEnd(lists);
   showRangeIndicator(t + 1, last);
   for (int16_t k = int16_t(t); k < last; ++k) {
-    const KeywordEntry& entry = KeywordTable.keywords[k];
-    writeKeywordMark(k);
+    const KeywordEntry& entry = table.keywords[k];
+    writeKeywordMark(lists, k);
     std::string text = entry.text;
     text += " (" + std::to_string(entry.count) + ")";
     drawDisplayLine(1, int16_t(k - t + ListFirstRow), text.c_str());
@@ -120,27 +112,24 @@ void showKeywordPage(int16_t top) {
   showMousePointer();
 }
 
-void toggleKeywordAtRow(int16_t row) {
-  int32_t k = int32_t(row) + KeywordPicker.pageTop - ListFirstRow;
-  if (k < 0 || k >= keywordCount()) return;
-  KeywordPicker.marks[k] = int8_t(-KeywordPicker.marks[k]);
+void toggleKeywordAtRow(ListContext& lists, int16_t row) {
+  KeywordPickerState& picker = lists.state.keywords;
+  int32_t k = int32_t(row) + picker.pageTop - ListFirstRow;
+  if (k < 0 || k >= keywordCount(lists)) return;
+  picker.marks[k] = int8_t(-picker.marks[k]);
   hideMousePointer();
-  writeKeywordMark(int16_t(k));
+  writeKeywordMark(lists, int16_t(k));
   showMousePointer();
 }
 
-void markAllOrNoKeywords(int16_t cursorRow) {
-  int8_t mark = anyKeywordMarked() ? -1 : +1;
-  std::fill(KeywordPicker.marks, KeywordPicker.marks + keywordCount(), mark);
-  int16_t last = pageEnd();
-  for (int16_t k = KeywordPicker.pageTop; k < last; ++k) {
+void markAllOrNoKeywords(ListContext& lists, int16_t cursorRow) {
+  KeywordPickerState& picker = lists.state.keywords;
+  int8_t mark = anyKeywordMarked(lists) ? -1 : +1;
+  std::fill(picker.marks, picker.marks + keywordCount(lists), mark);
+  int16_t last = pageEnd(lists);
+  for (int16_t k = picker.pageTop; k < last; ++k) {
     hideMousePointer();
-    writeKeywordMark(k);
+    writeKeywordMark(lists, k);
     showPointerOrCursor(cursorRow);
   }
-}
-
-void resetKeywordPicker() {
-  checkedFree(KeywordPicker.marks);
-  KeywordPicker = KeywordPickerState();
 }

@@ -2,16 +2,16 @@
 // mark in the control column, and the input loop that the keyword and code
 // pickers share.  Nothing of the list is cached: every row is read back
 // from the collection file (its .RH line and the line after it) when drawn.
-#include "select/recipe_list.h"
+#include "lists/recipe_list.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "collection/collection_file.h"
+#include "collection/collection.h"
+#include "collection/allocator.h"
 #include "collection/collection_follow.h"
-#include "collection/recipe_index.h"
 #include "console/display_line.h"
 #include "console/mouse.h"
 #include "console/video.h"
@@ -19,12 +19,11 @@
 #include "format/macros.h"
 #include "screen/help.h"
 #include "screen/screen_attributes.h"
+#include "lists/select_options.h"
+#include "screen/screen_context.h"
 #include "screen/settings.h"
 #include "screen/status_line.h"
 #include "screen/terminal_text.h"
-#include "select/select_options.h"
-
-RecipeListState RecipeList;
 
 namespace {
 
@@ -40,7 +39,7 @@ constexpr int16_t CodesWidth = 7;
 // The viewer's out-of-range marker: its FirstRecipe then always redraws.
 constexpr int16_t NoRecipe = 9999;
 
-bool mouseInUse() { return Settings.mouse != 0; }
+bool mouseInUse() { return ms_in_use(); }
 
 void putTitleText(int16_t col, const char* text) {
   scr_put_string(col, 0, text, &ScreenAttributes.titleAttribute, 0);
@@ -57,32 +56,34 @@ void appendFixedField(std::string& out, const char* line, int16_t n,
 }
 
 // Reads the next collection line into line without its line end.
-void readTrimmedLine(char* line) {
-  readCollectionLine(line);
+void readTrimmedLine(LineReader& file, char* line) {
+  file.readLine(line);
   trimLineEnd(line);
 }
 
-void writeRecipeMark(int16_t recipe, int16_t row) {
-  writeControlChar(row, isSelected(recipe) ? MarkSelected : ' ');
+void writeRecipeMark(const RecipeIndexState& index, int16_t recipe,
+                     int16_t row) {
+  writeControlChar(row, isSelected(index, recipe) ? MarkSelected : ' ');
 }
 
 // One past the last recipe on the page.
-int16_t pageEnd() {
-  return int16_t(std::min<int32_t>(RecipeList.pageTop + ListPageSize,
-                                   RecipeIndex.recipeCount));
+int16_t pageEnd(const ListContext& lists) {
+  return int16_t(std::min<int32_t>(lists.state.list.pageTop + ListPageSize,
+                                   lists.ui.collection.index.recipeCount));
 }
 
-void writePageMark(int16_t recipe) {
-  writeRecipeMark(recipe, int16_t(recipe - RecipeList.pageTop + ListFirstRow));
+void writePageMark(const ListContext& lists, int16_t recipe) {
+  writeRecipeMark(lists.ui.collection.index, recipe,
+                  int16_t(recipe - lists.state.list.pageTop + ListFirstRow));
 }
 
 // The header row: the file name in the field between "File:" and the label,
 // cut to its last characters when it is longer.
-void drawListHeader() {
+void drawListHeader(const Collection& collection) {
   scr_scroll_window(0, 0, 79, 0, ScreenAttributes.titleAttribute, 0);
   putTitleText(1, "File:");
   size_t room = size_t(LabelColumn - FileNameColumn);
-  const std::string name = cellsOfTerminalText(CollectionFileName);
+  const std::string name = cellsOfTerminalText(collection.name);
   std::string shown =
       name.size() > room ? name.substr(name.size() - room) : name;
   putTitleText(FileNameColumn, shown.c_str());
@@ -90,38 +91,39 @@ void drawListHeader() {
 
 // The arrows, the button, the label and the cursor; then the page around
 // the recipe that was current when the list opened.
-void drawListFrameAndPage() {
+void drawListFrameAndPage(ListContext& lists) {
   hideMousePointer();
   writeControlChar(ListUpRow, UpArrow);
   writeControlChar(ListDownRow, DownArrow);
   scr_put_string(0, ListButtonRow, ListButton, &controlAttribute, 0);
   putTitleText(LabelColumn, RecipesLabel);
   showMousePointer();
-  startListCursor(RecipeList.cursorRow);
-  RecipeList.pageTop = -1;
-  showRecipePage(offsetPageTop(RecipeList.savedCurrentRecipe, -10));
+  startListCursor(lists.state.list.cursorRow);
+  lists.state.list.pageTop = -1;
+  showRecipePage(lists,
+                 offsetPageTop(lists.ui.collection.index.savedRecipe, -10));
 }
 
-void openSelectOptions() {
-  showSelectOptions();
-  drawListFrameAndPage();
+void openSelectOptions(ListContext& lists) {
+  showSelectOptions(lists);
+  drawListFrameAndPage(lists);
 }
 
 // The recipe list's own keys: the Select Options menu and inverting.
-bool listKey(KeyCode key) {
+bool listKey(ListContext& lists, KeyCode key) {
   if (key == Key::CtrlO || key == Key::F6) {
-    openSelectOptions();
+    openSelectOptions(lists);
   } else if (key == Key::CtrlR) {
-    invertSelection();
+    invertSelection(lists);
   }
   return false;
 }
 
 // The button opens the Select Options menu, or with Ctrl+Enter or a right
 // press closes the list.
-bool listButton(bool first) {
+bool listButton(ListContext& lists, bool first) {
   if (!first) return true;
-  openSelectOptions();
+  openSelectOptions(lists);
   return false;
 }
 
@@ -160,7 +162,8 @@ bool keyCommand(const ListScreen& screen, KeyCode key) {
     screen.showPage(target);
     moveListCursor(row, row);
   } else if (key == Key::F7) {
-    showHelpFile("4");
+    showHelpFile(screen.dataDirectory ? *screen.dataDirectory : std::string(),
+                 "4");
   } else if (key == Key::F8 || key == Key::CtrlX) {
     return true;
   } else if (screen.key) {
@@ -171,22 +174,19 @@ bool keyCommand(const ListScreen& screen, KeyCode key) {
 
 // Back to the viewer: the recipe that was current if it is still selected,
 // else the first selected one.
-ListExit leaveRecipeList() {
+ListExit leaveRecipeList(RecipeIndexState& index) {
   if (mouseInUse()) {
     ms_show(0);
     ms_preset(1);
   }
-  releaseRecipeNumber(&RecipeList.savedCurrentRecipe);
-  int16_t saved = RecipeList.savedCurrentRecipe;
-  if (saved >= 0 && saved < RecipeIndex.recipeCount && isSelected(saved)) {
-    RecipeIndex.currentRecipe = saved;
-    int16_t ordinal = 0;
-    for (int16_t i = 0; i <= saved; ++i)
-      if (isSelected(i)) ++ordinal;
-    RecipeIndex.currentOrdinal = ordinal;
+  const int16_t saved = index.savedRecipe;
+  index.savedRecipe = -1;
+  if (saved >= 0 && saved < index.recipeCount && isSelected(index, saved)) {
+    index.currentRecipe = saved;
+    index.currentOrdinal = selectedOrdinal(index, saved);
     return ListExit::ShowCurrent;
   }
-  RecipeIndex.currentRecipe = NoRecipe;
+  index.currentRecipe = NoRecipe;
   return ListExit::ShowFirst;
 }
 
@@ -346,28 +346,32 @@ void moveListCursor(int16_t fromRow, int16_t toRow) {
   scr_put_char(0, toRow, ch, &listCursorAttribute, 0, 0, 1);
 }
 
-void showRecipePage(int16_t top) {
+void showRecipePage(ListContext& lists, int16_t top) {
+  Collection& c = lists.ui.collection;
+  RecipeListState& list = lists.state.list;
   // The rows are read from the file: it is looked at first, and a page of
   // a collection indexed again is drawn anew.
-  if (followCollection().reindexed) RecipeList.pageTop = -1;
-  int32_t n = RecipeIndex.recipeCount;
+  if (followCollection(c, lists.ui.progress).reindexed) list.pageTop = -1;
+  int32_t n = c.index.recipeCount;
   int32_t t = clampPageTop(top, n);
-  if (t == RecipeList.pageTop) return;
+  if (t == list.pageTop) return;
   hideMousePointer();
-  RecipeList.pageTop = int16_t(t);
+  list.pageTop = int16_t(t);
   scr_scroll_window(1, ListFirstRow, 79, ListLastRow, normalAttribute, 0);
   int32_t last = std::min<int32_t>(t + ListPageSize, n);
   showRangeIndicator(t + 1, last);
-  for (int32_t i = t; i < last; ++i) drawRecipeRow(int16_t(i), int16_t(i - t));
+  for (int32_t i = t; i < last; ++i)
+    drawRecipeRow(lists, int16_t(i), int16_t(i - t));
   showMousePointer();
 }
 
-void drawRecipeRow(int16_t recipe, int16_t slot) {
+void drawRecipeRow(ListContext& lists, int16_t recipe, int16_t slot) {
+  Collection& c = lists.ui.collection;
   char header[LineBufferSize];
   char line[LineBufferSize];
-  CollectionFile.seek(recipeOffset(recipe));
-  readTrimmedLine(header);
-  readTrimmedLine(line);
+  c.file.seek(recipeOffset(c.index, recipe));
+  readTrimmedLine(c.file, header);
+  readTrimmedLine(c.file, line);
 
   std::string text;
   appendFixedField(text, header, 2, NameWidth);
@@ -378,84 +382,80 @@ void drawRecipeRow(int16_t recipe, int16_t slot) {
   getField(line, 2, field);
   if (field[0] != 0) {
     std::string subtitle(field);
-    translateEscapes(subtitle, Settings.outputStyle);
+    translateEscapes(subtitle, lists.ui.settings.outputStyle);
     text += " - ";
     text += subtitle;
   }
 
   int16_t row = int16_t(slot + ListFirstRow);
-  writeRecipeMark(recipe, row);
+  writeRecipeMark(c.index, recipe, row);
   drawDisplayLine(1, row, text.c_str());
 }
 
-void toggleRecipeAtRow(int16_t row) {
-  int32_t i = int32_t(row) + RecipeList.pageTop - ListFirstRow;
-  if (i < 0 || i >= RecipeIndex.recipeCount) return;
-  RecipeIndex.start[i] = -RecipeIndex.start[i];
+void toggleRecipeAtRow(ListContext& lists, int16_t row) {
+  RecipeIndexState& index = lists.ui.collection.index;
+  int32_t i = int32_t(row) + lists.state.list.pageTop - ListFirstRow;
+  if (i < 0 || i >= index.recipeCount) return;
+  setSelected(index, int16_t(i), !isSelected(index, int16_t(i)));
   hideMousePointer();
-  writeRecipeMark(int16_t(i), row);
-  if (isSelected(int16_t(i)))
-    ++RecipeIndex.selectedCount;
-  else
-    --RecipeIndex.selectedCount;
+  writeRecipeMark(index, int16_t(i), row);
   showMousePointer();
-  showCounters();
+  showCounters(index);
 }
 
-void selectAllOrNone(int16_t row) {
+void selectAllOrNone(ListContext& lists, int16_t row) {
+  RecipeIndexState& index = lists.ui.collection.index;
   bool anySelected = false;
-  for (int16_t i = 0; i < RecipeIndex.recipeCount && !anySelected; ++i)
-    anySelected = isSelected(i);
-  if (anySelected) {
-    setAllSelected(-1);
-    RecipeIndex.selectedCount = 0;
-  } else {
-    setAllSelected(+1);
-    RecipeIndex.selectedCount = RecipeIndex.recipeCount;
-  }
-  for (int16_t i = RecipeList.pageTop; i < pageEnd(); ++i) {
+  for (int16_t i = 0; i < index.recipeCount && !anySelected; ++i)
+    anySelected = isSelected(index, i);
+  setAllSelected(index, !anySelected);
+  index.selectedCount = anySelected ? RecipeNumber(0) : index.recipeCount;
+  for (int16_t i = lists.state.list.pageTop; i < pageEnd(lists); ++i) {
     hideMousePointer();
-    writePageMark(i);
+    writePageMark(lists, i);
     showPointerOrCursor(row);
   }
-  showCounters();
+  showCounters(index);
 }
 
-void invertSelection() {
-  int16_t selected = 0;
-  for (int16_t i = 0; i < RecipeIndex.recipeCount; ++i) {
-    RecipeIndex.start[i] = -RecipeIndex.start[i];
-    if (isSelected(i)) ++selected;
-  }
-  RecipeIndex.selectedCount = selected;
+void invertSelection(ListContext& lists) {
+  RecipeIndexState& index = lists.ui.collection.index;
+  index.selected.flip();
+  countSelected(index);
   hideMousePointer();
-  for (int16_t i = RecipeList.pageTop; i < pageEnd(); ++i) writePageMark(i);
-  showPointerOrCursor(RecipeList.cursorRow);
-  showCounters();
+  for (int16_t i = lists.state.list.pageTop; i < pageEnd(lists); ++i)
+    writePageMark(lists, i);
+  showPointerOrCursor(lists.state.list.cursorRow);
+  showCounters(index);
 }
 
-ListExit showRecipeList() {
+ListExit showRecipeList(ListContext& lists) {
+  RecipeIndexState& index = lists.ui.collection.index;
+  RecipeListState& list = lists.state.list;
   hideMousePointer();
   scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
-  RecipeList.savedCurrentRecipe = RecipeIndex.currentRecipe;
-  // The collection may be indexed again while the list is open.
-  holdRecipeNumber(&RecipeList.savedCurrentRecipe);
-  RecipeIndex.currentRecipe = -1;
-  RecipeIndex.currentOrdinal = 0;
-  showCounters();
-  drawListHeader();
-  drawListFrameAndPage();
+  // The current recipe is put aside while the list is open (the list has
+  // none); following the file moves it along with the recipes.
+  index.savedRecipe = index.currentRecipe;
+  index.currentRecipe = -1;
+  index.currentOrdinal = 0;
+  showCounters(index);
+  drawListHeader(lists.ui.collection);
+  drawListFrameAndPage(lists);
   runListScreen(ListScreen{
-      .cursorRow = &RecipeList.cursorRow,
-      .showPage = showRecipePage,
-      .pageTop = [] { return RecipeList.pageTop; },
-      .rowCount = [] { return RecipeIndex.recipeCount; },
-      .toggleRow = toggleRecipeAtRow,
-      .markAll = selectAllOrNone,
-      .button = listButton,
-      .key = listKey,
+      .cursorRow = &list.cursorRow,
+      .showPage = [&](int16_t top) { showRecipePage(lists, top); },
+      .pageTop = [&] { return list.pageTop; },
+      .rowCount = [&] { return index.recipeCount; },
+      .toggleRow = [&](int16_t row) { toggleRecipeAtRow(lists, row); },
+      .markAll = [&](int16_t row) { selectAllOrNone(lists, row); },
+      .button = [&](bool first) { return listButton(lists, first); },
+      .key = [&](KeyCode key) { return listKey(lists, key); },
+      .dataDirectory = &lists.ui.settings.dataDirectory,
   });
-  return leaveRecipeList();
+  return leaveRecipeList(index);
 }
 
-void resetRecipeList() { RecipeList = RecipeListState(); }
+ListScreensState::~ListScreensState() {
+  if (keywords.marks != nullptr) checkedFree(keywords.marks);
+}

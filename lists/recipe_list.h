@@ -6,32 +6,27 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "console/keyboard.h"
-
-struct RecipeListState {
-  int16_t pageTop = -1;
-  int16_t cursorRow = 23;
-  int16_t savedCurrentRecipe = 0;
-};
-extern RecipeListState RecipeList;
+#include "lists/list_context.h"
 
 // How the viewer goes on when the list closes: the recipe that was current
 // is still selected and current again (its place among the selected ones
 // recounted), or the viewer moves to its first selected recipe.
 enum class ListExit : uint8_t { ShowCurrent, ShowFirst };
 
-ListExit showRecipeList();
-void showRecipePage(int16_t top);
-void drawRecipeRow(int16_t recipe, int16_t slot);
-void toggleRecipeAtRow(int16_t row);
-void selectAllOrNone(int16_t row);
-void invertSelection();
+ListExit showRecipeList(ListContext& lists);
+void showRecipePage(ListContext& lists, int16_t top);
+void drawRecipeRow(ListContext& lists, int16_t recipe, int16_t slot);
+void toggleRecipeAtRow(ListContext& lists, int16_t row);
+void selectAllOrNone(ListContext& lists, int16_t row);
+void invertSelection(ListContext& lists);
 // "%4d-%-4d" of the first and last row of the page at column 70 of row 0;
 // for an empty list (last < first) the count 0 alone.
 void showRangeIndicator(int32_t first, int32_t last);
 void moveListCursor(int16_t fromRow, int16_t toRow);
-void resetRecipeList();
 
 // Rows of the list screens.
 inline constexpr int16_t ListUpRow = 1;
@@ -61,20 +56,22 @@ void startListCursor(int16_t& cursorRow);
 struct ListScreen {
   int16_t* cursorRow;
   // The pages of the screen: shows the page from a row (clamped), the row
-  // on top now, how many rows there are.  nullptr: the screen has one page,
+  // on top now, how many rows there are.  Empty: the screen has one page,
   // and the arrows and page keys do nothing.
-  void (*showPage)(int16_t top) = nullptr;
-  int16_t (*pageTop)() = nullptr;
-  int16_t (*rowCount)() = nullptr;
+  std::function<void(int16_t top)> showPage;
+  std::function<int16_t()> pageTop;
+  std::function<int16_t()> rowCount;
   // Enter or a left press on rows 2-21 (the cursor then moves down a row),
   // and Ctrl+Enter or a right press there.
-  void (*toggleRow)(int16_t row) = nullptr;
-  void (*markAll)(int16_t row) = nullptr;
+  std::function<void(int16_t row)> toggleRow;
+  std::function<void(int16_t row)> markAll;
   // The button on row 23: Enter or a left press (first), else Ctrl+Enter
   // or a right press; true ends the screen.
-  bool (*button)(bool first) = nullptr;
+  std::function<bool(bool first)> button;
   // A key the conventions leave to the screen; true ends the screen.
-  bool (*key)(KeyCode key) = nullptr;
+  std::function<bool(KeyCode key)> key;
+  // Where the help text of F7 is (CSNRPATH, or empty).
+  const std::string* dataDirectory = nullptr;
 };
 // Runs the screen's input loop until a command ends it.  Shared keys: Up,
 // Down, Home, End (cursor), the page keys, F7 (help "4"), F8 and Ctrl+X

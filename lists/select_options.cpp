@@ -1,14 +1,16 @@
 // The Select Options menu: dispatches to selection by keyword, by recipe
 // code or by text search, and returns as soon as the chosen one is done.
-#include "select/select_options.h"
+#include "lists/select_options.h"
 
 #include "console/video.h"
+#include "lists/code_picker.h"
+#include "lists/keyword_picker.h"
+#include "lists/recipe_list.h"
+#include "lists/search_menu.h"
 #include "menus/menu_box.h"
 #include "screen/screen_attributes.h"
-#include "select/code_select.h"
-#include "select/keyword_select.h"
-#include "select/recipe_list.h"
-#include "select/text_search.h"
+#include "screen/screen_context.h"
+#include "screen/settings.h"
 
 namespace {
 
@@ -37,19 +39,20 @@ constexpr MenuBox SelectOptionsBox = {.x1 = 27,
 
 }  // namespace
 
-void showSelectOptions() {
+void showSelectOptions(ListContext& lists) {
   openMenuBox(SelectOptionsBox);
   int16_t selection = startMenuPointer(SelectOptionsBox);
   for (;;) {
-    switch (chooseMenuRow(SelectOptionsBox, selection)) {
+    switch (chooseMenuRow(SelectOptionsBox, selection,
+                          lists.ui.settings.dataDirectory)) {
       case KeywordsRow:
-        selectByKeywords();
+        selectByKeywords(lists);
         return;
       case CodesRow:
-        selectByCodes();
+        selectByCodes(lists);
         return;
       case SearchRow:
-        showSearchOptions();
+        showSearchOptions(lists);
         return;
       case ExitRow:
         hideMousePointer();

@@ -1,30 +1,24 @@
 // The Output Options menu, box (24,3)-(54,9) with its items at column 28 on
 // rows 4-8 and the two values at column 44, and startOutput, which runs one
-// complete output: printer description, destination, output style, the
-// recipe or index writer, and the viewer's recipe laid out again.
-#include "output/output_options.h"
+// complete output: printer description, destination, the writer of the
+// output function, and the viewer's recipe laid out again.
+#include "menus/output_menu.h"
 
-#include <cstdio>
-
-#include "collection/collection_file.h"
+#include "collection/collection.h"
 #include "collection/collection_follow.h"
-#include "collection/recipe_index.h"
-#include "console/files.h"
+#include "collection/progress.h"
+#include "console/environment.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "menus/entry_field.h"
+#include "menus/index_menu.h"
 #include "menus/menu_box.h"
-#include "output/index.h"
 #include "output/output_stream.h"
-#include "output/print_recipes.h"
-#include "output/printer.h"
 #include "screen/recipe_header.h"
 #include "screen/screen_attributes.h"
+#include "screen/screen_context.h"
 #include "screen/settings.h"
 #include "screen/status_line.h"
 #include "screen/terminal_text.h"
-
-OutputOptionsState OutputOptions;
 
 namespace {
 constexpr int16_t LabelColumn = 28;
@@ -55,111 +49,67 @@ constexpr MenuBox OutputBox = {.x1 = 24,
                                .preset = 6,
                                .clearViewport = true};
 
-constexpr const char* FunctionTexts[] = {"PRINTER", "__INDEX", "__TROFF",
-                                         "___TEXT"};
 constexpr const char* DestinationTexts[] = {"PRINTER", "___FILE"};
 
 constexpr int16_t MessageRow = 18;
 }  // namespace
 
-PrinterFileResult loadPrinterFile(std::string& path) {
-  path = dataFilePath("CUISINOR.PRN");
-  // A regular file only, as every data file: a FIFO or a device named in
-  // its place gets the message of a missing file.
-  FILE* file = openRegularStream(path.c_str());
-  if (file == nullptr) return PrinterFileResult::CannotOpen;
-  PrinterDescription.printerFileLoaded = true;
-  bool read = readPrinterDescription(file);
-  std::fclose(file);
-  return read ? PrinterFileResult::Loaded : PrinterFileResult::NoMemory;
-}
-
-bool writeOutput(OutputStream& stream, OutputFunctionKind function, bool metric,
-                 const OutputProgress& progress) {
-  // A UTF-8 collection's lines are cells: its output writes them as UTF-8
-  // (the printer's sequences as the bytes they are); its TROFF output is its
-  // source, UTF-8 already, of which --unix makes only the line ends Unix
-  // ones.
-  if (CollectionFile.utf8) {
-    const bool lineEnds =
-        stream.converting && stream.conversion.convertLineEnds;
-    if (function == OutputFunctionKind::Troff) {
-      if (stream.converting) setConversion(stream, false, lineEnds, {});
-    } else {
-      setConversion(stream, true, lineEnds,
-                    function == OutputFunctionKind::Printer
-                        ? printerSequences()
-                        : std::vector<std::string>());
-    }
-  }
-  // The run renders in its own style: the printer's sequences for PRINTER,
-  // none for TEXT; the screen's style stays as it is.
-  RenderOptions options{OutputStyle::Text, metric};
-  if (function == OutputFunctionKind::Printer) {
-    options.style = OutputStyle::Printer;
-    outputWrite(stream, PrinterDescription.printerInit);
-  }
-  if (function == OutputFunctionKind::Index)
-    return writeIndex(stream, progress);
-  printRecipes(stream, function, options, progress);
-  return true;
-}
-
-void showOutputValues(int16_t column, int16_t row) {
-  scr_put_string(column, row,
-                 FunctionTexts[uint8_t(OutputOptions.function) & 3],
+void showOutputValues(const OutputMenuState& state, int16_t column,
+                      int16_t row) {
+  scr_put_string(column, row, outputFunction(state.function).menuText,
                  &menuAttribute, 0);
   scr_put_string(column, int16_t(row + 1),
-                 DestinationTexts[uint8_t(OutputOptions.destination) & 1],
+                 DestinationTexts[uint8_t(state.destination) & 1],
                  &menuAttribute, 0);
 }
 
-void outputOptionsMenu() {
+void outputOptionsMenu(ScreenContext& ui, OutputMenuState& state) {
+  const std::string& dataDirectory = ui.settings.dataDirectory;
   openMenuBox(OutputBox);
-  showOutputValues(ValueColumn, FunctionRow);
+  showOutputValues(state, ValueColumn, FunctionRow);
   int16_t selection = startMenuPointer(OutputBox);
 
   for (;;) {
-    switch (chooseMenuRow(OutputBox, selection)) {
+    switch (chooseMenuRow(OutputBox, selection, dataDirectory)) {
       case FunctionRow:
-        OutputOptions.function =
-            OutputFunctionKind((uint8_t(OutputOptions.function) + 1) % 4);
-        showOutputValues(ValueColumn, FunctionRow);
+        state.function = nextInMenu(state.function);
+        showOutputValues(state, ValueColumn, FunctionRow);
         break;
       case DestinationRow:
-        OutputOptions.destination =
-            OutputOptions.destination == OutputDestinationKind::Printer
+        state.destination =
+            state.destination == OutputDestinationKind::Printer
                 ? OutputDestinationKind::File
                 : OutputDestinationKind::Printer;
-        showOutputValues(ValueColumn, FunctionRow);
+        showOutputValues(state, ValueColumn, FunctionRow);
         break;
       case IndexRow:
-        if (Settings.mouse) {
+        if (ms_in_use()) {
           ms_show(0);
         } else {
           scr_put_char(OutputBox.pointerColumn, IndexRow, ' ', &menuAttribute,
                        0, 0, 1);
         }
-        indexOptionsMenu();
+        indexOptionsMenu(state.index, dataDirectory);
         selection = startMenuPointer(OutputBox);
         break;
       case StartRow:
-        if (Settings.mouse) ms_show(0);
-        if (OutputOptions.destination == OutputDestinationKind::File) {
+        if (ms_in_use()) ms_show(0);
+        if (state.destination == OutputDestinationKind::File) {
           EntryDialog dialog = {22,
                                 14,
                                 "\xB5 Enter output file name \xC6",
                                 menuAttribute,
                                 entryFieldAttribute,
                                 32,
-                                OutputOptions.outputFileName,
+                                state.outputFileName,
                                 true,
-                                FileNameCapacity};
+                                FileNameCapacity,
+                                &dataDirectory};
           entryDialog(dialog);
         }
-        startOutput();
-        showCounters();
-        if (Settings.mouse) ms_show(1);
+        startOutput(ui, state);
+        showCounters(ui.collection.index);
+        if (ms_in_use()) ms_show(1);
         break;
       case ExitRow:
         return;
@@ -169,15 +119,17 @@ void outputOptionsMenu() {
   }
 }
 
-void startOutput() {
+void startOutput(ScreenContext& ui, OutputMenuState& state) {
+  Collection& c = ui.collection;
   // The run reads the file: it is looked at first.
-  followCollection();
+  followCollection(c, ui.progress);
   setActivityTag(ActivityTag::Wait);
-  const OutputFunctionKind function = OutputOptions.function;
-  if (function == OutputFunctionKind::Printer &&
-      !PrinterDescription.printerFileLoaded) {
-    std::string path;
-    switch (loadPrinterFile(path)) {
+  const OutputFunctionKind function = state.function;
+  if (outputFunction(function).usesPrinterDescription &&
+      !state.printer.printerFileLoaded) {
+    const std::string path =
+        dataFilePath(ui.settings.dataDirectory, "CUISINOR.PRN");
+    switch (loadPrinterFile(path, state.printer)) {
       case PrinterFileResult::CannotOpen:
         pressKeyBox(
             MessageRow,
@@ -192,29 +144,35 @@ void startOutput() {
   }
 
   OutputStream stream;
-  if (OutputOptions.destination == OutputDestinationKind::File) {
-    if (OutputOptions.outputFileName[0] == '\0') return;
+  protectFile(stream, c.file.device, c.file.inode);
+  stream.temporaryDirectory = ui.environment.temporaryDirectory;
+  if (state.destination == OutputDestinationKind::File) {
+    if (state.outputFileName[0] == '\0') return;
     // The name as the system knows it: what the terminal sent.
-    const std::string path = terminalTextOfCells(OutputOptions.outputFileName);
+    const std::string path = terminalTextOfCells(state.outputFileName);
     if (!openOutputFile(stream, path.c_str())) {
       pressKeyBox(MessageRow, "Error opening output file");
       return;
     }
-  } else if (!openPrintCommand(stream)) {
+  } else if (!openPrintCommand(stream, ui.environment.printCommand)) {
     pressKeyBox(MessageRow, "Cannot start print command");
     return;
   }
 
-  const int16_t savedRecipe = RecipeIndex.currentRecipe;
-  bool complete =
-      writeOutput(stream, function, Settings.metric != 0, ScreenOutputProgress);
+  OutputRunOptions options;
+  options.metric = ui.settings.metric != 0;
+  options.index = state.index;
+  options.printer = &state.printer;
+  OutputJob job{c, stream, options, ui.progress};
+  bool complete = writeOutput(job, function);
   OutputResult result = closeOutput(stream, complete);
 
-  RecipeIndex.currentRecipe = savedRecipe;
+  // The runs that lay recipes out used the viewer's rows.
+  const RecipeNumber current = c.index.currentRecipe;
   if (function == OutputFunctionKind::Printer ||
       function == OutputFunctionKind::Text) {
-    if (savedRecipe >= 0 && savedRecipe < RecipeIndex.recipeCount)
-      layoutRecipeOnScreen(savedRecipe);
+    if (current >= 0 && current < c.index.recipeCount)
+      layoutRecipeOnScreen(c, current);
     showFreeMemory();
   }
   if (complete) {
@@ -224,7 +182,5 @@ void startOutput() {
       pressKeyBox(MessageRow, "Print command failed");
     }
   }
-  showCounters();
+  showCounters(c.index);
 }
-
-void resetOutputOptions() { OutputOptions = OutputOptionsState(); }

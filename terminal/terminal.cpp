@@ -21,7 +21,7 @@
 // taken over at the first drawing and given back by release(), on every way
 // out; an abort gives it back from its signal handler.
 #define NCURSES_WIDECHAR 1
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -44,6 +44,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/environment.h"
 #include "console/input_decoder.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
@@ -227,8 +228,11 @@ enum class Palette { Sixteen, Eight, Monochrome };
 
 class TerminalBackend : public ConsoleBackend {
  public:
-  TerminalBackend(uint8_t mode, bool mouse, bool noColour)
-      : adapterMode_(mode), mouseAvailable_(mouse), noColour_(noColour) {}
+  TerminalBackend(uint8_t mode, bool mouse, bool noColour, std::string term)
+      : adapterMode_(mode),
+        mouseAvailable_(mouse),
+        noColour_(noColour),
+        term_(std::move(term)) {}
 
   uint8_t adapterMode() override { return adapterMode_; }
   bool mouseAvailable() override { return mouseAvailable_; }
@@ -262,6 +266,7 @@ class TerminalBackend : public ConsoleBackend {
   uint8_t adapterMode_;
   bool mouseAvailable_;
   bool noColour_;
+  std::string term_;  // TERM, for messages
   bool taken_ = false;
   bool released_ = false;
   bool draining_ = false;  // drainInput is running
@@ -322,7 +327,7 @@ void TerminalBackend::takeOver() {
 
   if (!newterm(nullptr, stdout, stdin)) {
     std::fprintf(stderr, "cuisinor: TERM=%s: cannot start the terminal\n",
-                 std::getenv("TERM") ? std::getenv("TERM") : "");
+                 term_.c_str());
     released_ = true;
     endProcess(1);
   }
@@ -810,7 +815,7 @@ void TerminalBackend::waitInput(int timeoutMs) {
 
 }  // namespace
 
-ConsoleBackend* createTerminalBackend() {
+ConsoleBackend* createTerminalBackend(const Environment& environment) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr,
                  "cuisinor: the viewer needs a terminal: standard input and "
@@ -818,13 +823,13 @@ ConsoleBackend* createTerminalBackend() {
     return nullptr;
   }
   int error = 0;
-  const char* term = std::getenv("TERM");
+  const char* term = environment.terminalType.c_str();
   if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
     std::fprintf(stderr,
                  "cuisinor: TERM=%s: unknown terminal type (no terminfo "
                  "entry); the viewer needs a terminal that can address the "
                  "cursor\n",
-                 term ? term : "");
+                 term);
     return nullptr;
   }
   // A terminal that cannot move the cursor (TERM=dumb) cannot show the
@@ -834,16 +839,16 @@ ConsoleBackend* createTerminalBackend() {
     std::fprintf(stderr,
                  "cuisinor: TERM=%s: the terminal cannot address the cursor, "
                  "which the viewer needs\n",
-                 term ? term : "");
+                 term);
     return nullptr;
   }
-  const char* noColourVariable = std::getenv("NO_COLOR");
-  bool noColour = noColourVariable && *noColourVariable;
+  const bool noColour = environment.noColour;
   int colours = tigetnum(const_cast<char*>("colors"));
   int pairs = tigetnum(const_cast<char*>("pairs"));
   bool monochrome = noColour || colours < 8 || pairs < 64;
   bool mouse = validString(tigetstr(const_cast<char*>("kmous")));
   del_curterm(cur_term);
-  static TerminalBackend backend(monochrome ? 7 : 3, mouse, noColour);
+  static TerminalBackend backend(monochrome ? 7 : 3, mouse, noColour,
+                                 environment.terminalType);
   return &backend;
 }

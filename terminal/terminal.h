@@ -8,7 +8,9 @@
 
 #include "console/backend.h"
 
+struct Environment;
+
 // Returns nullptr (after saying so on standard error) when standard input or
 // output is not a terminal.  The terminal is not touched until the first
 // present().
-ConsoleBackend* createTerminalBackend();
+ConsoleBackend* createTerminalBackend(const Environment& environment);

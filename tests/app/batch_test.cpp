@@ -58,7 +58,7 @@ void searchFor(SearchMethodKind method, const char* text) {
 // The keyword picker run with the keyboard: the rows given (0-based, all on
 // the first page) marked, then the end button.
 void pickKeywords(ScriptedBackend& script, std::initializer_list<int> rows) {
-  Settings.mouse = 0;
+  ms_stop_using();
   for (int row : rows) {
     script.key(Key::Home);  // the up arrow, row 1
     for (int r = 0; r <= row; ++r) script.key(Key::Down);

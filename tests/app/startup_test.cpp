@@ -194,7 +194,7 @@ TEST_F(StartupTest, ShowsTheFirstRecipeAndGivesTheScreenBack) {
 TEST_F(StartupTest, WithoutTheMouseNoMouseCallIsMade) {
   script().then([] {}).key(Key::F8);
   EXPECT_EQ(run({"-K", collection}), 0);
-  EXPECT_EQ(Settings.mouse, 0);
+  EXPECT_EQ(ms_in_use(), 0);
   EXPECT_FALSE(script().mouseEnabled());
   EXPECT_EQ(MouseDriver.level, -1);
   EXPECT_EQ(MouseDriver.yMax, 199);
@@ -204,7 +204,7 @@ TEST_F(StartupTest, NoMouseReportedMeansKeyboardOnly) {
   backend = std::make_unique<ScriptedBackend>(3, false);
   console_set_backend(backend.get());
   resetMouse(false);
-  script().then([] { EXPECT_EQ(Settings.mouse, 0); }).key(Key::CtrlX);
+  script().then([] { EXPECT_EQ(ms_in_use(), 0); }).key(Key::CtrlX);
   EXPECT_EQ(run({collection}), 0);
   EXPECT_EQ(MouseDriver.yMax, 199);
 }

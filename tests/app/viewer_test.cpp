@@ -65,8 +65,8 @@ class ViewerTest : public ScreenTest {
   }
   // The mouse as start-up leaves it: driver reset, viewer preset.
   void useMouse() {
-    Settings.mouse = ms_reset();
-    ASSERT_NE(Settings.mouse, 0);
+    ms_reset();
+    ASSERT_NE(ms_in_use(), 0);
     ms_preset(1);
   }
   void expectRows(int firstLine, int lineCount) {
@@ -463,7 +463,7 @@ TEST_F(ViewerTest, HelpZoneShowsTheViewerHelpAndRestores) {
 
 TEST_F(ViewerTest, WithoutTheMouseClicksAreNotPolled) {
   load({100});
-  Settings.mouse = 0;
+  ms_stop_using();
   script().click(36, 24).then([] {}).key(Key::CtrlX);
   runMainLoop();
   EXPECT_EQ(Viewer.firstShownLine, 0);

@@ -31,7 +31,7 @@ class LoadFileTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    Settings.mouse = 0;
+    ms_stop_using();
     before = std::filesystem::current_path();
     std::string dir = temporaryDirectory();
     std::filesystem::current_path(dir);

@@ -39,7 +39,7 @@ class OptionsMenu : public OutputTest {
 };
 
 TEST_F(OptionsMenu, OpensOnExitAndEnterLeavesAtOnce) {
-  Settings.mouse = 0;
+  ms_stop_using();
   script()
       .then([] {
         EXPECT_EQ(S::cells(34, 3, 11), "\xB5 Options \xC6");
@@ -202,7 +202,7 @@ TEST_F(OptionsMenu, LongNameKeepsItsEndInTheField) {
 // opened: the new menu keeps its pointer on its exit row, so Enter leaves
 // it rather than starting an output.
 TEST_F(OptionsMenu, TheReleaseOfTheOpeningClickLeavesTheNewMenuOnItsExit) {
-  Settings.mouse = ms_reset();
+  ms_reset();
   ms_preset(1);
   OutputOptions.destination = OutputDestinationKind::File;
   script()

@@ -30,7 +30,7 @@ bool directoryEmpty(const std::string& dir) {
 class OutputMenu : public OutputTest {};
 
 TEST_F(OutputMenu, FunctionCyclesBackToPrinterAndDestinationToggles) {
-  Settings.mouse = 0;
+  ms_stop_using();
   script()
       .then([] {
         EXPECT_EQ(S::cells(30, 3, 18), "\xB5 Output Options \xC6");
@@ -64,7 +64,7 @@ TEST_F(OutputMenu, FunctionCyclesBackToPrinterAndDestinationToggles) {
 }
 
 TEST_F(OutputMenu, IndexOptionsOpenOverTheMenuAndEraseTheirBox) {
-  Settings.mouse = 0;
+  ms_stop_using();
   script()
       .keys({Key::Up, Key::Up, Key::Enter})
       .then([] {
@@ -224,7 +224,7 @@ TEST_F(OutputMenu, APrinterFileOfAnotherKindIsAMissingOne) {
 // A name longer than the 32 cells of the dialog is typed whole (it scrolls
 // in the field) and names the output file.
 TEST_F(OutputMenu, AnOutputNameLongerThanTheFieldIsTypedWhole) {
-  Settings.mouse = 0;
+  ms_stop_using();
   std::string folder = "a-folder-whose-name-alone-fills-the-field";
   std::filesystem::create_directory(dir + "/" + folder);
   std::string name = folder + "/and-the-output-file.txt";

@@ -437,7 +437,7 @@ TEST(HelpDeathTest, ALineOfAGibibyteIsReadPastInPieces) {
 // pointer may go.
 TEST_F(HelpTest, AClickAnywhereEndsTheHelp) {
   writeFile(dir, "CUISINOR.H1", "help\n");
-  Settings.mouse = ms_reset();
+  ms_reset();
   ms_preset(1);  // the viewer's pointer: row 24 only
   for (int16_t row : {int16_t{1}, int16_t{12}, int16_t{0}}) {
     script().then([] { EXPECT_EQ(SB::row(1), "help"); }).click(5, row, row % 2);
@@ -449,7 +449,7 @@ TEST_F(HelpTest, AClickAnywhereEndsTheHelp) {
 
 TEST_F(HelpTest, TheMousePointerIsHiddenWhileHelpIsShown) {
   writeFile(dir, "CUISINOR.H2", "help\n");
-  Settings.mouse = ms_reset();
+  ms_reset();
   ms_preset(1);
   ASSERT_TRUE(ms_pointer_visible());
   script().then([] { EXPECT_FALSE(ms_pointer_visible()); }).key(Key::Esc);

@@ -58,7 +58,7 @@ void SelectTest::load(const std::string& text) {
   RecipeIndex.currentRecipe = 0;
   RecipeIndex.currentOrdinal = 1;
   // The viewer's pointer, as the list finds it.
-  if (Settings.mouse != 0) ms_preset(1);
+  if (ms_in_use()) ms_preset(1);
 }
 
 void SelectTest::load(const std::vector<RecipeSpec>& recipes) {
@@ -67,7 +67,7 @@ void SelectTest::load(const std::vector<RecipeSpec>& recipes) {
   load(text);
 }
 
-void SelectTest::keyboardOnly() { Settings.mouse = 0; }
+void SelectTest::keyboardOnly() { ms_stop_using(); }
 
 std::vector<int> SelectTest::selectedRecipes() {
   std::vector<int> selected;
