@@ -175,8 +175,7 @@ int runProgram(Program& program, int argc, char** argv) {
   // Names of keywords that the collection lacks select nothing; the screen
   // says nothing of them.
   std::vector<std::string> unknownKeywords;
-  applySelection(collection, line.selection, program.progress,
-                 unknownKeywords);
+  applySelection(collection, line.selection, program.progress, unknownKeywords);
   firstRecipe(program);
   if (ms_in_use()) ms_show(1);
   runMainLoop(program);

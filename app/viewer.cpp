@@ -266,7 +266,8 @@ void lastRecipe(Program& p) {
   if (r.recipeCount == 0 || r.currentRecipe == r.recipeCount - 1) return;
   int16_t before = r.currentRecipe;
   r.currentRecipe = int16_t(r.recipeCount - 1);
-  while (r.currentRecipe > 0 && !isSelected(r, r.currentRecipe)) --r.currentRecipe;
+  while (r.currentRecipe > 0 && !isSelected(r, r.currentRecipe))
+    --r.currentRecipe;
   r.currentOrdinal = r.selectedCount;
   if (r.currentRecipe != before) showCurrentRecipe(p);
 }

@@ -55,7 +55,6 @@ struct Collection {
 // Reads the file once from its present position, building the index, the
 // keyword table and the names, every recipe selected; a fresh row table.
 // Tells progress every ten recipes and at the end.
-void scanCollection(Collection& collection,
-                    const Progress& progress);
+void scanCollection(Collection& collection, const Progress& progress);
 // Frees the tables and closes the file; the name stays.
 void releaseCollection(Collection& collection);

@@ -694,4 +694,3 @@ bool LineReader::unchanged() {
   changed = true;
   return false;
 }
-

@@ -230,4 +230,3 @@ struct LineReader {
   // Makes block `at` of the window known.
   void lookAtBlock(size_t at);
 };
-

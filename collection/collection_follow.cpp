@@ -37,8 +37,7 @@ FollowProblem lookAtName(Collection& c, bool& reopened) {
   if (!S_ISREG(info.st_mode)) return FollowProblem::Unreadable;
   if (stampOf(info).sameFile(c.file.indexed)) return FollowProblem::None;
   // open() leaves the reader as it was when it fails.
-  if (!c.file.open(c.name.c_str()))
-    return FollowProblem::Unreadable;
+  if (!c.file.open(c.name.c_str())) return FollowProblem::Unreadable;
   reopened = true;
   return FollowProblem::None;
 }
@@ -96,8 +95,7 @@ void reindex(Collection& c, const Progress& progress, FollowReport& report) {
   old.keys = std::move(c.nameKeys);
   old.selected.resize(old.keys.size());
   for (size_t i = 0; i < old.keys.size(); ++i)
-    old.selected[i] =
-        i < size_t(r.recipeCount) && isSelected(r, int16_t(i));
+    old.selected[i] = i < size_t(r.recipeCount) && isSelected(r, int16_t(i));
   const int16_t current = r.currentRecipe;
   const int16_t saved = r.savedRecipe;
 

@@ -29,8 +29,7 @@ struct FollowReport {
 // progress what is worth telling (the start of a scan, its counts, the
 // report).  Nothing happens for a collection that is not guarded (never
 // scanned, or a pipe).
-FollowReport followCollection(Collection& collection,
-                              const Progress& progress);
+FollowReport followCollection(Collection& collection, const Progress& progress);
 // The 1-based number of the line on which the byte at `offset` of the
 // file stands (line feeds are counted from the start).
 int64_t collectionLineAt(const LineReader& file, int64_t offset);

@@ -16,9 +16,9 @@
 #include <unordered_map>
 
 #include "collection/allocator.h"
+#include "collection/collection.h"
 #include "collection/collection_file.h"
 #include "collection/display_lines.h"
-#include "collection/collection.h"
 #include "collection/progress.h"
 #include "collection/recipe_names.h"
 #include "collection/utf8_cells.h"
@@ -148,7 +148,6 @@ bool startsWith(const char* line, char a, char b, char c) {
   return line[0] == a && line[1] == b && line[2] == c;
 }
 
-
 // One pass of the scan over the file from its present position, with the
 // reader reading the collection's lines as it is set to (bytes, or the
 // cells of a UTF-8 collection).
@@ -193,17 +192,16 @@ void scanPass(Collection& c, const Progress& progress) {
         break;
       }
       if (withoutKeyword)
-        addKeywordTo(index, table, &lookup, none, int16_t(index.recipeCount - 1));
+        addKeywordTo(index, table, &lookup, none,
+                     int16_t(index.recipeCount - 1));
       withoutKeyword = true;
-      index.start = static_cast<int32_t*>(
-          checkedRealloc(index.start,
-                         sizeof(int32_t) * size_t(index.recipeCount + 1),
-                         AllocationSite::StartMarks));
+      index.start = static_cast<int32_t*>(checkedRealloc(
+          index.start, sizeof(int32_t) * size_t(index.recipeCount + 1),
+          AllocationSite::StartMarks));
       index.start[index.recipeCount++] = int32_t(lineStart);
       recordRecipeName(c.nameKeys, line, length);
       index.selected.push_back(true);
-      if (index.recipeCount % 10 == 0)
-        {
+      if (index.recipeCount % 10 == 0) {
         progress.count(index.recipeCount);
         progress.freeMemory();
       }
@@ -220,8 +218,7 @@ void scanPass(Collection& c, const Progress& progress) {
   index.selectedCount = index.recipeCount;
   index.currentOrdinal = 1;
   createDisplayLineTable(c.rows);
-  std::sort(table.keywords,
-            table.keywords + table.keywordCount,
+  std::sort(table.keywords, table.keywords + table.keywordCount,
             [](const KeywordEntry& a, const KeywordEntry& b) {
               return compareKeywordEntries(a, b) < 0;
             });

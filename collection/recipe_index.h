@@ -56,8 +56,7 @@ inline int32_t recipeOffset(const RecipeIndexState& index,
   return index.start[recipe];
 }
 // Selects or deselects one recipe, keeping selectedCount.
-inline void setSelected(RecipeIndexState& index, RecipeNumber recipe,
-                        bool on) {
+inline void setSelected(RecipeIndexState& index, RecipeNumber recipe, bool on) {
   if (index.selected[size_t(recipe)] == on) return;
   index.selected[size_t(recipe)] = on;
   index.selectedCount = RecipeNumber(index.selectedCount + (on ? 1 : -1));

@@ -32,7 +32,8 @@ Environment readEnvironment() {
   e.editor = variable("EDITOR");
   e.terminalType = variable("TERM");
   e.noColour = !variable("NO_COLOR").empty();
-  if (const char* budget = std::getenv("CSNR_TEST_BUDGET")) e.testBudget = budget;
+  if (const char* budget = std::getenv("CSNR_TEST_BUDGET"))
+    e.testBudget = budget;
   return e;
 }
 
@@ -106,4 +107,3 @@ std::string dataFilePlaces(const std::string& dataDirectory) {
     places += ", " + directory;
   return places + " (CSNRPATH names a directory of one's own)";
 }
-

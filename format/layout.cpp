@@ -20,8 +20,8 @@
 #include <string_view>
 
 #include "collection/allocator.h"
-#include "collection/collection_file.h"
 #include "collection/collection.h"
+#include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "format/escapes.h"
 #include "format/macros.h"
@@ -179,8 +179,8 @@ void pushBackLine(Gatherer& g, int32_t lineStart, GatheredRow& row) {
 // The cut of a line that needed no escape rule: its measured form is its
 // raw form, so the first blank found from column 80 back is the cut, and
 // the font state is not touched.
-uint8_t findPlainSplit(Gatherer& g, const char* line, size_t length, int32_t lineStart,
-                       int32_t width) {
+uint8_t findPlainSplit(Gatherer& g, const char* line, size_t length,
+                       int32_t lineStart, int32_t width) {
   const int32_t n = int32_t(length);
   int32_t k = std::min(RowWidth - (width - n), n - 1);
   for (; k >= 0; --k) {
@@ -475,7 +475,8 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
         join(g, row);
         row.width += int32_t(length);
         if (row.width > RowWidth) {
-          row.splitColumn = findPlainSplit(g, text, length, lineStart, row.width);
+          row.splitColumn =
+              findPlainSplit(g, text, length, lineStart, row.width);
           if (row.splitColumn == WholeLine && row.lineCount > 1)
             pushBackLine(g, lineStart, row);
           return row;
@@ -517,10 +518,8 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
     // A keyword line inside a row ends it as a break macro would; at the
     // start of the next row it is passed over.
     if ((breaks || code == Macro::KY) && row.width != 0) {
-      if (lineStart >= g.file.windowStart &&
-          g.file.tell() < INT32_MAX)
-        g.givenBack =
-            GivenBackLine{lineStart, text, g.file.fileReads, source};
+      if (lineStart >= g.file.windowStart && g.file.tell() < INT32_MAX)
+        g.givenBack = GivenBackLine{lineStart, text, g.file.fileReads, source};
       pushBackLine(g, lineStart, row);
       return row;
     }
@@ -542,8 +541,8 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
           collapseBlanks(text, length, g.line, columns, g.state.fontFlags);
       at.text = g.line;
     } else if (source.kind == LineKind::Escapes) {
-      measureLineOfLength(g.line, length, 255, g.state.fontFlags,
-                          at.measured, columns);
+      measureLineOfLength(g.line, length, 255, g.state.fontFlags, at.measured,
+                          columns);
       at.text = g.line;
     }
     g.lastText = at.text;
@@ -616,9 +615,9 @@ bool layoutRecipeAt(LineReader& file, int32_t offset,
       continue;
     }
     if (!headerSeen) continue;
-    appendDisplayLine(table, DisplayLine{row.fileOffset, row.lineCount,
-                                         g.state.currentIndent,
-                                         row.splitColumn, startFlags});
+    appendDisplayLine(
+        table, DisplayLine{row.fileOffset, row.lineCount, g.state.currentIndent,
+                           row.splitColumn, startFlags});
     startFlags = g.state.fontFlags;
     switch (row.code) {
       case Macro::IG:

@@ -238,8 +238,8 @@ inline void beginSourceLine(std::string& out, size_t rowStart,
   if (row.indent > 0 && used < size_t(row.indent))
     out.append(size_t(row.indent) - used, ' ');
   if (row.fontFlags & 2)
-    out += attributeSequence(AttributeKind::Bold, options.style,
-                             options.printer);
+    out +=
+        attributeSequence(AttributeKind::Bold, options.style, options.printer);
   if (row.fontFlags & 4)
     out += attributeSequence(AttributeKind::Italic, options.style,
                              options.printer);

@@ -27,8 +27,7 @@ constexpr int16_t FirstCodeRow = 2;
 void setCodeMark(CodePickerState& picker, int j, bool marked) {
   picker.marked[j] = marked;
   hideMousePointer();
-  writeControlChar(int16_t(j + FirstCodeRow),
-                   uint8_t(marked ? MarkChar : ' '));
+  writeControlChar(int16_t(j + FirstCodeRow), uint8_t(marked ? MarkChar : ' '));
   showMousePointer();
 }
 

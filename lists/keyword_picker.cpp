@@ -27,8 +27,8 @@ int16_t keywordCount(const ListContext& lists) {
 }
 
 int16_t pageEnd(const ListContext& lists) {
-  return int16_t(std::min<int32_t>(
-      lists.state.keywords.pageTop + ListPageSize, keywordCount(lists)));
+  return int16_t(std::min<int32_t>(lists.state.keywords.pageTop + ListPageSize,
+                                   keywordCount(lists)));
 }
 
 void writeKeywordMark(const ListContext& lists, int16_t k) {
@@ -49,8 +49,7 @@ void endKeywordPicker(ListContext& lists) {
   KeywordPickerState& picker = lists.state.keywords;
   hideMousePointer();
   setActivityTag(ActivityTag::Wait);
-  selectRecipesOfKeywords(lists.ui.collection, picker.marks,
-                          lists.ui.progress);
+  selectRecipesOfKeywords(lists.ui.collection, picker.marks, lists.ui.progress);
   checkedFree(picker.marks);
   picker.marks = nullptr;
   showCounters(lists.ui.collection.index);

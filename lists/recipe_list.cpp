@@ -9,17 +9,17 @@
 #include <cstring>
 #include <string>
 
-#include "collection/collection.h"
 #include "collection/allocator.h"
+#include "collection/collection.h"
 #include "collection/collection_follow.h"
 #include "console/display_line.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "format/escapes.h"
 #include "format/macros.h"
+#include "lists/select_options.h"
 #include "screen/help.h"
 #include "screen/screen_attributes.h"
-#include "lists/select_options.h"
 #include "screen/screen_context.h"
 #include "screen/settings.h"
 #include "screen/status_line.h"

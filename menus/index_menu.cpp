@@ -42,8 +42,8 @@ constexpr const char* OrderTexts[] = {"NO ORDERING", "______TITLE",
 
 void showIndexValues(const IndexOptionsState& options, int16_t column,
                      int16_t row) {
-  scr_put_string(column, row, GroupTexts[options.groupBy % 3],
-                 &menuAttribute, 0);
+  scr_put_string(column, row, GroupTexts[options.groupBy % 3], &menuAttribute,
+                 0);
   scr_put_string(column, int16_t(row + 1), OrderTexts[options.orderBy % 3],
                  &menuAttribute, 0);
 }
@@ -73,4 +73,3 @@ void indexOptionsMenu(IndexOptionsState& options,
     }
   }
 }
-

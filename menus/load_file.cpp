@@ -49,8 +49,7 @@ void reportIndexLimits(const Collection& collection) {
                 "indexed");
 }
 
-bool loadRecipeFile(ScreenContext& ui, int16_t x1, int16_t y1,
-                    int16_t reload) {
+bool loadRecipeFile(ScreenContext& ui, int16_t x1, int16_t y1, int16_t reload) {
   Collection& c = ui.collection;
   // Any path the system takes, shown in the 32 cells of the field.
   char name[FileNameCapacity + 1] = {};

@@ -11,8 +11,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <span>
+#include <string>
 
 // A text of the menu written when it opens (an item's label, or a label
 // that is no item).

@@ -76,10 +76,9 @@ void outputOptionsMenu(ScreenContext& ui, OutputMenuState& state) {
         showOutputValues(state, ValueColumn, FunctionRow);
         break;
       case DestinationRow:
-        state.destination =
-            state.destination == OutputDestinationKind::Printer
-                ? OutputDestinationKind::File
-                : OutputDestinationKind::Printer;
+        state.destination = state.destination == OutputDestinationKind::Printer
+                                ? OutputDestinationKind::File
+                                : OutputDestinationKind::Printer;
         showOutputValues(state, ValueColumn, FunctionRow);
         break;
       case IndexRow:

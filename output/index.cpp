@@ -83,13 +83,8 @@ int compareBytes(const std::string& a, const std::string& b) {
 }
 
 std::string collectionBaseName(const OutputJob& job) {
-  const std::string written =
-      collectionNameAsWritten(job.stream, job.collection.name);
-  size_t cut = written.find_last_of("/\\");
-  std::string name =
-      cut == std::string::npos ? written : written.substr(cut + 1);
-  name.resize(std::strlen(name.c_str()));
-  return name;
+  return indexFileName(
+      collectionNameAsWritten(job.stream, job.collection.name));
 }
 
 constexpr const char* Orders[] = {"no ordering)", "order by TITLE)",
@@ -186,6 +181,25 @@ std::string indexLine(const IndexOptionsState& options, int16_t recipe,
   out += " -";
   out += field(next, 2);
   return out;
+}
+
+std::string indexFileName(const std::string& written) {
+  size_t cut = written.find_last_of("/\\");
+  std::string name =
+      cut == std::string::npos ? written : written.substr(cut + 1);
+  name.resize(std::strlen(name.c_str()));
+  return name;
+}
+
+std::string indexSortKey(Collection& collection,
+                         const IndexOptionsState& options, int16_t recipe) {
+  std::string rhLine, nextLine;
+  readRecipeLines(collection, recipe, rhLine, nextLine);
+  return keyOf(options, rhLine, nextLine);
+}
+
+int compareIndexKeys(const std::string& a, const std::string& b) {
+  return compareBytes(a, b);
 }
 
 bool writeIndex(OutputJob& job) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+struct Collection;
 struct OutputJob;
 
 struct IndexOptionsState {
@@ -25,3 +26,13 @@ void appendColumn(std::string& out, const char* piece, int width, bool blank);
 std::string indexLine(const IndexOptionsState& options, int16_t recipe,
                       const char* rhLine, const char* nextLine,
                       const std::string& baseName);
+// The collection file's name as the index writes it: what follows its last
+// "/" or "\", up to a NUL.
+std::string indexFileName(const std::string& name);
+// The key the index sorts a recipe by in the options' order: its title
+// (field 1 of the line after its .RH line) or its UNIX name (field 2 of the
+// .RH line).
+std::string indexSortKey(Collection& collection,
+                         const IndexOptionsState& options, int16_t recipe);
+// Unsigned byte comparison of two sort keys: negative, 0 or positive.
+int compareIndexKeys(const std::string& a, const std::string& b);

@@ -44,35 +44,42 @@ bool writeText(OutputJob& job) {
   return true;
 }
 
+// In the order the command line lists them; the Output Options menu cycles
+// through its functions in the order of their kinds.
 constexpr OutputFunction Functions[] = {
-    {OutputFunctionKind::Printer, "printer", "PRINTER",
-     "laid out as on screen, with the printer description's sequences",
-     OutputMenu::OutputOptions, true, writePrinter},
-    {OutputFunctionKind::Index, "index", "__INDEX",
-     "an index, grouped and ordered as --group and --order say",
-     OutputMenu::OutputOptions, false, writeIndexFunction},
-    {OutputFunctionKind::Troff, "troff", "__TROFF",
-     "the recipes' source, as it stands in the collection",
-     OutputMenu::OutputOptions, false, writeTroff},
     {OutputFunctionKind::Text, "text", "___TEXT",
      "laid out as on screen, as plain text", OutputMenu::OutputOptions, false,
      writeText},
+    {OutputFunctionKind::Printer, "printer", "PRINTER",
+     "laid out as on screen, with the printer description's sequences",
+     OutputMenu::OutputOptions, true, writePrinter},
+    {OutputFunctionKind::Troff, "troff", "__TROFF",
+     "the recipes' source, as it stands in the collection",
+     OutputMenu::OutputOptions, false, writeTroff},
+    {OutputFunctionKind::Index, "index", "__INDEX",
+     "an index, grouped and ordered as --group and --order say",
+     OutputMenu::OutputOptions, false, writeIndexFunction},
 };
 
-// Each row stands at the place of its kind.
-constexpr bool inKindOrder() {
-  for (size_t i = 0; i < std::size(Functions); ++i)
-    if (size_t(Functions[i].kind) != i) return false;
+// Every kind has its row, once.
+constexpr bool everyKindOnce() {
+  for (size_t kind = 0; kind < std::size(Functions); ++kind) {
+    int rows = 0;
+    for (const OutputFunction& f : Functions) rows += size_t(f.kind) == kind;
+    if (rows != 1) return false;
+  }
   return true;
 }
-static_assert(inKindOrder());
+static_assert(everyKindOnce());
 
 }  // namespace
 
 std::span<const OutputFunction> outputFunctions() { return Functions; }
 
 const OutputFunction& outputFunction(OutputFunctionKind kind) {
-  return Functions[size_t(kind) < std::size(Functions) ? size_t(kind) : 0];
+  for (const OutputFunction& function : Functions)
+    if (function.kind == kind) return function;
+  return Functions[0];
 }
 
 const OutputFunction* outputFunctionNamed(std::string_view name) {
@@ -85,8 +92,8 @@ OutputFunctionKind nextInMenu(OutputFunctionKind kind) {
   const OutputMenu menu = outputFunction(kind).menu;
   const size_t count = std::size(Functions);
   for (size_t step = 1; step <= count; ++step) {
-    const OutputFunction& next = Functions[(size_t(kind) + step) % count];
-    if (next.menu == menu) return next.kind;
+    const auto next = OutputFunctionKind((size_t(kind) + step) % count);
+    if (outputFunction(next).menu == menu) return next;
   }
   return kind;
 }
@@ -115,10 +122,11 @@ bool writeOutput(OutputJob& job, OutputFunctionKind function) {
     if (function == OutputFunctionKind::Troff) {
       if (stream.converting) setConversion(stream, false, lineEnds, {});
     } else {
-      setConversion(stream, true, lineEnds,
-                    function == OutputFunctionKind::Printer && job.options.printer
-                        ? printerSequences(*job.options.printer)
-                        : std::vector<std::string>());
+      setConversion(
+          stream, true, lineEnds,
+          function == OutputFunctionKind::Printer && job.options.printer
+              ? printerSequences(*job.options.printer)
+              : std::vector<std::string>());
     }
   }
   return outputFunction(function).write(job);

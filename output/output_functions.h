@@ -58,13 +58,13 @@ struct OutputFunction {
   bool (*write)(OutputJob& job);
 };
 
-// Every function, in the order of the Output Options menu's cycle first.
+// Every function, in the order the command line lists them.
 std::span<const OutputFunction> outputFunctions();
 const OutputFunction& outputFunction(OutputFunctionKind kind);
 // The function called name on the command line, or nullptr.
 const OutputFunction* outputFunctionNamed(std::string_view name);
-// The function after kind among those of its menu, the first after the
-// last.
+// The function after kind among those of its menu, in the order of their
+// kinds, the first after the last.
 OutputFunctionKind nextInMenu(OutputFunctionKind kind);
 
 // One output run: the conversion a UTF-8 collection's output needs, then

@@ -154,7 +154,8 @@ void writePage(OutputJob& job, int16_t r, int32_t page,
 
   RowOutput rows{options, &out, OutputBufferSize, flushRows, &stream, header};
   HeaderLineText shown;
-  if (layoutRecipe(c, r, c.rows, shown, &rows)) job.progress.recipeHeader(shown);
+  if (layoutRecipe(c, r, c.rows, shown, &rows))
+    job.progress.recipeHeader(shown);
   job.progress.freeMemory();
   out += '\x0C';
   outputCommit(stream);

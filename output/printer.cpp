@@ -39,8 +39,7 @@ int16_t parsePrinterWidth(const char* line, int16_t fallback) {
   return int16_t(value);
 }
 
-bool readPrinterDescription(FILE* file,
-                            PrinterDescriptionState& description) {
+bool readPrinterDescription(FILE* file, PrinterDescriptionState& description) {
   char line[PrinterLineLimit + 1];
   int dataLine = 0;
   while (dataLine < LastDataLine &&

@@ -119,10 +119,10 @@ bool openDestination(BatchRun& run, OutputStream& stream) {
   const CommandLine& line = run.line;
   protectFile(stream, run.collection.file.device, run.collection.file.inode);
   stream.temporaryDirectory = run.environment.temporaryDirectory;
-  bool opened =
-      line.toFileGiven ? openOutputFile(stream, line.toFile.c_str())
-      : line.toPrinter ? openPrintCommand(stream, run.environment.printCommand)
-                       : openStandardOutput(stream);
+  bool opened = line.toFileGiven ? openOutputFile(stream, line.toFile.c_str())
+                : line.toPrinter
+                    ? openPrintCommand(stream, run.environment.printCommand)
+                    : openStandardOutput(stream);
   if (!opened) {
     std::string reason = outputErrorText(errno);
     if (line.toPrinter) reason = "cannot be started: " + reason;

@@ -7,8 +7,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -472,8 +472,7 @@ void applySelection(Collection& collection, const SelectionOptions& selection,
   };
 
   for (const std::vector<std::string>& names : selection.keywords) {
-    std::vector<int8_t> marks(size_t(collection.keywords.keywordCount) + 1,
-                              -1);
+    std::vector<int8_t> marks(size_t(collection.keywords.keywordCount) + 1, -1);
     for (const std::string& name : names) {
       int16_t row = keywordRow(collection.keywords, name);
       if (row < 0) {

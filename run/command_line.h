@@ -4,10 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <optional>
 
 #include "format/attributes.h"
 #include "output/output_functions.h"

@@ -15,12 +15,12 @@
 #include <string>
 
 #include "console/backend.h"
+#include "console/environment.h"
 #include "console/files.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "screen/screen_attributes.h"
-#include "console/environment.h"
 
 namespace {
 constexpr int16_t HelpRows = 23;
@@ -89,8 +89,8 @@ bool takePress() { return ms_take_any_press(); }
 }  // namespace
 
 void showHelpFile(const std::string& dataDirectory, const char* suffix) {
-  std::string path = dataFilePath(dataDirectory,
-                                  (std::string("CUISINOR.H") + suffix).c_str());
+  std::string path =
+      dataFilePath(dataDirectory, (std::string("CUISINOR.H") + suffix).c_str());
   int fd = openRegularFile(path.c_str());
   if (fd < 0) return;
   std::unique_ptr<uint8_t[]> saved;

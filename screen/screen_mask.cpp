@@ -16,12 +16,12 @@
 #include <string>
 
 #include "collection/allocator.h"
+#include "console/environment.h"
 #include "console/files.h"
 #include "console/mouse.h"
 #include "console/process.h"
 #include "console/video.h"
 #include "screen/screen_attributes.h"
-#include "console/environment.h"
 #include "screen/settings.h"
 
 namespace {

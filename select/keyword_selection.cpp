@@ -7,8 +7,7 @@ bool selectRecipesOfKeywords(Collection& c, const int8_t* marks,
                              const Progress& progress) {
   const KeywordTableState& table = c.keywords;
   bool any = false;
-  for (int16_t k = 0; k < table.keywordCount && !any; ++k)
-    any = marks[k] > 0;
+  for (int16_t k = 0; k < table.keywordCount && !any; ++k) any = marks[k] > 0;
   if (!any) return false;
   RecipeIndexState& index = c.index;
   setAllSelected(index, false);

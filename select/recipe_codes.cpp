@@ -44,4 +44,3 @@ bool recipeHasCode(const char* codes, int j) {
       return true;
   }
 }
-

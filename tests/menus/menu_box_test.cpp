@@ -47,7 +47,7 @@ class MenuBoxTest : public ScreenTest {
   int16_t choose(const MenuBox& box = Options) {
     openMenuBox(box);
     selection = startMenuPointer(box);
-    return chooseMenuRow(box, selection);
+    return chooseMenuRow(box, selection, testProgram().settings.dataDirectory);
   }
   int16_t selection = 0;
 };
@@ -121,7 +121,7 @@ TEST_F(MenuBoxTest, KeyboardPointerMovesWithinTheItemRows) {
 TEST_F(MenuBoxTest, HelpShowsPageThreeAndReturnsToTheSameMenu) {
   std::string dir = temporaryDirectory();
   writeFile(dir, "CUISINOR.H3", "menu help\n");
-  Settings.dataDirectory = dir;
+  testProgram().settings.dataDirectory = dir;
   ms_stop_using();
   std::string screen;
   script()
