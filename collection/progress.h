@@ -19,7 +19,6 @@ enum class ActivityTag : uint8_t {
 
 // Every member reports nothing unless a watcher overrides it.
 struct Progress {
-  virtual ~Progress() = default;
   // The work in hand changed.
   virtual void activity(ActivityTag) const {}
   // A running count: the recipes scanned, the keyword row or recipe
@@ -36,7 +35,12 @@ struct Progress {
   virtual void reindexStarting() const {}
   // Following the file found something to tell.
   virtual void followed(const FollowReport&) const {}
+
+ protected:
+  // Watchers are passed by reference, never deleted through this base.
+  ~Progress() = default;
 };
 
 // A watcher that shows nothing.
-inline const Progress NoProgress;
+struct SilentProgress final : Progress {};
+inline constexpr SilentProgress NoProgress{};

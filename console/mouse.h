@@ -20,7 +20,6 @@ struct ViewerPointerMasks {
   uint16_t screenMask = 0xF000;
   uint16_t cursorMask = 0x0E0F;  // 0x0F0F on a monochrome screen
 };
-extern ViewerPointerMasks ViewerPointer;
 
 struct MouseDriverState {
   bool present = false;  // the terminal can report mouse events
@@ -40,6 +39,8 @@ struct MouseDriverState {
   // down (keyboard only).  The screens ask it before they touch the
   // pointer.
   bool inUse = false;
+  // The masks of preset 1; a reset of the driver keeps them.
+  ViewerPointerMasks viewerPointer;
 };
 extern MouseDriverState MouseDriver;
 

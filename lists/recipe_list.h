@@ -58,18 +58,18 @@ struct ListScreen {
   // The pages of the screen: shows the page from a row (clamped), the row
   // on top now, how many rows there are.  Empty: the screen has one page,
   // and the arrows and page keys do nothing.
-  std::function<void(int16_t top)> showPage;
-  std::function<int16_t()> pageTop;
-  std::function<int16_t()> rowCount;
+  std::function<void(int16_t top)> showPage = {};
+  std::function<int16_t()> pageTop = {};
+  std::function<int16_t()> rowCount = {};
   // Enter or a left press on rows 2-21 (the cursor then moves down a row),
   // and Ctrl+Enter or a right press there.
-  std::function<void(int16_t row)> toggleRow;
-  std::function<void(int16_t row)> markAll;
+  std::function<void(int16_t row)> toggleRow = {};
+  std::function<void(int16_t row)> markAll = {};
   // The button on row 23: Enter or a left press (first), else Ctrl+Enter
   // or a right press; true ends the screen.
-  std::function<bool(bool first)> button;
+  std::function<bool(bool first)> button = {};
   // A key the conventions leave to the screen; true ends the screen.
-  std::function<bool(KeyCode key)> key;
+  std::function<bool(KeyCode key)> key = {};
   // Where the help text of F7 is (CSNRPATH, or empty).
   const std::string* dataDirectory = nullptr;
 };

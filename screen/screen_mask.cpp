@@ -51,7 +51,7 @@ int loadScreenMask(SettingsState& settings) {
   bool colour = settings.colourScreen != 0;
   ScreenAttributes.titleAttribute = colour ? 0xE0 : 0x70;
   ScreenAttributes.statusAttribute = colour ? 0x5E : 0x70;
-  ViewerPointer.cursorMask = colour ? 0x0E0F : 0x0F0F;
+  MouseDriver.viewerPointer.cursorMask = colour ? 0x0E0F : 0x0F0F;
   if (settings.outputStyle != OutputStyle::Text)
     settings.outputStyle =
         colour ? OutputStyle::Colour : OutputStyle::Monochrome;

@@ -146,7 +146,7 @@ TEST_F(ScreenMaskTest, ColourMaskFillsPageZeroCellByCell) {
   EXPECT_EQ(testProgram().settings.outputStyle, OutputStyle::Colour);
   EXPECT_EQ(ScreenAttributes.titleAttribute, 0xE0);
   EXPECT_EQ(ScreenAttributes.statusAttribute, 0x5E);
-  EXPECT_EQ(ViewerPointer.cursorMask, 0x0E0F);
+  EXPECT_EQ(MouseDriver.viewerPointer.cursorMask, 0x0E0F);
   EXPECT_EQ(VideoHardware.blink, 0);
 }
 
@@ -167,7 +167,7 @@ TEST_F(ScreenMaskTest, ModeSevenMeansMonochrome) {
                                          : OutputStyle::Monochrome);
     EXPECT_EQ(ScreenAttributes.titleAttribute, 0x70);
     EXPECT_EQ(ScreenAttributes.statusAttribute, 0x70);
-    EXPECT_EQ(ViewerPointer.cursorMask, 0x0F0F);
+    EXPECT_EQ(MouseDriver.viewerPointer.cursorMask, 0x0F0F);
   }
 }
 
