@@ -130,8 +130,8 @@ RecipeHeader headerOf(const CellLine& raw) {
     // Each field on its own: the escapes of one never reach into another.
     const CellLine part = cellsBetween(raw, ranges[k].from, ranges[k].to);
     const CellLine translated = translateLine(part, true);
-    *fields[k] = textsOfRanges(translated, {CellRange{0, translated.size()}},
-                               font)[0];
+    *fields[k] =
+        textsOfRanges(translated, {CellRange{0, translated.size()}}, font)[0];
   }
   return header;
 }
@@ -210,17 +210,18 @@ class RecipeReader {
       case Macro::I:
       case Macro::SM: {
         MacroFields f = macroFields(line, 1, font_);
-        const InlineStyleKind kind = code == Macro::B   ? InlineStyleKind::Bold
-                                     : code == Macro::I ? InlineStyleKind::Italic
-                                                        : InlineStyleKind::Small;
+        const InlineStyleKind kind = code == Macro::B ? InlineStyleKind::Bold
+                                     : code == Macro::I
+                                         ? InlineStyleKind::Italic
+                                         : InlineStyleKind::Small;
         flowLines().push_back(
             InlineStyle{kind, f.fields[0], std::move(f.tail)});
         break;
       }
       case Macro::IG: {
         MacroFields f = macroFields(line, 3, font_);
-        item(Ingredient{f.fields[0], f.fields[1], f.fields[2],
-                        std::move(f.tail), {}});
+        item(Ingredient{
+            f.fields[0], f.fields[1], f.fields[2], std::move(f.tail), {}});
         flow_ = recipe_.body.size() - 1;
         break;
       }
@@ -323,7 +324,8 @@ class RecipeReader {
       flow_ = recipe_.body.size() - 1;
     }
     RecipeItem& at = recipe_.body[flow_];
-    if (auto* ingredient = std::get_if<Ingredient>(&at)) return ingredient->note;
+    if (auto* ingredient = std::get_if<Ingredient>(&at))
+      return ingredient->note;
     if (auto* step = std::get_if<Step>(&at)) return step->text;
     return std::get<TextBlock>(at).lines;
   }

@@ -214,8 +214,8 @@ class Writer {
         --count;
     }
     const std::string tailText = tail.plain();
-    const bool curly = tailText.starts_with("\u201D") ||
-                       tailText.starts_with("\u201C");
+    const bool curly =
+        tailText.starts_with("\u201D") || tailText.starts_with("\u201C");
     for (size_t k = 0; k < count; ++k) {
       if (name[1] != ' ' || k > 0) line.put(" ", font_);
       const bool last = k + 1 == count;
@@ -234,9 +234,9 @@ class Writer {
   void section(const SectionHeading& h) {
     const std::string text = h.text.plain();
     // The rest of the line, where that reads back as the same text.
-    const bool restOfLine =
-        h.tail.runs.empty() && !text.empty() && text.front() != ' ' &&
-        text.back() != ' ' && !startsWithQuote(h.text, FieldView::Rendered);
+    const bool restOfLine = h.tail.runs.empty() && !text.empty() &&
+                            text.front() != ' ' && text.back() != ' ' &&
+                            !startsWithQuote(h.text, FieldView::Rendered);
     if (!restOfLine) {
       macroLine("SH", {&h.text}, h.tail);
       return;
@@ -328,9 +328,9 @@ class Writer {
       rich(line, spaced);
       return;
     }
-    RichText plain = replaced(replaced(replaced(value, U'"', U'\''),
-                                       U'\u201D', U'\''),
-                              U'\u201C', U'\'');
+    RichText plain =
+        replaced(replaced(replaced(value, U'"', U'\''), U'\u201D', U'\''),
+                 U'\u201C', U'\'');
     line.put("\"", font_);
     rich(line, plain);
     if (close) line.put("\"", font_);
@@ -472,9 +472,8 @@ class Writer {
       if (!line.literalBackslash[i]) continue;
       const std::string_view rest = std::string_view(line.bytes).substr(i);
       static constexpr std::string_view Sources[] = {
-          "\\(12", "\\(14",     "\\(34",     "\\(em", "\\(mu", "\\(de",
-          "\\-",   "\\z\\(aae", "\\z\\(gaa", "\\*:o", "\\fB",  "\\fI",
-          "\\fR",  "\\fP"};
+          "\\(12",     "\\(14",     "\\(34", "\\(em", "\\(mu", "\\(de", "\\-",
+          "\\z\\(aae", "\\z\\(gaa", "\\*:o", "\\fB",  "\\fI",  "\\fR",  "\\fP"};
       bool hit = false;
       for (std::string_view s : Sources) hit = hit || rest.starts_with(s);
       if (!hit) continue;
@@ -482,8 +481,8 @@ class Writer {
       const std::string breaker = std::string("\\f") + sameFontLetter(f);
       line.bytes.insert(i + 1, breaker);
       line.font.insert(line.font.begin() + long(i) + 1, breaker.size(), f);
-      line.literalBackslash.insert(
-          line.literalBackslash.begin() + long(i) + 1, breaker.size(), false);
+      line.literalBackslash.insert(line.literalBackslash.begin() + long(i) + 1,
+                                   breaker.size(), false);
     }
   }
 
@@ -574,8 +573,8 @@ struct FitsVisitor {
            fitsText(a.tail);
   }
   bool operator()(const InlineTemperature& t) const {
-    return fitsText(t.fahrenheit) && fitsText(t.celsius) &&
-           fitsText(t.after) && fitsText(t.tail);
+    return fitsText(t.fahrenheit) && fitsText(t.celsius) && fitsText(t.after) &&
+           fitsText(t.tail);
   }
   bool lines(const std::vector<FlowLine>& ls) const {
     for (const FlowLine& l : ls)

@@ -189,7 +189,8 @@ CellLine fixedEscapes(const CellLine& line) {
     const size_t length = hit->source.size();
     const uint32_t first = line.first[i], last = line.last[i + length - 1];
     bool plain = true;
-    for (size_t k = i; k < i + length; ++k) plain = plain && isPlainCell(line, k);
+    for (size_t k = i; k < i + length; ++k)
+      plain = plain && isPlainCell(line, k);
     if (plain) {
       b.out.origins[first].text = hit->meaning;
       b.out.origins[first].cells = uint16_t(output.size());
