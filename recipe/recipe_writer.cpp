@@ -203,7 +203,7 @@ class Writer {
     line.put(name, font_);
     // The collection's habit: these quote every field.
     bool quoteAll = false;
-    for (const char* quoted : {"RZ", "IG", "IH", "PH", "NX", "AB"})
+    for (const char* quoted : {"RZ", "IG", "IH", "PH", "NX", "AB", "SH"})
       quoteAll = quoteAll || std::strcmp(name, quoted) == 0;
     const bool alwaysField = std::strcmp(name, "B ") == 0 ||
                              std::strcmp(name, "I ") == 0 ||
@@ -409,7 +409,7 @@ class Writer {
     for (;;) {
       Font wholeAfter, after;
       LineText whole = composeText(rest, font_, wholeAfter);
-      if (fits(whole.bytes)) {
+      if (fitsAlone(whole.bytes)) {
         font_ = wholeAfter;
         emit(whole.bytes);
         return;
@@ -456,7 +456,7 @@ class Writer {
       }
       if (first.plain().empty()) continue;
       LineText trial = composeText(first, font_, after);
-      if (!fits(trial.bytes)) continue;
+      if (!fitsAlone(trial.bytes)) continue;
       head = std::move(first);
       tail = std::move(second);
       piece = std::move(trial);
@@ -532,12 +532,33 @@ class Writer {
     return cutLines(line, options_.encoding).size() == 1;
   }
 
+  // Whether the reader takes the line whole, with its line end or as a
+  // piece of the limit's length (see emit).
+  bool fitsAlone(const std::string& bytes) const {
+    return fits(bytes) || (cellCount(bytes, options_.encoding) <= LineLimit &&
+                           cutLines(bytes, options_.encoding).size() == 1);
+  }
+
   const char* lineEnd() const {
     return options_.lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
   }
 
+  // Ends a line.  A line that fits the reader's limit only without its
+  // line end (a piece the reader cut from a longer line) is filled with
+  // blanks to the limit and not ended, so that the reader cuts it there
+  // again and the next line goes on where it stood; the blanks are trimmed
+  // as a line end is.
   void emit(const std::string& bytes) {
     out_ += bytes;
+    if (fits(bytes)) {
+      out_ += lineEnd();
+      return;
+    }
+    const size_t cells = cellCount(bytes, options_.encoding);
+    if (cells <= LineLimit && cutLines(bytes, options_.encoding).size() == 1) {
+      out_.append(LineLimit - cells, ' ');
+      return;
+    }
     out_ += lineEnd();
   }
 

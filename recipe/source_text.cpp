@@ -100,40 +100,26 @@ void dropCell(CellLine& line, uint32_t first, uint32_t last) {
   }
 }
 
-// Step 1 and 2: tabs become blanks, a run of blanks one blank.  The blank
-// kept is one that a character of its own stood for, where there is one
-// (a blank written before a character whose cells begin with a blank stays
-// the author's).
+// Step 1 and 2: tabs become blanks, a run of blanks one blank: the last
+// of the run stays, as in the rendering, so that a character whose cells
+// begin or end with a blank keeps that blank only where the rendering
+// shows it.
 CellLine collapseBlanks(const CellLine& line) {
   CellBuilder b(line);
   const size_t n = line.size();
-  for (size_t i = 0; i < n;) {
+  for (size_t i = 0; i < n; ++i) {
     const char c = line.cells[i];
     if (c != ' ' && c != '\t') {
-      b.pushCell(line, i++);
-      continue;
+      b.pushCell(line, i);
+    } else if (i + 1 < n &&
+               (line.cells[i + 1] == ' ' || line.cells[i + 1] == '\t')) {
+      dropCell(b.out, line.first[i], line.last[i]);
+    } else {
+      // A tab the author wrote stands for the blank it shows.
+      Origin& origin = b.out.origins[line.first[i]];
+      if (origin.text == "\t") origin.text = " ";
+      b.push(' ', line.first[i], line.last[i]);
     }
-    size_t j = i;
-    while (j < n && (line.cells[j] == ' ' || line.cells[j] == '\t')) ++j;
-    size_t keep = j - 1;
-    for (size_t k = i; k < j; ++k) {
-      if (line.first[k] == line.last[k] &&
-          line.origins[line.first[k]].cells == 1) {
-        keep = k;
-        break;
-      }
-    }
-    for (size_t k = i; k < j; ++k) {
-      if (k == keep) {
-        // A tab the author wrote stands for the blank it shows.
-        Origin& origin = b.out.origins[line.first[k]];
-        if (origin.text == "\t") origin.text = " ";
-        b.push(' ', line.first[k], line.last[k]);
-      } else {
-        dropCell(b.out, line.first[k], line.last[k]);
-      }
-    }
-    i = j;
   }
   return b.out;
 }
@@ -302,6 +288,21 @@ std::vector<std::string_view> cutLines(std::string_view text,
   return lines;
 }
 
+size_t cellCount(std::string_view text, TextEncoding encoding) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  bool high = false;
+  for (size_t i = 0; i < text.size() && !high; ++i) high = isHigh(bytes[i]);
+  if (encoding == TextEncoding::Cp437 || !high) return text.size();
+  size_t cells = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t length;
+    char32_t c;
+    cells += cellsAt(bytes + i, text.size() - i, length, c).size();
+    i += length;
+  }
+  return cells;
+}
+
 CellLine cellsOfLine(std::string_view line, TextEncoding encoding) {
   CellLine out;
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
@@ -369,38 +370,61 @@ std::vector<RichText> textsOfRanges(const CellLine& line,
                                     Font& font) {
   std::vector<RichText> texts(ranges.size());
   if (ranges.empty()) return texts;
-  constexpr size_t None = SIZE_MAX;
-  std::vector<size_t> owner(line.origins.size(), None);
-  for (size_t k = 0; k < ranges.size(); ++k) {
-    for (size_t c = ranges[k].from; c < ranges[k].to && c < line.size(); ++c) {
-      for (uint32_t o = line.first[c]; o <= line.last[c]; ++o)
-        owner[o] = std::min(owner[o], k);
+  // Where the cells of each origin lie.
+  const size_t count = line.origins.size();
+  std::vector<size_t> low(count, SIZE_MAX), high(count, 0);
+  for (size_t c = 0; c < line.size(); ++c) {
+    for (uint32_t o = line.first[c]; o <= line.last[c]; ++o) {
+      low[o] = std::min(low[o], c);
+      high[o] = std::max(high[o], c);
     }
   }
-  for (size_t o = 0; o < line.origins.size(); ++o) {
+  // The range of each font escape: the one it stands in, else the next.
+  std::vector<std::vector<uint32_t>> marks(ranges.size());
+  for (uint32_t o = 0; o < count; ++o) {
     if (line.origins[o].font == 0) continue;
     const size_t at = line.fontAt[o];
     size_t k = 0;
     while (k < ranges.size() && !(ranges[k].from <= at && at <= ranges[k].to) &&
            ranges[k].from <= at)
       ++k;
-    owner[o] = k < ranges.size() ? k : ranges.size() - 1;
+    marks[k < ranges.size() ? k : ranges.size() - 1].push_back(o);
   }
-  for (size_t o = 0; o < line.origins.size(); ++o) {
-    const Origin& origin = line.origins[o];
-    if (origin.font != 0) {
+  std::vector<bool> emitted(count, false);
+  for (size_t k = 0; k < ranges.size(); ++k) {
+    RichText& text = texts[k];
+    auto append = [&](std::string_view s) {
+      if (s.empty()) return;
+      if (text.runs.empty()) text.runs.push_back(TextRun{font, ""});
+      text.runs.back().text += s;
+    };
+    auto mark = [&](uint32_t o) {
       const Font before = font;
-      font = fontAfter(font, origin.font);
-      if (owner[o] == None) continue;
-      RichText& text = texts[owner[o]];
+      font = fontAfter(font, line.origins[o].font);
       if (text.runs.empty()) text.runs.push_back(TextRun{before, ""});
       text.runs.push_back(TextRun{font, ""});
-      continue;
+    };
+    const CellRange r = ranges[k];
+    size_t m = 0;  // marks[k] are in the order of their cells
+    for (size_t c = r.from; c < r.to && c < line.size(); ++c) {
+      while (m < marks[k].size() && line.fontAt[marks[k][m]] <= c)
+        mark(marks[k][m++]);
+      bool whole = true;
+      for (uint32_t o = line.first[c]; o <= line.last[c]; ++o)
+        whole = whole && low[o] >= r.from && high[o] < r.to;
+      if (!whole) {
+        // A character only some of whose cells are here (the blanks of an
+        // escape or a transliteration divided fields): those cells.
+        append(utf8OfCp437(static_cast<unsigned char>(line.cells[c])));
+        continue;
+      }
+      for (uint32_t o = line.first[c]; o <= line.last[c]; ++o) {
+        if (emitted[o]) continue;
+        emitted[o] = true;
+        append(line.origins[o].text);
+      }
     }
-    if (origin.text.empty() || owner[o] == None) continue;
-    RichText& text = texts[owner[o]];
-    if (text.runs.empty()) text.runs.push_back(TextRun{font, ""});
-    text.runs.back().text += origin.text;
+    while (m < marks[k].size()) mark(marks[k][m++]);
   }
   return texts;
 }

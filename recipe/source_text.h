@@ -28,6 +28,10 @@ inline constexpr size_t LineLimit = 199;
 std::vector<std::string_view> cutLines(std::string_view text,
                                        TextEncoding encoding);
 
+// The cells of a line of text (as LineReader hands it out: bytes, or in
+// UTF-8 the cells of a line that holds a byte from 0x80 up).
+size_t cellCount(std::string_view text, TextEncoding encoding);
+
 // One character of a source line: its UTF-8 text and how many cells it
 // takes.  After translation an origin may stand for an escape (its text
 // the character the escape stands for) or a font escape (font set, text

@@ -21,6 +21,7 @@
 #include "recipe/recipe_reader.h"
 #include "recipe/recipe_writer.h"
 #include "recipe/source_text.h"
+#include "tests/recipe/generated_collection.h"
 #include "tests/recipe/model_dump.h"
 #include "tests/support/harness.h"
 
@@ -203,6 +204,28 @@ TEST_F(RoundTrip, TheCorpus) {
   const std::string corpus = readFile(path);
   ASSERT_EQ(partsOf(corpus, TextEncoding::Cp437).recipes.size(), 526u);
   roundTrip(corpus, TextEncoding::Cp437, {TextEncoding::Cp437, LineEnd::Lf});
+}
+
+TEST_F(RoundTrip, TheGeneratedCollection) {
+  for (LineEnd end : {LineEnd::CrLf, LineEnd::Lf}) {
+    roundTrip(generatedCollection(), TextEncoding::Cp437,
+              {TextEncoding::Cp437, end});
+  }
+}
+
+TEST_F(RoundTrip, TheGeneratedUtf8Collection) {
+  roundTrip(generatedUtf8Collection(), TextEncoding::Utf8,
+            {TextEncoding::Utf8, LineEnd::Lf});
+}
+
+TEST_F(RoundTrip, TheUtf8Sample) {
+  roundTrip(readFile(sourcePath("data/sample-utf8.rcp")), TextEncoding::Utf8,
+            {TextEncoding::Utf8, LineEnd::Lf});
+}
+
+TEST_F(RoundTrip, TheSample) {
+  roundTrip(readFile(sourcePath("data/sample.rcp")), TextEncoding::Cp437,
+            {TextEncoding::Cp437, LineEnd::CrLf});
 }
 
 }  // namespace
