@@ -129,7 +129,7 @@ RecipeHeader headerOf(const CellLine& raw) {
   for (size_t k = 0; k < ranges.size(); ++k) {
     // Each field on its own: the escapes of one never reach into another.
     const CellLine part = cellsBetween(raw, ranges[k].from, ranges[k].to);
-    const CellLine translated = translateLine(part, true);
+    const CellLine translated = translateLine(part, BlankRule::Keep);
     *fields[k] =
         textsOfRanges(translated, {CellRange{0, translated.size()}}, font)[0];
   }
@@ -179,7 +179,9 @@ class RecipeReader {
       font_ = Font::Roman;
       return;
     }
-    const CellLine line = translateLine(raw);
+    const CellLine line =
+        translateLine(raw, code == Macro::Text ? BlankRule::CollapseKeepingOwn
+                                               : BlankRule::Collapse);
     switch (code) {
       case Macro::Text:
         flowLines().push_back(

@@ -100,26 +100,43 @@ void dropCell(CellLine& line, uint32_t first, uint32_t last) {
   }
 }
 
-// Step 1 and 2: tabs become blanks, a run of blanks one blank: the last
-// of the run stays, as in the rendering, so that a character whose cells
-// begin or end with a blank keeps that blank only where the rendering
-// shows it.
-CellLine collapseBlanks(const CellLine& line) {
+// Step 1 and 2: tabs become blanks, a run of blanks one blank.  In the
+// rendering the last blank of a run stays; which one does matters only
+// for the characters given back, where a character's cells begin or end
+// with a blank (a transliterated fraction).  On a macro line the last
+// stays, so that such a blank divides fields only where the rendering
+// shows it; on a text line a blank written as such is kept instead, so
+// that "1 ¾" keeps its blank.
+CellLine collapseBlanks(const CellLine& line, bool ownBlanks) {
   CellBuilder b(line);
   const size_t n = line.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n;) {
     const char c = line.cells[i];
     if (c != ' ' && c != '\t') {
-      b.pushCell(line, i);
-    } else if (i + 1 < n &&
-               (line.cells[i + 1] == ' ' || line.cells[i + 1] == '\t')) {
-      dropCell(b.out, line.first[i], line.last[i]);
-    } else {
-      // A tab the author wrote stands for the blank it shows.
-      Origin& origin = b.out.origins[line.first[i]];
-      if (origin.text == "\t") origin.text = " ";
-      b.push(' ', line.first[i], line.last[i]);
+      b.pushCell(line, i++);
+      continue;
     }
+    size_t j = i;
+    while (j < n && (line.cells[j] == ' ' || line.cells[j] == '\t')) ++j;
+    size_t keep = j - 1;
+    for (size_t k = i; ownBlanks && k < j; ++k) {
+      if (line.first[k] == line.last[k] &&
+          line.origins[line.first[k]].cells == 1) {
+        keep = k;
+        break;
+      }
+    }
+    for (size_t k = i; k < j; ++k) {
+      if (k != keep) {
+        dropCell(b.out, line.first[k], line.last[k]);
+        continue;
+      }
+      // A tab the author wrote stands for the blank it shows.
+      Origin& origin = b.out.origins[line.first[k]];
+      if (origin.text == "\t") origin.text = " ";
+      b.push(' ', line.first[k], line.last[k]);
+    }
+    i = j;
   }
   return b.out;
 }
@@ -346,8 +363,11 @@ CellLine cellsOfLine(std::string_view line, TextEncoding encoding) {
   return out;
 }
 
-CellLine translateLine(const CellLine& line, bool keepBlanks) {
-  CellLine out = keepBlanks ? line : collapseBlanks(line);
+CellLine translateLine(const CellLine& line, BlankRule blanks) {
+  CellLine out =
+      blanks == BlankRule::Keep
+          ? line
+          : collapseBlanks(line, blanks == BlankRule::CollapseKeepingOwn);
   out = pairsToQuote(out, '\'', "\u201D");
   out = pairsToQuote(out, '`', "\u201C");
   out = fixedEscapes(out);

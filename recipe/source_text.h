@@ -61,15 +61,19 @@ struct CellLine {
 CellLine cellsOfLine(std::string_view line, TextEncoding encoding);
 
 // What translateEscapes in the text style makes of the cells of line: tabs
-// become blanks and runs of blanks one blank (unless keepBlanks), two
-// apostrophes or two grave accents a double quote, fixed escapes their
-// output, font escapes nothing.  Where a step works on characters of
-// the source as written (ASCII), the origins take what the step means:
-// U+201D for two apostrophes, U+00BD for \(12, a font for \fB; anything
-// else keeps its characters, which then give the same cells when written
-// again.  keepBlanks leaves tabs and blanks as they are (the .RH fields as
-// the index reads them).
-CellLine translateLine(const CellLine& line, bool keepBlanks = false);
+// become blanks and runs of blanks one blank, two apostrophes or two grave
+// accents a double quote, fixed escapes their output, font escapes
+// nothing.  Where a step works on characters of the source as written
+// (ASCII), the origins take what the step means: U+201D for two
+// apostrophes, U+00BD for \(12, a font for \fB; anything else keeps its
+// characters, which then give the same cells when written again.
+enum class BlankRule : uint8_t {
+  Collapse,            // a run of blanks keeps its last (a macro line)
+  CollapseKeepingOwn,  // ... or a blank written as one (a text line)
+  Keep,                // tabs and blanks stay (the .RH fields as written)
+};
+CellLine translateLine(const CellLine& line,
+                       BlankRule blanks = BlankRule::Collapse);
 
 // Splits a line into texts, cell ranges [from, to) of it each: text k gets
 // the characters of the origins of its cells (once each, in order) and the
