@@ -456,7 +456,7 @@ class Writer {
       }
       if (first.plain().empty()) continue;
       LineText trial = composeText(first, font_, after);
-      if (!fitsAlone(trial.bytes)) continue;
+      if (!fits(trial.bytes)) continue;
       head = std::move(first);
       tail = std::move(second);
       piece = std::move(trial);
