@@ -12,14 +12,18 @@
 // to it, other text lines form text blocks.
 //
 // Text is what the rendering shows: the escapes stand for their characters
-// (\(12 is U+00BD, \(em U+2014, '' U+201D, `` U+201C, and so on), a run of
-// blanks or tabs is one blank, the line end is trimmed, and font escapes
-// divide the text into runs.  Strings are UTF-8; a code page 437 collection's
-// bytes arrive as the characters they show.  Fields are split as the
-// rendering splits them (after the escapes are translated), also where the
-// layout's measuring would split them otherwise.  The exceptions are the .RH
-// fields and the keywords, which the index, the list, the code selection and
-// the keyword table read from the line as written: see RecipeHeader and
+// (\(12 is U+00BD, \(em U+2014, \- U+2212, '' U+201D, `` U+201C, and so
+// on), a run of blanks or tabs is one blank, the line end is trimmed, text
+// after a NUL byte is gone, and font escapes divide the text into runs.
+// Strings are UTF-8; a code page 437 collection's bytes arrive as the
+// characters they show, a UTF-8 collection's characters as themselves.
+// Fields are split as the rendering splits them (after the escapes are
+// translated), also where the layout's measuring would split them
+// otherwise.  Where the blanks an escape or a transliteration shows divide
+// fields, a field holds the cells it shows, not the character ("-" for the
+// middle of \(em in an unquoted field).  The exceptions are the .RH fields
+// and the keywords, which the index, the list, the code selection and the
+// keyword table read from the line as written: see RecipeHeader and
 // KeywordLine.
 #pragma once
 
@@ -65,11 +69,11 @@ struct RichText {
 // What the macro lines hold.  `tail` is, on every macro line, what follows
 // the fields its macro uses, as the rendering splits the line: further
 // fields and anything else the layout never shows (".B no more." shows
-// "no" and keeps "more." in the tail).  When the last field used was a
-// quoted field that '' or `` ended (the rendering makes them a double
-// quote), the tail begins with that U+201D or U+201C; a tail that would
-// begin with one of them otherwise begins with a blank instead, so that the
-// two stay apart.  Builders leave it empty.
+// "no" and keeps "more." in the tail), their quotes and blanks included.
+// When the last field used was a quoted field that '' or `` ended (the
+// rendering makes them a double quote), the tail begins with that U+201D or
+// U+201C; any other tail that would begin with one of them begins with a
+// blank before it, so that the two stay apart.  Builders leave it empty.
 
 // .RH: opens the recipe.  Its fields are taken as the index, the recipe
 // list and the code selection take them, from the line as written: a tab is
