@@ -203,7 +203,8 @@ TEST_F(RoundTrip, TheCorpus) {
   if (path.empty()) GTEST_SKIP() << "the corpus is not here";
   const std::string corpus = readFile(path);
   ASSERT_EQ(partsOf(corpus, TextEncoding::Cp437).recipes.size(), 526u);
-  roundTrip(corpus, TextEncoding::Cp437, {TextEncoding::Cp437, LineEnd::Lf});
+  for (LineEnd end : {LineEnd::Lf, LineEnd::CrLf})
+    roundTrip(corpus, TextEncoding::Cp437, {TextEncoding::Cp437, end});
 }
 
 TEST_F(RoundTrip, TheGeneratedCollection) {
