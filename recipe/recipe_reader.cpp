@@ -6,7 +6,6 @@
 // the layout starts afresh.
 #include "recipe/recipe_reader.h"
 
-#include <cstring>
 #include <string>
 
 #include "collection/collection_file.h"

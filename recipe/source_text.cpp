@@ -3,11 +3,12 @@
 // characters of the source it stands for (its origins), so that what the
 // dialect's rules make of the cells can be given back as characters: the
 // characters as written where the rules leave them, the character an escape
-// stands for where they translate one.
+// stands for where they translate one.  The steps are translateEscapes's
+// (format/escapes.h), taken one by one because the origins have to follow
+// every cell; the tests hold the cells they give to the rendering's.
 #include "recipe/source_text.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "collection/utf8_cells.h"

@@ -76,12 +76,14 @@ CellLine translateLine(const CellLine& line,
                        BlankRule blanks = BlankRule::Collapse);
 
 // Splits a line into texts, cell ranges [from, to) of it each: text k gets
-// the characters of the origins of its cells (once each, in order) and the
-// font escapes that stood in the range (at a cell from `from` to `to`,
-// `to` included); a font escape outside every range goes to the next range
-// after it, or to the last.  Fonts follow the escapes from `font`, the
-// font in force at the start of the line, which is left as the line leaves
-// it.
+// the characters of the origins of its cells (once each, in order), or,
+// for a character only some of whose cells lie in the range (blanks of an
+// escape or a transliteration divided fields), those cells as themselves;
+// and the font escapes that stood in the range (before a cell from `from`
+// to `to`, `to` included).  A font escape outside every range goes to the
+// next range after it, or to the last.  Fonts follow the escapes from
+// `font`, the font in force at the start of the line, which is left as the
+// line leaves it.
 struct CellRange {
   size_t from = 0;
   size_t to = 0;

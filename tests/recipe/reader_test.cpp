@@ -241,6 +241,13 @@ TEST(Reader, TranslatesAsTheRenderingTranslates) {
     ++lines;
   }
   EXPECT_GT(lines, 100);
+  for (std::string_view line :
+       cutLines(generatedUtf8Collection(), TextEncoding::Utf8)) {
+    const CellLine cells = cellsOfLine(line, TextEncoding::Utf8);
+    std::string rendered(cells.cells);
+    translateEscapes(rendered, OutputStyle::Text);
+    ASSERT_EQ(translateLine(cells).cells, rendered) << line;
+  }
 }
 
 // Every recipe of a file read through a LineReader, each as dumped.
