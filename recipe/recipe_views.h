@@ -16,9 +16,10 @@ enum class Units : uint8_t { Imperial, Metric };
 // .B/.I/.SM their field 1, .AB the imperial or metric amount then field 3,
 // .TE the figure, "°F" or "°C", then field 3.
 std::string plainText(const FlowLine& line, Units units = Units::Imperial);
-// Lines joined as the layout joins them: filled lines with one blank (empty
-// lines add nothing), unfilled lines with a line feed; blanks at the ends
-// dropped and runs of blanks made one.
+// Lines joined as the layout joins them: with one blank when filled (empty
+// lines add nothing); unfilled, each text line on a line of its own (the
+// in-line macros still join the line before); blanks at the ends dropped
+// and runs of blanks made one.
 std::string plainText(const std::vector<FlowLine>& lines,
                       Units units = Units::Imperial, bool filled = true);
 
@@ -54,9 +55,11 @@ struct IngredientEntry {
 std::vector<IngredientEntry> ingredientList(const Recipe& recipe);
 
 // A step: its number and its text.  The text is the step's lines and every
-// text block, label and paragraph after it up to the next step, heading,
-// ingredient or title.  Text under a procedure heading before its first
-// .SK is a step with an empty number.
+// text block and label after it up to the next step, heading, ingredient or
+// title; a .PP or .br there, or a label, starts a new line of the text.
+// Text under a procedure heading before its first .SK is a step with an
+// empty number.  To change a step or an ingredient, change the recipe's
+// items; these are copies.
 struct StepEntry {
   std::string number;
   std::string text;  // filled lines joined by blanks, unfilled by line feeds
