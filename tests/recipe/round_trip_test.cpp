@@ -13,6 +13,7 @@
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "format/layout.h"
+#include "format/macros.h"
 #include "format/render.h"
 #include "output/index.h"
 #include "output/output_options.h"
@@ -205,6 +206,21 @@ TEST_F(RoundTrip, TheCorpus) {
   ASSERT_EQ(partsOf(corpus, TextEncoding::Cp437).recipes.size(), 526u);
   for (LineEnd end : {LineEnd::Lf, LineEnd::CrLf})
     roundTrip(corpus, TextEncoding::Cp437, {TextEncoding::Cp437, end});
+}
+
+TEST(GeneratedCollection, UsesEveryMacroAndEveryEscape) {
+  const std::string text = generatedCollection();
+  std::vector<bool> seen(24, false);
+  for (std::string_view line : cutLines(text, TextEncoding::Cp437))
+    seen[size_t(classifyText(line.data(),
+                             trimmedLength(line.data(), line.size())))] = true;
+  for (int16_t code = 1; code <= 23; ++code)
+    EXPECT_TRUE(seen[size_t(code)]) << macroTable[code - 1];
+  for (const char* escape :
+       {"\\(12", "\\(14", "\\(34", "\\(em", "\\(mu", "\\(de", "\\-",
+        "\\z\\(aae", "\\z\\(gaa", "\\*:o", "\\fB", "\\fI", "\\fR", "\\fP", "''",
+        "``", "\t", "  "})
+    EXPECT_NE(text.find(escape), std::string::npos) << escape;
 }
 
 TEST_F(RoundTrip, TheGeneratedCollection) {
