@@ -142,8 +142,10 @@ void ms_configure(uint16_t screenMask, uint16_t cursorMask, int16_t xMin,
 void ms_preset(int16_t n) {
   if (n < 1 || n > 7) return;
   const MousePreset& p = MousePresets[n - 1];
-  uint16_t screenMask = n == 1 ? MouseDriver.viewerPointer.screenMask : p.screenMask;
-  uint16_t cursorMask = n == 1 ? MouseDriver.viewerPointer.cursorMask : p.cursorMask;
+  uint16_t screenMask =
+      n == 1 ? MouseDriver.viewerPointer.screenMask : p.screenMask;
+  uint16_t cursorMask =
+      n == 1 ? MouseDriver.viewerPointer.cursorMask : p.cursorMask;
   ms_configure(screenMask, cursorMask, p.xMin, p.xMax, p.yMin, p.yMax, p.x,
                p.y);
 }
