@@ -115,8 +115,13 @@ std::string ingredientMarkup(const IngredientEntry& entry, Units units,
     out += inside(oneLine(amount), "{}%");
   }
   out += '}';
-  if (!entry.note.empty()) {
-    out += "(" + inside(entry.note, "()") + ")";
+  // A note in parentheses already keeps them as its own.
+  std::string note = entry.note;
+  if (note.size() > 2 && note.front() == '(' && note.back() == ')' &&
+      note.find_first_of("()", 1) == note.size() - 1)
+    note = note.substr(1, note.size() - 2);
+  if (!note.empty()) {
+    out += "(" + inside(note, "()") + ")";
   } else if (textFollowsWithParenthesis) {
     // Nothing may be read as its note.
     out += "()";

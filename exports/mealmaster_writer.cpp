@@ -160,17 +160,17 @@ void sectionLine(std::string& out, const std::string& name) {
 
 void ingredientLines(std::string& out, const IngredientEntry& entry,
                      Units units) {
-  const std::string amount =
-      cp437Text(units == Units::Metric ? entry.metric : entry.imperial);
+  const std::string& amount =
+      units == Units::Metric ? entry.metric : entry.imperial;
   SplitAmount split = splitAmount(amount);
-  std::string words;
+  split.rest = cp437Text(split.rest);
   if (split.figure.size() > 7) {
     split.figure.clear();
-    split.rest = amount;
+    split.rest = cp437Text(amount);
   }
   SplitUnit unit{"", split.rest};
   if (!split.figure.empty()) unit = leadingUnit(split.rest);
-  words = unit.rest;
+  std::string words = unit.rest;
   const std::string name = cp437Text(entry.name);
   if (!name.empty()) words += (words.empty() ? "" : " ") + name;
   const std::string note = cp437Text(entry.note);

@@ -7,6 +7,7 @@
 
 #include "collection/collection.h"
 #include "console/files.h"
+#include "output/export_functions.h"
 #include "output/index.h"
 #include "output/output_stream.h"
 #include "output/print_recipes.h"
@@ -55,10 +56,22 @@ constexpr OutputFunction Functions[] = {
      OutputMenu::OutputOptions, true, writePrinter},
     {OutputFunctionKind::Troff, "troff", "__TROFF",
      "the recipes' source, as it stands in the collection",
-     OutputMenu::OutputOptions, false, writeTroff},
+     OutputMenu::OutputOptions, false, writeTroff, OutputBytes::Source},
     {OutputFunctionKind::Index, "index", "__INDEX",
      "an index, grouped and ordered as --group and --order say",
      OutputMenu::OutputOptions, false, writeIndexFunction},
+    {OutputFunctionKind::Html, "html", "Web page (HTML)",
+     "a web page: contents, one article per recipe, printable",
+     OutputMenu::Export, false, writeHtmlOutput, OutputBytes::Utf8},
+    {OutputFunctionKind::JsonLd, "jsonld", "JSON-LD",
+     "schema.org recipes in JSON-LD, one JSON array", OutputMenu::Export, false,
+     writeJsonLdOutput, OutputBytes::Utf8},
+    {OutputFunctionKind::Cooklang, "cooklang", "Cooklang",
+     "a Cooklang file per recipe, into the folder --to names",
+     OutputMenu::Export, false, writeCooklangOutput, OutputBytes::Utf8, true},
+    {OutputFunctionKind::MealMaster, "mealmaster", "MealMaster",
+     "MealMaster text, code page 437", OutputMenu::Export, false,
+     writeMealMasterOutput, OutputBytes::Cp437},
 };
 
 // Every kind has its row, once.
@@ -115,11 +128,18 @@ bool writeOutput(OutputJob& job, OutputFunctionKind function) {
   // (the printer's sequences as the bytes they are); its TROFF output is its
   // source, UTF-8 already, of which --unix makes only the line ends Unix
   // ones.
+  // The exports write UTF-8 of their own, or code page 437 bytes that only
+  // --unix converts.
   OutputStream& stream = job.stream;
-  if (job.collection.file.utf8) {
+  const OutputFunction& row = outputFunction(function);
+  if (row.bytes == OutputBytes::Utf8) {
+    if (stream.converting) setConversion(stream, false, false, {});
+  } else if (row.bytes == OutputBytes::Cp437) {
+    // As --unix left it.
+  } else if (job.collection.file.utf8) {
     const bool lineEnds =
         stream.converting && stream.conversion.convertLineEnds;
-    if (function == OutputFunctionKind::Troff) {
+    if (row.bytes == OutputBytes::Source) {
       if (stream.converting) setConversion(stream, false, lineEnds, {});
     } else {
       setConversion(
@@ -129,5 +149,5 @@ bool writeOutput(OutputJob& job, OutputFunctionKind function) {
               : std::vector<std::string>());
     }
   }
-  return outputFunction(function).write(job);
+  return row.write(job);
 }

@@ -20,7 +20,11 @@ enum class OutputFunctionKind : uint8_t {
   Printer = 0,
   Index = 1,
   Troff = 2,
-  Text = 3
+  Text = 3,
+  Html = 4,
+  JsonLd = 5,
+  Cooklang = 6,
+  MealMaster = 7
 };
 enum class OutputDestinationKind : uint8_t { Printer = 0, File = 1 };
 
@@ -31,6 +35,8 @@ struct OutputRunOptions {
   // The printer description read for PRINTER output; none gives its
   // sequences as empty.
   const PrinterDescriptionState* printer = nullptr;
+  // The folder of a function that writes a file per recipe (Cooklang).
+  std::string folder;
 };
 
 // What a writer works on: the selected recipes of the collection, written
@@ -46,6 +52,17 @@ struct OutputJob {
 // or in a menu of exports of their own.
 enum class OutputMenu : uint8_t { OutputOptions, Export };
 
+// What the bytes of a function's writer are, which tells what --unix and
+// a UTF-8 collection make of them.
+enum class OutputBytes : uint8_t {
+  Cells,   // code page 437 cells, CR LF: converted to UTF-8 for a UTF-8
+           // collection and by --unix
+  Source,  // the collection's own bytes: --unix changes only line ends
+  Utf8,    // UTF-8 with LF already: never converted
+  Cp437,   // code page 437 bytes, CR LF, whatever the collection: converted
+           // by --unix only
+};
+
 struct OutputFunction {
   OutputFunctionKind kind;
   const char* name;      // the value of --output
@@ -54,8 +71,13 @@ struct OutputFunction {
   OutputMenu menu;
   // The printer description is read before the run.
   bool usesPrinterDescription;
-  // Writes the run; false when it was abandoned (for want of memory).
+  // Writes the run; false when it was abandoned (for want of memory, or
+  // a failure it has told the job's progress of).
   bool (*write)(OutputJob& job);
+  OutputBytes bytes = OutputBytes::Cells;
+  // It writes a file per recipe into OutputRunOptions::folder, not onto
+  // the job's stream (which stays closed).
+  bool toFolder = false;
 };
 
 // Every function, in the order the command line lists them.

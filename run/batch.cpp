@@ -142,6 +142,17 @@ int writeRun(BatchRun& run) {
   options.printer = &run.printer;
 
   OutputStream stream;
+  if (outputFunction(line.function).toFolder) {
+    // A file per recipe into the folder: each file is a stream of its
+    // own, protected as this one would be.
+    protectFile(stream, run.collection.file.device, run.collection.file.inode);
+    stream.temporaryDirectory = run.environment.temporaryDirectory;
+    options.folder = line.toFile;
+    OutputJob job{run.collection, stream, options, run.progress};
+    const bool complete = writeOutput(job, line.function);
+    console_present();
+    return complete ? 0 : 1;
+  }
   if (!openDestination(run, stream)) return 1;
   if (line.unixText)
     setUnixText(stream, line.function == OutputFunctionKind::Printer

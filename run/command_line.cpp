@@ -181,6 +181,17 @@ std::string functionNames() {
   return names;
 }
 
+// The help's list of the output functions: each name and its summary.
+std::string functionHelp() {
+  std::string out;
+  for (const OutputFunction& f : outputFunctions()) {
+    std::string head = std::string("  ") + f.name;
+    head.resize(std::max<size_t>(head.size() + 1, 14), ' ');
+    out += head + f.summary + "\n";
+  }
+  return out;
+}
+
 bool readOutput(std::string_view value, CommandLine& line,
                 std::string& message) {
   const OutputFunction* function = outputFunctionNamed(value);
@@ -279,15 +290,17 @@ constexpr LongOption LongOptions[] = {
      "METHOD header (.RH and .RZ lines), ingredients (.IG)\n"
      "or full (every line); at most 32 characters from the\n"
      "blank to \"z\""},
-    {"output", "FUNCTION", readOutput, nullptr, HelpSection::Output, "%s",
-     functionNames},
+    {"output", "FUNCTION", readOutput, nullptr, HelpSection::Output,
+     "write the selected recipes with FUNCTION (below)"},
     {"group", "keyword|code", readGroup, nullptr, HelpSection::Output,
      "with --output=index: one group per keyword or code"},
     {"order", "title|name", readOrder, nullptr, HelpSection::Output,
      "with --output=index: by title or by UNIX name"},
     {"to", "FILE", readTo, nullptr, HelpSection::Output,
      "to FILE instead of the standard output (written beside\n"
-     "it, put in its place when the whole run has succeeded)"},
+     "it, put in its place when the whole run has succeeded);\n"
+     "with --output=cooklang the FOLDER of the files, made\n"
+     "when it is not there"},
     {"to-printer", nullptr, nullptr, setToPrinter, HelpSection::Output,
      "to the print command ($CSNRPRINTER, else lp)"},
     {"unix", nullptr, nullptr, setUnix, HelpSection::Output,
@@ -385,6 +398,12 @@ bool checkCombinations(const CommandLine& line, std::string& message) {
   }
   if (line.toFileGiven && line.toPrinter) {
     message = "--to and --to-printer cannot both be given";
+    return false;
+  }
+  if (line.output && outputFunction(line.function).toFolder &&
+      !line.toFileGiven) {
+    message = std::string("--output=") + outputFunction(line.function).name +
+              " writes a file per recipe: it needs --to=FOLDER";
     return false;
   }
   if (line.output && line.fileName == nullptr) {
@@ -523,8 +542,10 @@ std::string helpText() {
          optionHelp(HelpSection::Selection) +
          "\n"
          "Output without a screen:\n" +
-         optionHelp(HelpSection::Output) + "\n" +
-         optionHelp(HelpSection::Other) +
+         optionHelp(HelpSection::Output) +
+         "\n"
+         "Output functions (--output=FUNCTION):\n" +
+         functionHelp() + "\n" + optionHelp(HelpSection::Other) +
          "\n"
          "A long option's value follows \"=\" or comes as the next argument; "
          "\"--\" ends\n"

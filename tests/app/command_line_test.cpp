@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownFunction",
                   {"--output=pdf", "a.rcp"},
                   R::Error,
-                  "--output: unknown function \"pdf\" (text, printer, troff "
-                  "or index)"},
+                  "--output: unknown function \"pdf\" (text, printer, troff, "
+                  "index, html, jsonld, cooklang or mealmaster)"},
         ParseCase{"UnknownCode",
                   {"--codes=D,d", "a.rcp"},
                   R::Error,
