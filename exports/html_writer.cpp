@@ -56,12 +56,19 @@ dl.facts dd{margin:0 0 .25rem}
 table.ingredients td.amount{width:28%}
 ol.steps{padding-left:1.5rem}
 }
+@page{margin:12mm 14mm}
 @media print{
 .book,.toc{display:none}
-body{background:none;font-size:11pt}
+body{background:none;font-size:10pt;line-height:1.3}
 main{max-width:none;padding:0}
-article{break-before:page;border:0;padding:0}
-h3{break-after:avoid}
+article{break-before:page;border:0;padding:0;columns:2;column-gap:8mm}
+article>header{column-span:all}
+article>header h2{font-size:15pt;margin:0}
+dl.facts{margin:.2rem 0 .4rem;font-size:8.5pt}
+h3{break-after:avoid;margin:.6rem 0 .2rem;font-size:10pt}
+p{margin:.3rem 0}
+ol.steps li{margin:.15rem 0}
+table.ingredients td{padding:.05rem .6rem .05rem 0}
 tr,li{break-inside:avoid}
 a{color:inherit;text-decoration:none}
 }

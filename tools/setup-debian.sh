@@ -4,7 +4,7 @@
 set -e
 packages="cmake make g++ clang clang-format libclang-rt-14-dev pkg-config libncurses-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev tmux
-  python3 man-db groff-base mandoc"
+  python3 man-db groff-base mandoc chromium poppler-utils"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
