@@ -15,6 +15,7 @@
 #include "console/video.h"
 #include "format/render.h"
 #include "lists/recipe_list.h"
+#include "menus/export_menu.h"
 #include "menus/options_menu.h"
 #include "menus/output_menu.h"
 #include "screen/help.h"
@@ -90,6 +91,18 @@ void showOptionsCommand(Program& p) {
   drawViewport(p);
 }
 
+// The Export menu, then the viewer takes the mouse back and shows its
+// recipe again where it was.
+void exportCommand(Program& p) {
+  ScreenContext ui = p.screens();
+  exportMenu(ui, p.output);
+  if (ms_in_use()) {
+    ms_show(0);
+    ms_preset(1);
+  }
+  drawViewport(p);
+}
+
 // Moves over the selected recipes in direction (+1 forward, -1 back),
 // passing at most `limit` of them, and shows the last one passed;
 // currentOrdinal follows every one passed.  Nothing happens at the end of
@@ -135,6 +148,7 @@ constexpr KeyBinding KeyBindings[] = {
     {Key::CtrlE, editCurrentRecipe},
     {Key::Enter, showRecipeListCommand},
     {Key::CtrlO, showOptionsCommand},
+    {Key::CtrlW, exportCommand},
     {Key::CtrlX, exitProgram},
     {Key::F1, pageBack},
     {Key::F2, lineBack},
@@ -145,6 +159,7 @@ constexpr KeyBinding KeyBindings[] = {
     {Key::F7, showHelpCommand},
     {Key::F8, exitProgram},
     {Key::F9, editCurrentRecipe},
+    {Key::F10, exportCommand},
     {Key::Home, firstRecipe},
     {Key::PgUp, pageBack},
     {Key::Left, lineBack},

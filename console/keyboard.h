@@ -19,6 +19,7 @@ inline constexpr KeyCode CtrlEnter = 10;  // also Ctrl+J
 inline constexpr KeyCode Enter = 13;
 inline constexpr KeyCode CtrlO = 15;
 inline constexpr KeyCode CtrlR = 18;
+inline constexpr KeyCode CtrlW = 23;
 inline constexpr KeyCode CtrlX = 24;
 inline constexpr KeyCode Esc = 27;
 inline constexpr KeyCode F1 = -59;

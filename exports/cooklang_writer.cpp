@@ -218,7 +218,9 @@ std::string cooklangRecipe(const Recipe& recipe, const ExportOptions& options) {
 
   // Where each ingredient goes: into a step that names it, else the list.
   const std::vector<IngredientEntry> ingredients = ingredientList(recipe);
-  const std::vector<StepEntry> steps = stepList(recipe, units);
+  std::vector<StepEntry> steps;
+  for (StepSection& section : procedureSections(recipe, units))
+    for (StepEntry& step : section.steps) steps.push_back(std::move(step));
   std::vector<std::vector<Placement>> placed(steps.size());
   std::vector<size_t> listed;
   for (size_t i = 0; i < ingredients.size(); ++i) {

@@ -54,6 +54,37 @@ std::string introductionText(const Recipe& recipe, Units units) {
   return out;
 }
 
+std::vector<StepSection> procedureSections(const Recipe& recipe, Units units) {
+  // The headings before the first procedure heading and after it.
+  std::vector<std::string> before, after;
+  bool inProcedure = false;
+  for (const RecipeItem& item : recipe.body) {
+    if (std::holds_alternative<ProcedureHeading>(item)) inProcedure = true;
+    const auto* heading = std::get_if<SectionHeading>(&item);
+    if (heading && !heading->isRating())
+      (inProcedure ? after : before).push_back(oneLine(heading->text.plain()));
+  }
+  std::vector<StepSection> sections;
+  for (StepSection& section : stepSections(recipe, units)) {
+    const std::string name = oneLine(section.name);
+    auto has = [&](const std::vector<std::string>& names) {
+      for (const std::string& n : names)
+        if (n == name) return true;
+      return false;
+    };
+    if (!name.empty() && has(before) && !has(after)) section.name.clear();
+    if (!sections.empty() && sections.back().name == section.name) {
+      for (StepEntry& step : section.steps)
+        sections.back().steps.push_back(std::move(step));
+    } else {
+      sections.push_back(std::move(section));
+    }
+  }
+  for (StepSection& section : sections)
+    for (StepEntry& step : section.steps) step.section = section.name;
+  return sections;
+}
+
 bool forEachSelectedRecipe(Collection& collection, const Progress& progress,
                            EachRecipe each, void* context) {
   const RecipeIndexState& index = collection.index;

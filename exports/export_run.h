@@ -59,6 +59,11 @@ std::vector<std::string> recipeCategories(const ExportOptions& options,
 // introduction under the title), paragraphs apart by a blank line.
 std::string introductionText(const Recipe& recipe, Units units);
 
+// The steps grouped by their sections (stepSections), where a section
+// heading that only stood over ingredients before the procedure heading
+// does not name the steps after it.
+std::vector<StepSection> procedureSections(const Recipe& recipe, Units units);
+
 // Calls each(recipe, ordinal) for every selected recipe of the collection
 // in file order, read from the collection file at its offset; ordinal
 // counts the selected recipes from 0.  progress hears the running count.

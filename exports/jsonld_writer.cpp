@@ -50,7 +50,7 @@ void appendStep(std::string& out, const StepEntry& step) {
 void appendInstructions(std::string& out, const Recipe& recipe, Units units) {
   out += '[';
   bool firstItem = true;
-  for (const StepSection& section : stepSections(recipe, units)) {
+  for (const StepSection& section : procedureSections(recipe, units)) {
     if (section.name.empty()) {
       for (const StepEntry& step : section.steps) {
         if (!firstItem) out += ',';

@@ -258,7 +258,7 @@ std::string mealMasterRecipe(const Recipe& recipe,
   }
   line(out, "");
   bool firstStep = true;
-  for (const StepSection& steps : stepSections(recipe, units)) {
+  for (const StepSection& steps : procedureSections(recipe, units)) {
     if (!steps.name.empty() && steps.name != section)
       sectionLine(out, steps.name);
     section = steps.name;

@@ -16,6 +16,9 @@ struct OutputMenuState {
   OutputDestinationKind destination = OutputDestinationKind::Printer;
   // Any path the system takes, edited in the 32 cells of the dialog.
   char outputFileName[FileNameCapacity + 1] = {};
+  // The Export menu's file and folder, kept apart from the file above.
+  char exportFileName[FileNameCapacity + 1] = {};
+  char exportFolderName[FileNameCapacity + 1] = {};
   IndexOptionsState index;
   // Read once, at the first PRINTER run.
   PrinterDescriptionState printer;
