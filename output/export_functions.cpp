@@ -4,6 +4,8 @@
 // job's stream (the collection file) and its temporary directory.
 #include "output/export_functions.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -134,8 +136,8 @@ bool writeMealMasterOutput(OutputJob& job) {
   return true;
 }
 
-std::string prepareExportFolder(const std::string& folder,
-                                const std::string& collectionName) {
+std::string prepareExportFolder(const std::string& folder, dev_t device,
+                                ino_t inode) {
   if (folder.empty()) return "no folder named";
   struct stat info;
   if (::stat(folder.c_str(), &info) != 0) {
@@ -144,22 +146,26 @@ std::string prepareExportFolder(const std::string& folder,
     if (::stat(folder.c_str(), &info) != 0) return std::strerror(errno);
   }
   if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
-  // The collection's own folder would take files beside the source.
-  const size_t slash = collectionName.rfind('/');
-  const std::string home =
-      slash == std::string::npos
-          ? std::string(".")
-          : (slash == 0 ? std::string("/") : collectionName.substr(0, slash));
-  struct stat source;
-  if (::stat(home.c_str(), &source) == 0 && source.st_dev == info.st_dev &&
-      source.st_ino == info.st_ino)
-    return "it holds the collection file";
-  return "";
+  // A folder that holds the collection file, under any name, would take
+  // the files beside their source.
+  DIR* entries = ::opendir(folder.c_str());
+  if (entries == nullptr) return std::strerror(errno);
+  bool holds = false;
+  while (const dirent* entry = ::readdir(entries)) {
+    struct stat file;
+    if (::fstatat(::dirfd(entries), entry->d_name, &file,
+                  AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(file.st_mode) && file.st_dev == device && file.st_ino == inode)
+      holds = true;
+  }
+  ::closedir(entries);
+  return holds ? "it holds the collection file" : "";
 }
 
 bool writeCooklangOutput(OutputJob& job) {
   const std::string& folder = job.options.folder;
-  const std::string problem = prepareExportFolder(folder, job.collection.name);
+  const std::string problem = prepareExportFolder(
+      folder, job.collection.file.device, job.collection.file.inode);
   if (!problem.empty()) {
     job.progress.message((folder + ": " + problem).c_str());
     return false;

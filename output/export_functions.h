@@ -4,6 +4,8 @@
 // instead, each file with the safety of an output file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +30,9 @@ ExportOptions exportOptions(const OutputJob& job);
 // that is no code as itself.
 std::vector<std::string> codeCategories(std::string_view codes);
 
-// The folder's name: why it cannot take the Cooklang files of a run on
-// this collection, or "" when it can (made if it was not there).
-std::string prepareExportFolder(const std::string& folder,
-                                const std::string& collectionName);
+// Why the folder cannot take the files of a run on the collection file
+// (device, inode): it cannot be made or opened, it is no folder, or it
+// holds that file under any name; "" when it can (made if it was not
+// there).
+std::string prepareExportFolder(const std::string& folder, dev_t device,
+                                ino_t inode);
