@@ -1,9 +1,10 @@
 // Output speed on fifty copies of the corpus (26,300 recipes, every one
-// selected): TROFF and TEXT output of every recipe to a file, each against
-// `cat` of the collection into a file as the yardstick, and the index ordered
-// by title.  After the runs the ratios are printed (the aims: TROFF at most
-// 2, TEXT at most 4, the index under one second).  Without the corpus the
-// benchmarks are skipped.
+// selected): TROFF and TEXT output of every recipe to a file, the web page
+// and the JSON-LD of every recipe (each read into the recipe model), each
+// against `cat` of the collection into a file as the yardstick, and the
+// index ordered by title.  After the runs the ratios are printed (the aims:
+// TROFF at most 2, TEXT at most 4, the index under one second).  Without the
+// corpus the benchmarks are skipped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
+#include "menus/export_menu.h"
 #include "menus/output_menu.h"
 #include "output/index.h"
 #include "output/output_functions.h"
@@ -50,6 +52,13 @@ void runOutput(OutputFunctionKind function) {
   startOutput(benchScreens(), benchProgram().output);
 }
 
+// One export as the Export menu starts it.
+void runExport(OutputFunctionKind function) {
+  std::snprintf(benchProgram().output.exportFileName,
+                sizeof benchProgram().output.exportFileName, "export.out");
+  startExport(benchScreens(), benchProgram().output, function);
+}
+
 void runCat() { runCommand("cat " + shellQuoted(Copies->file) + " > cat.txt"); }
 
 void runIndexByTitle() {
@@ -70,6 +79,8 @@ void timed(benchmark::State& state) {
 
 void runTroff() { runOutput(OutputFunctionKind::Troff); }
 void runText() { runOutput(OutputFunctionKind::Text); }
+void runHtml() { runExport(OutputFunctionKind::Html); }
+void runJsonLd() { runExport(OutputFunctionKind::JsonLd); }
 
 BENCHMARK(timed<runTroff>)
     ->Name("BM_TroffOutput")
@@ -77,6 +88,14 @@ BENCHMARK(timed<runTroff>)
     ->UseRealTime();
 BENCHMARK(timed<runText>)
     ->Name("BM_TextOutput")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(timed<runHtml>)
+    ->Name("BM_HtmlOutput")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(timed<runJsonLd>)
+    ->Name("BM_JsonLdOutput")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(timed<runCat>)
@@ -95,6 +114,8 @@ void printRatios() {
               int(benchIndex().recipeCount));
   printBestRatio("TROFF output (aim: at most 2)", runTroff, "cat", runCat, 5);
   printBestRatio("TEXT output (aim: at most 4)", runText, "cat", runCat, 5);
+  printBestRatio("HTML output", runHtml, "cat", runCat, 5);
+  printBestRatio("JSON-LD output", runJsonLd, "cat", runCat, 5);
   double index = 1e300;
   for (int round = 0; round < 5; ++round)
     index = std::min(index, millisecondsOf(runIndexByTitle));

@@ -165,6 +165,7 @@ class RecipeReader {
 
   // Takes the next line of the recipe (the first is its .RH line).
   void take(std::string_view bytes) {
+    if (started_ && takePlainText(bytes)) return;
     const CellLine raw = cellsOfLine(bytes, encoding_);
     if (raw.cells.empty()) {
       flowLines().push_back(RichText());
@@ -302,6 +303,26 @@ class RecipeReader {
 
   // The heading of a .SH line: field 1 when the rendering finds a double
   // quote as its fifth character, else the line from there on.
+  // A text line of printable ASCII to which no escape rule applies (no
+  // backslash, no tab, no run of blanks, no pair of apostrophes or grave
+  // accents), most lines of a collection, is its own text in the font in
+  // force: taken without its cells.  False for any other line.
+  bool takePlainText(std::string_view bytes) {
+    const size_t length = trimmedLength(bytes.data(), bytes.size());
+    if (length == 0 || bytes[0] == '.') return false;
+    char before = 0;
+    for (size_t i = 0; i < length; ++i) {
+      const char c = bytes[i];
+      if (c < 0x20 || c > 0x7E || c == '\\' ||
+          (c == before && (c == ' ' || c == '\'' || c == '`')))
+        return false;
+      before = c;
+    }
+    flowLines().push_back(
+        RichText(std::string(bytes.substr(0, length)), font_));
+    return true;
+  }
+
   SectionHeading sectionOf(const CellLine& line) {
     if (line.size() > 4 && line.cells[4] == '"') {
       MacroFields f = macroFields(line, 1, font_);

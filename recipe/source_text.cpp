@@ -369,9 +369,15 @@ CellLine translateLine(const CellLine& line, BlankRule blanks) {
       blanks == BlankRule::Keep
           ? line
           : collapseBlanks(line, blanks == BlankRule::CollapseKeepingOwn);
-  out = pairsToQuote(out, '\'', "\u201D");
-  out = pairsToQuote(out, '`', "\u201C");
+  // Each step only where its characters are, so that a line none of them
+  // applies to is not copied again.
+  if (out.cells.find('\'') != std::string::npos)
+    out = pairsToQuote(out, '\'', "\u201D");
+  if (out.cells.find('`') != std::string::npos)
+    out = pairsToQuote(out, '`', "\u201C");
+  if (out.cells.find('\\') == std::string::npos) return out;
   out = fixedEscapes(out);
+  if (out.cells.find("\\f") == std::string::npos) return out;
   return fontEscapes(out);
 }
 
