@@ -15,6 +15,7 @@ const T* as(const RecipeItem& item) {
 // Blanks at the ends dropped, runs of blanks made one (line feeds kept).
 std::string tidy(const std::string& text) {
   std::string out;
+  out.reserve(text.size());
   for (char c : text) {
     if (c == ' ' && (out.empty() || out.back() == ' ' || out.back() == '\n'))
       continue;

@@ -81,6 +81,8 @@ struct CellBuilder {
   explicit CellBuilder(const CellLine& from) {
     out.origins = from.origins;
     out.cells.reserve(from.cells.size());
+    out.first.reserve(from.cells.size());
+    out.last.reserve(from.cells.size());
   }
   void push(char c, uint32_t first, uint32_t last) {
     out.cells += c;
@@ -323,6 +325,10 @@ size_t cellCount(std::string_view text, TextEncoding encoding) {
 
 CellLine cellsOfLine(std::string_view line, TextEncoding encoding) {
   CellLine out;
+  out.cells.reserve(line.size());
+  out.first.reserve(line.size());
+  out.last.reserve(line.size());
+  out.origins.reserve(line.size());
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   for (size_t i = 0; i < line.size();) {
     if (bytes[i] == 0) break;  // the text of a line ends at a NUL
@@ -365,10 +371,13 @@ CellLine cellsOfLine(std::string_view line, TextEncoding encoding) {
 }
 
 CellLine translateLine(const CellLine& line, BlankRule blanks) {
+  // A line without a tab or a run of blanks has nothing to collapse.
+  const bool collapse = blanks != BlankRule::Keep &&
+                        (line.cells.find('\t') != std::string::npos ||
+                         line.cells.find("  ") != std::string::npos);
   CellLine out =
-      blanks == BlankRule::Keep
-          ? line
-          : collapseBlanks(line, blanks == BlankRule::CollapseKeepingOwn);
+      collapse ? collapseBlanks(line, blanks == BlankRule::CollapseKeepingOwn)
+               : line;
   // Each step only where its characters are, so that a line none of them
   // applies to is not copied again.
   if (out.cells.find('\'') != std::string::npos)
