@@ -91,6 +91,19 @@ std::string readNumber(std::string_view text, size_t& at) {
   return figure;
 }
 
+// The length of the run of bytes from `at` that are printable ASCII and
+// none of `special`: written as they are.
+size_t plainRun(std::string_view text, size_t at, std::string_view special) {
+  size_t end = at;
+  while (end < text.size()) {
+    const auto b = static_cast<unsigned char>(text[end]);
+    if (b < 0x20 || b >= 0x7F || special.find(char(b)) != std::string::npos)
+      break;
+    ++end;
+  }
+  return end - at;
+}
+
 }  // namespace
 
 char32_t nextCharacter(std::string_view text, size_t& at) {
@@ -111,6 +124,10 @@ char32_t nextCharacter(std::string_view text, size_t& at) {
 
 void appendHtmlText(std::string& out, std::string_view text) {
   for (size_t at = 0; at < text.size();) {
+    const size_t run = plainRun(text, at, "&<>\"'");
+    out.append(text.substr(at, run));
+    at += run;
+    if (at >= text.size()) break;
     const size_t from = at;
     const char32_t c = nextCharacter(text, at);
     switch (c) {
@@ -149,6 +166,10 @@ void appendHtmlText(std::string& out, std::string_view text) {
 void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (size_t at = 0; at < text.size();) {
+    const size_t run = plainRun(text, at, "\"\\<");
+    out.append(text.substr(at, run));
+    at += run;
+    if (at >= text.size()) break;
     const size_t from = at;
     const char32_t c = nextCharacter(text, at);
     char escape[8];

@@ -45,7 +45,8 @@ class Browser:
         args = [find_chromium(), "--headless", "--disable-gpu",
                 "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync",
-                "--disable-extensions", "--remote-debugging-pipe",
+                "--disable-extensions", "--hide-scrollbars",
+                "--remote-debugging-pipe",
                 "--user-data-dir=" + self.profile]
         if os.geteuid() == 0:
             args.append("--no-sandbox")
