@@ -142,7 +142,14 @@ std::string prepareExportFolder(const std::string& folder, dev_t device,
   struct stat info;
   if (::stat(folder.c_str(), &info) != 0) {
     if (errno != ENOENT) return std::strerror(errno);
-    if (::mkdir(folder.c_str(), 0777) != 0) return std::strerror(errno);
+    // The folders on the way too, as mkdir -p makes them.
+    for (size_t slash = folder.find('/', 1);;
+         slash = folder.find('/', slash + 1)) {
+      const std::string part = folder.substr(0, slash);
+      if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+        return std::strerror(errno);
+      if (slash == std::string::npos) break;
+    }
     if (::stat(folder.c_str(), &info) != 0) return std::strerror(errno);
   }
   if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);

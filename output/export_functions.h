@@ -32,7 +32,7 @@ std::vector<std::string> codeCategories(std::string_view codes);
 
 // Why the folder cannot take the files of a run on the collection file
 // (device, inode): it cannot be made or opened, it is no folder, or it
-// holds that file under any name; "" when it can (made if it was not
-// there).
+// holds that file under any name; "" when it can (made, with the folders
+// on its way, if it was not there).
 std::string prepareExportFolder(const std::string& folder, dev_t device,
                                 ino_t inode);
