@@ -246,7 +246,9 @@ class RecipeParser {
       inIngredients_ = true;
       return;
     }
-    std::string_view t = trimBlanks(line);
+    // A line of Unicode blanks (code page 437 has one at 0xFF) is blank.
+    const std::string collapsed = collapseBlanks(line);
+    std::string_view t = collapsed;
     if (inIngredients_) {
       if (t.empty()) {
         flushBlock();

@@ -480,6 +480,13 @@ TEST(MealMaster, BrokenArchivesGiveWhatTheyHoldAndSayWhatIsMissing) {
   ASSERT_EQ(bare.warnings.size(), 2u);
   EXPECT_EQ(bare.warnings[0].message, "a recipe without a title");
 
+  // A line of code page 437's no-break spaces is a blank line.
+  MealMasterFile blanks = readMealMaster(
+      recipeWithTitle("Pie", "\n  Mix.\n\xFF\xFF\xFF\n  Bake.\n\xFF\nMMMMM\n"));
+  ASSERT_EQ(blanks.recipes.size(), 1u);
+  EXPECT_EQ(dump(blanks.recipes[0]),
+            (std::vector<std::string>{"I:1|c|flour", "P:Mix.", "P:Bake."}));
+
   // A line without an end and a recipe that runs on and on stay bounded.
   std::string endless = recipeWithTitle("Long", "");
   endless += std::string(MealMasterReader::MaxLineBytes * 2, 'x') + "\n";
