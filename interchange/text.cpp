@@ -16,13 +16,15 @@ int cp437Leaning(unsigned char b) {
   if (b < 0x80) return 0;
   if (b <= 0xAF) return 1;
   switch (b) {
-    // Letters or signs in both: ß á, µ æ, ± ñ, ° ø, · ú, ² ý.
+    // Letters or signs in both: ß á, µ æ, ± ñ, ° ø, · ú, ² ý; and the
+    // no-break space of code page 437, ÿ in Latin-1.
     case 0xE1:
     case 0xE6:
     case 0xF1:
     case 0xF8:
     case 0xFA:
     case 0xFD:
+    case 0xFF:
       return 0;
     default:
       return -1;
