@@ -130,7 +130,7 @@ std::vector<CooklangMetadata> frontMatter(const std::vector<std::string>& lines,
       continue;
     }
     CooklangMetadata entry;
-    entry.key = collapseBlanks(t.substr(0, colon));
+    entry.key = normalizeBlanks(t.substr(0, colon));
     std::string_view rest = trimBlanks(t.substr(colon + 1));
     ++i;
     auto indented = [&](size_t k) {
@@ -156,9 +156,10 @@ std::vector<CooklangMetadata> frontMatter(const std::vector<std::string>& lines,
         if (part[0] == '-') {
           entry.list.push_back(unquote(part.substr(1)));
         } else if (size_t c = part.find(':'); c != std::string_view::npos) {
-          nested.push_back({entry.key + "." + collapseBlanks(part.substr(0, c)),
-                            unquote(part.substr(c + 1)),
-                            {}});
+          nested.push_back(
+              {entry.key + "." + normalizeBlanks(part.substr(0, c)),
+               unquote(part.substr(c + 1)),
+               {}});
         }
       }
       if (!nested.empty() && entry.list.empty()) {
@@ -349,7 +350,7 @@ std::string titleOfFileName(std::string_view fileName) {
   if (fileName.size() > 5 &&
       equalsNoCase(fileName.substr(fileName.size() - 5), ".cook"))
     fileName.remove_suffix(5);
-  return collapseBlanks(fileName);
+  return normalizeBlanks(fileName);
 }
 
 }  // namespace
@@ -380,7 +381,7 @@ std::optional<double> cooklangNumber(std::string_view quantity) {
 CooklangRecipe readCooklang(std::string_view bytes, std::string_view fileName) {
   CooklangRecipe recipe;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  std::string text = utf8Of(bytes, guessEncoding(bytes));
+  std::string text = toUtf8(bytes, guessEncoding(bytes));
   std::vector<std::string> lines;
   for (size_t from = 0; from <= text.size();) {
     size_t end = text.find_first_of("\r\n", from);
@@ -416,14 +417,14 @@ CooklangRecipe readCooklang(std::string_view bytes, std::string_view fileName) {
       std::string_view entry = t.substr(2);
       size_t colon = entry.find(':');
       if (colon != std::string_view::npos)
-        recipe.metadata.push_back({collapseBlanks(entry.substr(0, colon)),
+        recipe.metadata.push_back({normalizeBlanks(entry.substr(0, colon)),
                                    unquote(entry.substr(colon + 1)),
                                    {}});
       continue;
     }
     if (!inBlock && t.substr(0, 1) == ">") {
       step.close();
-      std::string note = collapseBlanks(t.substr(1));
+      std::string note = normalizeBlanks(t.substr(1));
       auto* last = lastWasNote && !recipe.blocks.empty()
                        ? std::get_if<CooklangNote>(&recipe.blocks.back())
                        : nullptr;
@@ -439,7 +440,7 @@ CooklangRecipe readCooklang(std::string_view bytes, std::string_view fileName) {
       step.close();
       while (!t.empty() && t.front() == '=') t.remove_prefix(1);
       while (!t.empty() && t.back() == '=') t.remove_suffix(1);
-      recipe.blocks.push_back(CooklangSection{collapseBlanks(t)});
+      recipe.blocks.push_back(CooklangSection{normalizeBlanks(t)});
       continue;
     }
     bool wasInBlock = inBlock;

@@ -205,7 +205,7 @@ std::vector<std::string> htmlLines(std::string_view html) {
     size_t end = text.find_first_of("\r\n", from);
     if (end == std::string::npos) end = text.size();
     std::string line =
-        collapseBlanks(std::string_view(text).substr(from, end - from));
+        normalizeBlanks(std::string_view(text).substr(from, end - from));
     if (!line.empty()) lines.push_back(std::move(line));
     from = end + 1;
   }

@@ -797,7 +797,7 @@ class RecipeFinder {
         size_t comma = text.find(',', from);
         if (comma == std::string::npos) comma = text.size();
         std::string item =
-            collapseBlanks(std::string_view(text).substr(from, comma - from));
+            normalizeBlanks(std::string_view(text).substr(from, comma - from));
         if (!item.empty() && seen.insert(item).second) out.push_back(item);
         from = comma + 1;
       }

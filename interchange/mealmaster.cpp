@@ -139,10 +139,10 @@ std::optional<Piece> pieceAt(const Columns& columns, size_t start, size_t end) {
       !columns.blankAt(start + TextColumn - 1))
     return std::nullopt;
   Piece piece;
-  piece.amount = collapseBlanks(columns.range(start, start + AmountWidth));
+  piece.amount = normalizeBlanks(columns.range(start, start + AmountWidth));
   piece.unit = std::string(
       trimBlanks(columns.range(start + UnitColumn, start + TextColumn - 1)));
-  piece.text = collapseBlanks(columns.range(start + TextColumn, end));
+  piece.text = normalizeBlanks(columns.range(start + TextColumn, end));
   if (piece.text.empty()) return std::nullopt;
   if (!piece.amount.empty() && !isMealMasterAmount(piece.amount))
     return std::nullopt;
@@ -192,7 +192,7 @@ std::optional<std::string> sectionName(std::string_view line) {
   rest = trimBlanks(rest);
   while (!rest.empty() && rest.front() == '-') rest.remove_prefix(1);
   while (!rest.empty() && rest.back() == '-') rest.remove_suffix(1);
-  std::string name = collapseBlanks(rest);
+  std::string name = normalizeBlanks(rest);
   if (name.empty()) return std::nullopt;
   return name;
 }
@@ -203,7 +203,7 @@ std::vector<std::string> splitCategories(std::string_view text) {
   while (from <= text.size()) {
     size_t comma = text.find(',', from);
     if (comma == std::string_view::npos) comma = text.size();
-    std::string category = collapseBlanks(text.substr(from, comma - from));
+    std::string category = normalizeBlanks(text.substr(from, comma - from));
     if (!category.empty()) out.push_back(std::move(category));
     from = comma + 1;
   }
@@ -221,13 +221,13 @@ class RecipeParser {
       std::string_view t = trimBlanks(lines[i]);
       if (t.empty()) continue;
       if (startsWithNoCase(t, "Title:")) {
-        recipe_.title = collapseBlanks(t.substr(6));
+        recipe_.title = normalizeBlanks(t.substr(6));
       } else if (startsWithNoCase(t, "Categories:")) {
         recipe_.categories = splitCategories(t.substr(11));
       } else if (startsWithNoCase(t, "Servings:")) {
-        recipe_.yield = collapseBlanks(t.substr(9));
+        recipe_.yield = normalizeBlanks(t.substr(9));
       } else if (startsWithNoCase(t, "Yield:")) {
-        recipe_.yield = collapseBlanks(t.substr(6));
+        recipe_.yield = normalizeBlanks(t.substr(6));
       } else {
         break;
       }
@@ -247,7 +247,7 @@ class RecipeParser {
       return;
     }
     // A line of Unicode blanks (code page 437 has one at 0xFF) is blank.
-    const std::string collapsed = collapseBlanks(line);
+    const std::string collapsed = normalizeBlanks(line);
     std::string_view t = collapsed;
     if (inIngredients_) {
       if (t.empty()) {
@@ -317,7 +317,7 @@ class RecipeParser {
 
   void flushParagraph() {
     if (paragraph_.empty()) return;
-    recipe_.body.push_back(MealMasterParagraph{collapseBlanks(paragraph_)});
+    recipe_.body.push_back(MealMasterParagraph{normalizeBlanks(paragraph_)});
     paragraph_.clear();
   }
 
@@ -419,11 +419,11 @@ void MealMasterReader::completeRecipe(bool endLineSeen) {
   std::string bytes;
   bytes.reserve(recipeBytes_);
   for (const std::string& line : lines_) (bytes += line) += '\n';
-  TextEncoding encoding = guessEncoding(bytes);
+  ByteEncoding encoding = guessEncoding(bytes);
   std::vector<std::string> lines;
   lines.reserve(lines_.size());
   for (const std::string& line : lines_)
-    lines.push_back(withoutControls(utf8Of(line, encoding)));
+    lines.push_back(withoutControls(toUtf8(line, encoding)));
   lines_.clear();
 
   MealMasterRecipe recipe;

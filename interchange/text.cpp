@@ -39,15 +39,15 @@ bool isUnicodeSpace(char32_t c) {
 
 }  // namespace
 
-TextEncoding guessEncoding(std::string_view bytes) {
+ByteEncoding guessEncoding(std::string_view bytes) {
   Utf8Check check;
   check.take(reinterpret_cast<const unsigned char*>(bytes.data()),
              bytes.size());
   check.finish();
-  if (check.valid) return TextEncoding::Utf8;
+  if (check.valid) return ByteEncoding::Utf8;
   long leaning = 0;
   for (char c : bytes) leaning += cp437Leaning(static_cast<unsigned char>(c));
-  return leaning >= 0 ? TextEncoding::Cp437 : TextEncoding::Latin1;
+  return leaning >= 0 ? ByteEncoding::Cp437 : ByteEncoding::Latin1;
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -69,7 +69,7 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::string utf8Of(std::string_view bytes, TextEncoding encoding) {
+std::string toUtf8(std::string_view bytes, ByteEncoding encoding) {
   std::string out;
   out.reserve(bytes.size());
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -80,7 +80,7 @@ std::string utf8Of(std::string_view bytes, TextEncoding encoding) {
       ++i;
       continue;
     }
-    if (encoding == TextEncoding::Utf8) {
+    if (encoding == ByteEncoding::Utf8) {
       char32_t c;
       size_t n = decodeUtf8(p + i, bytes.size() - i, c);
       if (n > 0) {
@@ -89,7 +89,7 @@ std::string utf8Of(std::string_view bytes, TextEncoding encoding) {
         continue;
       }
     }
-    if (encoding == TextEncoding::Cp437)
+    if (encoding == ByteEncoding::Cp437)
       out += utf8OfCp437(b);
     else
       appendUtf8(out, b);
@@ -106,7 +106,7 @@ std::string_view trimBlanks(std::string_view text) {
   return text.substr(first, last - first);
 }
 
-std::string collapseBlanks(std::string_view text) {
+std::string normalizeBlanks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   bool blank = false;

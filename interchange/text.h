@@ -14,16 +14,16 @@ struct ReadWarning {
   bool operator==(const ReadWarning&) const = default;
 };
 
-enum class TextEncoding { Utf8, Cp437, Latin1 };
+enum class ByteEncoding { Utf8, Cp437, Latin1 };
 
 // The encoding of text from a PC or a Unix program: UTF-8 when the bytes
 // are valid UTF-8, else code page 437 or Latin-1, whichever the bytes above
 // 0x7F look like (code page 437 when it is a tie).
-TextEncoding guessEncoding(std::string_view bytes);
+ByteEncoding guessEncoding(std::string_view bytes);
 
 // The bytes, in the encoding given, as UTF-8 (invalid UTF-8 sequences as
 // the Latin-1 characters of their bytes).
-std::string utf8Of(std::string_view bytes, TextEncoding encoding);
+std::string toUtf8(std::string_view bytes, ByteEncoding encoding);
 
 // Appends the UTF-8 form of a code point (a surrogate or a point beyond
 // U+10FFFF as U+FFFD).
@@ -40,7 +40,7 @@ std::string_view trimBlanks(std::string_view text);
 
 // The text with every run of white space (ASCII blanks, and the Unicode
 // spaces such as U+00A0 and U+2009) made one blank, and none at either end.
-std::string collapseBlanks(std::string_view text);
+std::string normalizeBlanks(std::string_view text);
 
 // The text without control characters (below 0x20, and 0x7F), a tab made a
 // blank.

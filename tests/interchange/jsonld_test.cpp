@@ -24,7 +24,7 @@
 namespace {
 
 std::string normal(const std::string& text) {
-  return collapseBlanks(decodeHtmlEntities(text));
+  return normalizeBlanks(decodeHtmlEntities(text));
 }
 
 // Whether a page carries a schema.org Recipe in a JSON-LD block, told by
