@@ -286,8 +286,8 @@ TEST(JsonLd, MalformationsAndLimits) {
   ASSERT_EQ(page.warnings.size(), 2u);
 }
 
-// Bytes made as they are read: a head, a piece repeated up to a size, a
-// tail.  A page of any size is read without being kept anywhere.
+// Bytes made as they are read: a head, a piece repeated (whole) until it
+// fills a size, a tail.  A page of any size is read without being kept anywhere.
 class GeneratedBytes : public std::streambuf {
  public:
   GeneratedBytes(std::string head, std::string piece, size_t size,
@@ -304,9 +304,8 @@ class GeneratedBytes : public std::streambuf {
       buffer_.swap(head_);
     } else if (middle_ > 0) {
       while (buffer_.size() < 65536 && middle_ > 0) {
-        size_t n = std::min(piece_.size(), middle_);
-        buffer_.append(piece_, 0, n);
-        middle_ -= n;
+        buffer_ += piece_;
+        middle_ -= std::min(piece_.size(), middle_);
       }
     } else {
       buffer_.swap(tail_);
@@ -398,6 +397,25 @@ TEST(JsonLd, AHugeStringIsCutInBoundedMemory) {
   EXPECT_EQ(summary, "After/1;warnings 1");
   EXPECT_LT(peak, 64.0);
   std::printf("peak resident set reading a 100 MiB string: %.1f MiB\n", peak);
+}
+
+TEST(JsonLd, AHugeBlockIsKeptOnlyInPartInBoundedMemory) {
+  if (UnderSanitizer)
+    GTEST_SKIP() << "the sanitizers' own memory hides the reader's: "
+                    "measured in a build without them";
+  // 64 MiB of small values in one block: what is kept stops at the
+  // block's limit, and the recipe is still given, with a warning.
+  GeneratedBytes block(
+      "<script type=\"application/ld+json\">{\"@type\":\"Recipe\","
+      "\"name\":\"Big\",\"recipeIngredient\":[",
+      "{\"a\":[1,2.5,true,null,\"salt\"]},", size_t{64} << 20,
+      "\"pepper\"]}</script>");
+  std::string summary;
+  double peak = peakMiBOfReading(block, summary);
+  EXPECT_EQ(summary.substr(0, 4), "Big/") << summary;
+  EXPECT_EQ(summary.substr(summary.size() - 10), "warnings 1");
+  EXPECT_LT(peak, 64.0);
+  std::printf("peak resident set reading a block of 64 MiB: %.1f MiB\n", peak);
 }
 
 }  // namespace
