@@ -458,9 +458,14 @@ std::optional<UnitReading> readUnit(const std::vector<Token>& tokens, size_t& i,
     }
     return std::nullopt;
   }
-  // T and t are the one-letter tablespoon and teaspoon; case tells them.
+  // T and t are the one-letter tablespoon and teaspoon, F and C the
+  // degrees; case tells them (a small c is a cup in some books).
   std::string asWritten = t.text;
   while (!asWritten.empty() && asWritten.back() == '.') asWritten.pop_back();
+  if (asWritten == "F" || asWritten == "C") {
+    ++i;
+    return UnitReading{asWritten == "F" ? Unit::Fahrenheit : Unit::Celsius, {}};
+  }
   if (asWritten == "T") {
     ++i;
     return UnitReading{Unit::Tablespoon, {}};
