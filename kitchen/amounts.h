@@ -6,8 +6,7 @@
 // 2 2/3 Tbsp); any other is written to the nearest 1/8 (counts to the
 // nearest 1/4), and never as 0 when it is more than nothing (1/8 is the
 // least).  Metric amounts are written to three significant digits with a
-// decimal point (375 g, 1.2 l, 2.5 ml, 1230 g stays for 1234 only when the
-// unit is kept; see settleUnit).
+// decimal point, whatever the locale (375 g, 1.2 l, 2.5 ml, 1230 g).
 #pragma once
 
 #include <optional>

@@ -11,12 +11,14 @@ std::optional<double> parseFactor(std::string_view text) {
   size_t i = 0;
   const auto value = readValue(tokens, i);
   if (!value || i != tokens.size()) return std::nullopt;
-  if (!(*value >= LeastFactor && *value <= GreatestFactor)) return std::nullopt;
+  if (!isScaleFactor(*value)) return std::nullopt;
   return value;
 }
 
 Quantity scaleQuantity(const Quantity& q, double factor) {
-  if (kindOf(q) == QuantityKind::Temperature) return q;
+  if (kindOf(q) == QuantityKind::Temperature || !isScaleFactor(factor)) {
+    return q;
+  }
   Quantity scaled = q;
   scaled.low *= factor;
   scaled.high *= factor;
@@ -25,7 +27,9 @@ Quantity scaleQuantity(const Quantity& q, double factor) {
 
 ScaledAmount scaleAmount(std::string_view text, double factor,
                          Spelling spelling) {
-  if (factor == 1) return {std::string(text), ScaleOutcome::Unchanged};
+  if (factor == 1 || !isScaleFactor(factor)) {
+    return {std::string(text), ScaleOutcome::Unchanged};
+  }
   const auto q = readAmount(text);
   if (!q) {
     bool blank = true;
@@ -131,14 +135,16 @@ std::optional<double> servingsFactor(const Yield& yield, double servings) {
   }
   const double low = q.low * dozen, high = q.high * dozen;
   if (!(servings > 0)) return std::nullopt;
-  if (servings < low) return servings / low;
-  if (servings > high) return servings / high;
-  return 1.0;
+  const double factor = servings < low    ? servings / low
+                        : servings > high ? servings / high
+                                          : 1.0;
+  if (!isScaleFactor(factor)) return std::nullopt;
+  return factor;
 }
 
 std::string scaleYield(std::string_view text, double factor,
                        Spelling spelling) {
-  if (factor == 1) return std::string(text);
+  if (factor == 1 || !isScaleFactor(factor)) return std::string(text);
   const auto yield = readYield(text);
   if (!yield) return std::string(text);
   std::string out(text.substr(0, yield->begin));

@@ -24,8 +24,14 @@ inline constexpr double GreatestFactor = 1000;
 // LeastFactor..GreatestFactor.
 std::optional<double> parseFactor(std::string_view text);
 
+// Whether a factor lies within LeastFactor..GreatestFactor.
+inline bool isScaleFactor(double factor) {
+  return factor >= LeastFactor && factor <= GreatestFactor;
+}
+
 // The quantity times factor, in the unit settleUnit gives it.
-// Temperatures come back unchanged.
+// Temperatures, and any quantity at a factor that is no scale factor, come
+// back unchanged.
 Quantity scaleQuantity(const Quantity& q, double factor);
 
 enum class ScaleOutcome : uint8_t {
@@ -37,7 +43,8 @@ struct ScaledAmount {
   std::string text;
   ScaleOutcome outcome;
 };
-// An amount text scaled by factor, written in spelling.
+// An amount text scaled by factor, written in spelling; unchanged at a
+// factor that is no scale factor.
 ScaledAmount scaleAmount(std::string_view text, double factor,
                          Spelling spelling);
 
@@ -60,8 +67,8 @@ std::optional<Yield> readYield(std::string_view imperial,
 
 // The factor that makes a yield serve `servings`: 1 when the yield's range
 // holds that many, else servings over the nearer end of the range (a dozen
-// counts 12).  nullopt for a measured yield (makes 4 cups) or a yield that
-// gives no count.
+// counts 12).  nullopt for a measured yield (makes 4 cups), a yield that
+// gives no count, or a factor that would be no scale factor.
 std::optional<double> servingsFactor(const Yield& yield, double servings);
 
 // A yield text with its amount scaled by factor, the rest as it was

@@ -190,8 +190,9 @@ std::vector<ShoppingEntry> buildShoppingList(
   // By group (the recipes without a keyword last), then by key.
   std::map<std::tuple<bool, std::string, std::string>, Gathered> entries;
   for (const IngredientRecord& r : records) {
+    // A line without a name is an entry of its own, with an empty name:
+    // its amount is kept all the same.
     const std::string key = normaliseIngredientName(r.name);
-    if (key.empty()) continue;
     const bool byKeyword = options.grouping == ShoppingGrouping::ByKeyword;
     const std::string group = byKeyword ? r.keyword : std::string();
     auto [it, added] =
@@ -228,9 +229,10 @@ std::string shoppingLine(const ShoppingEntry& entry) {
     if (!line.empty()) line += " + ";
     line += part;
   }
-  if (!line.empty()) line += ' ';
+  if (!line.empty() && !entry.name.empty()) line += ' ';
   line += entry.name;
-  line += " (";
+  if (!line.empty()) line += ' ';
+  line += '(';
   for (size_t i = 0; i < entry.recipes.size(); ++i) {
     if (i > 0) line += "; ";
     line += entry.recipes[i];

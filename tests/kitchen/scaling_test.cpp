@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/kitchen/describe.h"
 
 namespace {
@@ -111,6 +113,17 @@ TEST(ScaleAmount, KeepsWhatItCannotReadAndNeverScalesTemperatures) {
     EXPECT_EQ(s.text, same);
     EXPECT_EQ(s.outcome, ScaleOutcome::Unchanged) << same;
   }
+}
+
+TEST(ScaleAmount, LeavesEverythingAtAFactorOutsideTheRange) {
+  for (const double factor : {0.0, -2.0, 1e9, std::nan(""), HUGE_VAL}) {
+    const ScaledAmount s = scaleAmount("2 cups", factor, Spelling::Plain);
+    EXPECT_EQ(s.text, "2 cups") << factor;
+    EXPECT_EQ(s.outcome, ScaleOutcome::Unchanged) << factor;
+    EXPECT_EQ(scaleYield("Serves 4", factor, Spelling::Plain), "Serves 4");
+  }
+  EXPECT_FALSE(servingsFactor(*readYield("Serves 1"), 5000).has_value());
+  EXPECT_FALSE(servingsFactor(*readYield("Serves 4000"), 1).has_value());
 }
 
 TEST(ScaleAmount, FactorOneGivesEveryTextBack) {

@@ -61,6 +61,7 @@ TEST(ShoppingList, AddsOnlyWithinOneKindOfQuantity) {
       ingredient("1 cup", "water", "250 ml", "Stew"),
       ingredient("\\(12 lb", "butter", "250 g", "Shortbread"),
       ingredient("", "butter", "250 g", "Almond Cake"),
+      ingredient("1 tsp", ", to taste", "5 ml", "Soup"),
   };
   const auto imperial = buildShoppingList(records, {MeasureSystem::Imperial});
   // 2 Tbsp and 1 cup are volumes; the 200 g given only in metric is a
@@ -76,7 +77,9 @@ TEST(ShoppingList, AddsOnlyWithinOneKindOfQuantity) {
   // 8 oz and 250 g (8.82 oz) of butter.
   EXPECT_EQ(lineOf(imperial, "butter"),
             "1 lb butter (Shortbread; Almond Cake)");
-  EXPECT_EQ(imperial.size(), 6u);
+  // A line without a name keeps its amount.
+  EXPECT_EQ(lineOf(imperial, ""), "1 tsp (Soup)");
+  EXPECT_EQ(imperial.size(), 7u);
 
   const auto metric = buildShoppingList(records, {MeasureSystem::Metric});
   EXPECT_EQ(lineOf(metric, "sugar"),
