@@ -126,7 +126,12 @@ Character characterAt(std::string_view text, size_t i, bool utf8) {
     for (const Escape& e : Escapes) {
       if (rest.starts_with(e.text)) return e.character;
     }
-    if (rest.size() >= 3 && rest[1] == 'f') return {Glyph::Ignored, 3};
+    // \f and one character: a font change (the character is ASCII, or
+    // the backslash stands for itself).
+    if (rest.size() >= 3 && rest[1] == 'f' &&
+        static_cast<unsigned char>(rest[2]) < 0x80) {
+      return {Glyph::Ignored, 3};
+    }
     return {Glyph::Other, 1};
   }
   if (c < 0x80) return {Glyph::Other, 1};
@@ -135,6 +140,8 @@ Character characterAt(std::string_view text, size_t i, bool utf8) {
     const size_t n =
         decodeUtf8(reinterpret_cast<const unsigned char*>(text.data() + i),
                    text.size() - i, code);
+    // Never a step of no bytes, whatever the text holds.
+    if (n == 0) return {Glyph::Other, 1};
     return ofCodePoint(code, n);
   }
   switch (c) {
@@ -402,9 +409,11 @@ std::string plainWord(const std::string& text) {
   return w;
 }
 
+// Whether a word is ASCII letters only: an unknown unit is taken only so,
+// since its bytes are written back into texts of any spelling.
 bool allLetters(const std::string& word) {
   for (const char c : word) {
-    if (c == '.') return false;
+    if (!isAsciiLetter(static_cast<unsigned char>(c))) return false;
   }
   return !word.empty();
 }
@@ -484,7 +493,7 @@ std::optional<UnitReading> readUnit(const std::vector<Token>& tokens, size_t& i,
     ++i;
     return UnitReading{Unit::CountWord, c->singular};
   }
-  if (takeUnknown && allLetters(t.text)) {
+  if (takeUnknown && allLetters(t.text) && !isRangeWord(t)) {
     ++i;
     return UnitReading{Unit::Other, t.text};
   }

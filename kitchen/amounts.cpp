@@ -30,7 +30,7 @@ std::optional<Quantity> readAmount(std::string_view text) {
   if (!low) return std::nullopt;
   Quantity q{*low, *low, Unit::None, {}};
   // A unit before the range's second end: 300 g - 1 kg.
-  std::optional<UnitReading> first;
+  std::optional<UnitReading> first, second;
   if (i < tokens.size() && tokens[i].type != TokenType::Dash &&
       !isRangeWord(tokens[i])) {
     first = readUnit(tokens, i, false);
@@ -42,15 +42,15 @@ std::optional<Quantity> readAmount(std::string_view text) {
       q.high = *high;
       i = j;
     } else if (tokens[i].type == TokenType::Dash && !first &&
-               j < tokens.size() && !tokens[j].blankBefore) {
+               j < tokens.size() && !tokens[j].blankBefore &&
+               (second = readUnit(tokens, j, false))) {
       // 2-cm: the dash of a size before its unit.
       i = j;
     } else {
       return std::nullopt;
     }
   }
-  std::optional<UnitReading> second;
-  if (i < tokens.size()) second = readUnit(tokens, i, true);
+  if (i < tokens.size() && !second) second = readUnit(tokens, i, true);
   if (i != tokens.size()) return std::nullopt;
   if (first && second) {
     if (first->unit == second->unit && first->word == second->word) {

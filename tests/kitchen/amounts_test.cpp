@@ -119,6 +119,9 @@ TEST(ReadAmount, KeepsWhatItCannotRead) {
       "350\\(de",
       "2 cups - 3 g",
       "1 large clove",
+      "2-or",
+      "1\\f\xE2\x80\x93 cup",  // a font escape of no ASCII letter
+      "2 cr\xC3\xA8me",        // an unknown word of more than ASCII
   };
   for (const char* text : kept) {
     EXPECT_EQ(describe(readAmount(text)), "kept") << text;
@@ -265,6 +268,41 @@ TEST(SettleUnit, ClimbsAndDescendsTheLadders) {
     EXPECT_EQ(writeQuantity(settleUnit(c.q), Spelling::Plain), c.text)
         << describe(c.q);
   }
+}
+
+// Texts pieced together from the bits amounts are made of, and stray
+// bytes: each reads or is kept, and what reads writes, scales, converts and
+// reads again without fault (the sanitizer build watches the memory).
+TEST(ReadAmount, TakesAnyTextWithoutFault) {
+  const char* pieces[] = {
+      "1",    "23",           "0",         ".",        "/",     " ",
+      "-",    "\\-",          "\\(12",     "\\(34",    "\\(de", "\\f",
+      "\\",   "\\(",          "cup",       "Tbsp",     "T",     "g",
+      "kg",   "to",           "or",        "F",        "large", "cloves",
+      "fl",   "oz",           "U.S.",      "\xC2\xBD", "\xC2",  "\xAB",
+      "\xF8", "\xE2\x80\x93", "999999999", "\"",       "#",     "+"};
+  uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  int read = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const uint32_t length = next() % 7;
+    for (uint32_t k = 0; k < length; ++k) {
+      text += pieces[next() % std::size(pieces)];
+    }
+    const auto q = readAmount(text);
+    if (!q) continue;
+    ++read;
+    ASSERT_TRUE(q->low >= 0 && q->high >= q->low) << text;
+    for (const Spelling s : {Spelling::Plain, Spelling::Troff}) {
+      const std::string written = writeQuantity(settleUnit(*q), s);
+      EXPECT_TRUE(readAmount(written).has_value()) << text << " -> " << written;
+    }
+  }
+  EXPECT_GT(read, 500);
 }
 
 }  // namespace
