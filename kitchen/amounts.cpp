@@ -10,9 +10,6 @@
 
 namespace {
 
-// The largest amount read; more is no amount a recipe gives.
-constexpr double MaxAmount = 1e7;
-
 // Two units of one kind and system, both with a size in the system's base.
 bool convertible(Unit a, Unit b) {
   const UnitInfo& x = unitInfo(a);
@@ -77,6 +74,7 @@ namespace {
 // The whole number of thirds that value is, when it is one and is not a
 // whole number (so 2 is not taken for six thirds).
 std::optional<long long> thirdsOf(double value) {
+  if (!(value < LargestWritten)) return std::nullopt;
   const double t = value * 3;
   const double n = std::round(t);
   if (std::fabs(t - n) > 1e-6 * std::max(1.0, t)) return std::nullopt;
@@ -121,6 +119,7 @@ namespace {
 // The number of steps (of 1/step) writeFraction writes for a value that is
 // no whole number of thirds.
 long long stepsOf(double value, int step) {
+  if (!(value < LargestWritten)) value = LargestWritten;
   auto steps = static_cast<long long>(std::floor(value * step + 0.5));
   if (steps == 0 && value > 0) steps = 1;
   return steps;
@@ -128,6 +127,7 @@ long long stepsOf(double value, int step) {
 }  // namespace
 
 std::string writeFraction(double value, int step, Spelling spelling) {
+  if (!(value < LargestWritten)) return writeDecimal(value);
   if (const auto thirds = thirdsOf(value)) {
     return fractionText(*thirds / 3, *thirds % 3, 3, spelling);
   }
@@ -149,6 +149,7 @@ namespace {
 double roundedToDigits(double value, int& places) {
   places = 0;
   if (!(value > 0)) return 0;
+  if (!(value < LargestWritten)) return LargestWritten;
   const int digits = int(std::floor(std::log10(value))) + 1;
   if (digits > 3) {
     const double unit = std::pow(10.0, digits - 3);
@@ -182,6 +183,7 @@ std::string writeQuantity(const Quantity& q, Spelling spelling) {
   auto number = [&](double v) {
     if (info.system == MeasureSystem::Metric) return writeDecimal(v);
     if (info.kind == QuantityKind::Temperature) {
+      if (!(std::fabs(v) < LargestWritten)) v = LargestWritten;
       return std::to_string(static_cast<long long>(std::round(v)));
     }
     return writeFraction(v, step, spelling);

@@ -15,6 +15,12 @@
 
 #include "kitchen/quantity.h"
 
+// The largest amount read; more is no amount a recipe gives.
+inline constexpr double MaxAmount = 1e7;
+// The largest amount written (a sum of many amounts, scaled, may come
+// near it): anything larger, or not a number, is written as this.
+inline constexpr double LargestWritten = 1e12;
+
 // The forms a written amount can take.
 enum class Spelling : uint8_t {
   Plain,  // ASCII: 1 1/2, 3/4, 2-3, 350 F

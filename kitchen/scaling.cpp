@@ -113,7 +113,7 @@ std::optional<Yield> readYield(std::string_view text) {
         i = j;
       }
     }
-    if (!(q.high > 0)) continue;
+    if (!(q.high > 0 && q.high <= MaxAmount)) continue;
     return Yield{q, tokens[start].begin, tokens[i - 1].end};
   }
   return std::nullopt;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "kitchen/scaling.h"
 #include "tests/kitchen/describe.h"
 
 namespace {
@@ -211,6 +214,19 @@ TEST(WriteQuantity, WritesUnitsAndRangesInEachSpelling) {
   }
 }
 
+// Numbers no reading gives (a sum of very many amounts) are written as
+// the largest amount, never past the integers; not a number as 0.
+TEST(WriteQuantity, WritesAnyNumberWithinBounds) {
+  EXPECT_EQ(writeQuantity({std::nan(""), 1, Unit::Cup, {}}, Spelling::Plain),
+            "0-1 cup");
+  for (const double v : {1e20, HUGE_VAL}) {
+    for (const Unit u : {Unit::Cup, Unit::Gram, Unit::Fahrenheit, Unit::None}) {
+      const std::string text = writeQuantity({v, v, u, {}}, Spelling::Plain);
+      EXPECT_EQ(text.substr(0, 13), "1000000000000") << text;
+    }
+  }
+}
+
 // Each written form reads back as what was written.
 TEST(WriteQuantity, ReadsBackInEverySpelling) {
   const Quantity qs[] = {
@@ -271,8 +287,8 @@ TEST(SettleUnit, ClimbsAndDescendsTheLadders) {
 }
 
 // Texts pieced together from the bits amounts are made of, and stray
-// bytes: each reads or is kept, and what reads writes, scales, converts and
-// reads again without fault (the sanitizer build watches the memory).
+// bytes: each reads or is kept, as an amount and as a yield, and what reads
+// is written and reads again (the sanitizer build watches the memory).
 TEST(ReadAmount, TakesAnyTextWithoutFault) {
   const char* pieces[] = {
       "1",    "23",           "0",         ".",        "/",     " ",
@@ -293,6 +309,11 @@ TEST(ReadAmount, TakesAnyTextWithoutFault) {
     for (uint32_t k = 0; k < length; ++k) {
       text += pieces[next() % std::size(pieces)];
     }
+    if (const auto y = readYield(text)) {
+      ASSERT_LE(y->begin, y->end) << text;
+      ASSERT_LE(y->end, text.size()) << text;
+    }
+    scaleYield(text, 2, Spelling::Troff);
     const auto q = readAmount(text);
     if (!q) continue;
     ++read;

@@ -161,8 +161,8 @@ TEST(ReadYield, FindsTheCountOfAYieldText) {
     const auto y = readYield(text);
     EXPECT_EQ(y ? describe(y->amount) : "none", reading) << text;
   }
-  for (const char* none :
-       {"", "Crust #1", "Makes a lot", "Serves many", "Several dozen"}) {
+  for (const char* none : {"", "Crust #1", "Makes a lot", "Serves many",
+                           "Several dozen", "Serves 9999999999"}) {
     EXPECT_FALSE(readYield(none).has_value()) << none;
   }
   // The heading's imperial text first, its metric text when that has none.
