@@ -49,6 +49,8 @@ std::optional<Quantity> readAmount(std::string_view text) {
   }
   if (i < tokens.size() && !second) second = readUnit(tokens, i, true);
   if (i != tokens.size()) return std::nullopt;
+  // Two units only at the two ends of a range.
+  if (first && second && q.high == q.low) return std::nullopt;
   if (first && second) {
     if (first->unit == second->unit && first->word == second->word) {
       // 2 cups - 3 cups

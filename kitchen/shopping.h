@@ -7,7 +7,9 @@
 // sum is one part of the entry, and an amount the reader cannot read is a
 // part of its own, kept as written.  Every amount is taken in the system
 // asked for: the ingredient's amount in that system, else its other one,
-// converted where it is a measure of the other system.
+// converted where it is a measure of the other system.  Sums are written
+// as settleUnit chooses for them (metric ones in ml or l, g or kg: 12 cl
+// comes out as 120 ml); sizes (large, small) count as pieces.
 #pragma once
 
 #include <span>

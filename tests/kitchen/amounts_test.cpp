@@ -123,6 +123,7 @@ TEST(ReadAmount, KeepsWhatItCannotRead) {
       "2 cups - 3 g",
       "1 large clove",
       "2-or",
+      "2 cups cups",
       "1\\f\xE2\x80\x93 cup",  // a font escape of no ASCII letter
       "2 cr\xC3\xA8me",        // an unknown word of more than ASCII
   };
