@@ -7,9 +7,8 @@
 
 #include "app/follow.h"
 #include "app/viewer.h"
-#include "collection/collection_file.h"
 #include "collection/collection_follow.h"
-#include "collection/recipe_index.h"
+#include "console/environment.h"
 #include "menus/menu_box.h"
 
 namespace {
@@ -18,18 +17,13 @@ constexpr int16_t MessageRow = 18;
 // The editor's command as the message quotes it, at most.
 constexpr size_t QuotedEditorLength = 30;
 
-std::string variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 // The first line of the recipe on screen, of the file as it is now.
-int64_t lineOfRecipeShown() {
-  const RecipeIndexState& r = RecipeIndex;
+int64_t lineOfRecipeShown(const Collection& c) {
+  const RecipeIndexState& r = c.index;
   if (r.currentRecipe < 0 || r.currentRecipe >= r.recipeCount ||
-      !isSelected(r.currentRecipe))
+      !isSelected(r, r.currentRecipe))
     return 1;
-  return collectionLineAt(recipeOffset(r.currentRecipe));
+  return collectionLineAt(c.file, recipeOffset(r, r.currentRecipe));
 }
 
 std::string failureText(const std::string& editor, const ForegroundRun& run) {
@@ -47,9 +41,9 @@ std::string failureText(const std::string& editor, const ForegroundRun& run) {
 
 }  // namespace
 
-std::string editorCommand() {
-  std::string editor = variable("VISUAL");
-  if (editor.empty()) editor = variable("EDITOR");
+std::string editorCommand(const Environment& environment) {
+  std::string editor = environment.visual;
+  if (editor.empty()) editor = environment.editor;
   return editor.empty() ? "vi" : editor;
 }
 
@@ -65,15 +59,16 @@ ForegroundProgram editorProgram(const std::string& editor, int64_t line,
                             std::to_string(line), file}};
 }
 
-void editCurrentRecipe() {
+void editCurrentRecipe(Program& program) {
   // The viewer has looked at the file just before: the line is that of the
   // file as it is.
-  std::string editor = editorCommand();
-  ForegroundRun run = console_run_foreground(editorProgram(
-      editor, lineOfRecipeShown(), editorFileArgument(CollectionFileName)));
-  followNow();
+  std::string editor = editorCommand(program.environment);
+  ForegroundRun run = console_run_foreground(
+      editorProgram(editor, lineOfRecipeShown(program.collection),
+                    editorFileArgument(program.collection.name)));
+  followNow(program);
   if (!run.succeeded()) {
     pressKeyBox(MessageRow, failureText(editor, run).c_str());
-    drawViewport();
+    drawViewport(program);
   }
 }

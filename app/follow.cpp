@@ -8,15 +8,10 @@
 #include <chrono>
 
 #include "app/viewer.h"
-#include "collection/collection_file.h"
 #include "collection/collection_follow.h"
-#include "collection/display_lines.h"
-#include "collection/recipe_index.h"
 #include "menus/options_menu.h"
 #include "screen/recipe_header.h"
 #include "screen/status_line.h"
-
-ViewerFollowState ViewerFollow;
 
 namespace {
 
@@ -31,85 +26,81 @@ int64_t nowMs() {
 // The current recipe moved to a selected one (the nearest after it, else
 // before it), its place among the selected ones counted.  Some recipe is
 // selected.
-void keepCurrentSelected() {
-  RecipeIndexState& r = RecipeIndex;
-  if (!isSelected(r.currentRecipe)) {
+void keepCurrentSelected(RecipeIndexState& r) {
+  if (!isSelected(r, r.currentRecipe)) {
     int16_t at = r.currentRecipe;
-    while (at < r.recipeCount && !isSelected(at)) ++at;
+    while (at < r.recipeCount && !isSelected(r, at)) ++at;
     if (at == r.recipeCount) {
       at = r.currentRecipe;
-      while (at > 0 && !isSelected(at)) --at;
+      while (at > 0 && !isSelected(r, at)) --at;
     }
     r.currentRecipe = at;
   }
-  int16_t ordinal = 0;
-  for (int16_t i = 0; i <= r.currentRecipe; ++i)
-    if (isSelected(i)) ++ordinal;
-  r.currentOrdinal = ordinal;
+  r.currentOrdinal = selectedOrdinal(r, r.currentRecipe);
 }
 
 }  // namespace
 
-void followWhileIdle() {
+void followWhileIdle(Program& program) {
+  ViewerFollowState& follow = program.viewer.follow;
   // A read that found the file changed asks for a look at once, but a file
   // that keeps changing is not indexed over and over.
-  int32_t interval = CollectionFile.changed
-                         ? std::min(ViewerFollow.intervalMs, ChangedIntervalMs)
-                         : ViewerFollow.intervalMs;
-  if (nowMs() - ViewerFollow.lastLookMs < interval) return;
-  followNow();
+  int32_t interval = program.collection.file.changed
+                         ? std::min(follow.intervalMs, ChangedIntervalMs)
+                         : follow.intervalMs;
+  if (nowMs() - follow.lastLookMs < interval) return;
+  followNow(program);
 }
 
-void followBeforeCommand() {
+void followBeforeCommand(Program& program) {
   clearStatusNotice();
-  followNow();
+  followNow(program);
 }
 
-void followNow() {
-  ViewerFollow.lastLookMs = nowMs();
-  followCollection();
-  showFollowedCollection();
+void followNow(Program& program) {
+  program.viewer.follow.lastLookMs = nowMs();
+  followCollection(program.collection, program.progress);
+  showFollowedCollection(program);
 }
 
-void showFollowedCollection() {
-  if (!ViewerFollow.pending) return;
-  bool keepLine = ViewerFollow.keepLine;
-  ViewerFollow.pending = false;
-  ViewerFollow.keepLine = true;
-  RecipeIndexState& r = RecipeIndex;
+void showFollowedCollection(Program& program) {
+  ViewerFollowState& follow = program.viewer.follow;
+  if (!follow.pending) return;
+  bool keepLine = follow.keepLine;
+  follow.pending = false;
+  follow.keepLine = true;
+  RecipeIndexState& r = program.collection.index;
   // A collection without recipes has a screen of its own.
   if (r.recipeCount == 0) {
-    showCurrentRecipe();
+    showCurrentRecipe(program);
     return;
   }
   // No recipe shown before, or none selected now: as after the list.
   if (r.currentRecipe < 0 || r.currentRecipe >= r.recipeCount ||
       r.selectedCount == 0) {
     r.currentRecipe = NoCurrentRecipe;
-    firstRecipe();
+    firstRecipe(program);
     return;
   }
   int16_t before = r.currentRecipe;
-  keepCurrentSelected();
+  keepCurrentSelected(r);
   if (r.currentRecipe != before) keepLine = false;
 
-  int32_t line = keepLine ? Viewer.firstShownLine : 0;
+  int32_t line = keepLine ? program.viewer.firstShownLine : 0;
   setActivityTag(ActivityTag::Wait);
-  layoutRecipeOnScreen(r.currentRecipe);
+  layoutRecipeOnScreen(program.collection, r.currentRecipe);
   showFreeMemory();
-  int32_t lines = DisplayLineTable.displayLineCount;
+  int32_t lines = program.collection.rows.displayLineCount;
   if (line >= lines) line = std::max<int32_t>(0, lines - ViewportRows);
-  Viewer.firstShownLine = line;
-  drawViewport();
+  program.viewer.firstShownLine = line;
+  drawViewport(program);
 }
 
-void showReindexStarting() { setActivityTag(ActivityTag::Wait); }
-
-void showCollectionFollowed(const FollowReport& report) {
+void ViewerProgress::followed(const FollowReport& report) const {
   if (report.reindexed) {
-    ViewerFollow.pending = true;
-    ViewerFollow.keepLine = ViewerFollow.keepLine && report.currentKept;
-    showCounters();
+    follow.pending = true;
+    follow.keepLine = follow.keepLine && report.currentKept;
+    showCounters(collection.index);
   }
   if (report.problem == FollowProblem::Gone)
     showStatusNotice(GoneNotice);
@@ -117,7 +108,5 @@ void showCollectionFollowed(const FollowReport& report) {
     showStatusNotice(UnreadableNotice);
   else if (report.reindexed)
     showStatusNotice(ReadAgainNotice);
-  if (report.reindexed) reportIndexLimits();
+  if (report.reindexed) reportIndexLimits(collection);
 }
-
-void resetViewerFollow() { ViewerFollow = ViewerFollowState(); }

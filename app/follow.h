@@ -4,44 +4,25 @@
 // recipe kept at the display line it was on, where the recipe still has it.
 #pragma once
 
-#include <cstdint>
-
-struct FollowReport;
-
-struct ViewerFollowState {
-  int64_t lastLookMs = 0;  // steady clock
-  int32_t intervalMs = 1000;
-  // Indexed again since the viewer last showed its recipe...
-  bool pending = false;
-  // ...and the current recipe stayed the same recipe through it.
-  bool keepLine = true;
-};
-extern ViewerFollowState ViewerFollow;
+#include "app/program.h"
 
 // While the viewer waits: looks at the file when the interval has passed
 // since the last look, or after a fifth of a second when a read found it
 // changed.
-void followWhileIdle();
+void followWhileIdle(Program& program);
 // Before a command: the notice of the status row goes, and the file is
 // looked at now.
-void followBeforeCommand();
+void followBeforeCommand(Program& program);
 // Looks at the file now and shows what changed.
-void followNow();
+void followNow(Program& program);
 // Shows the current recipe anew when the collection was indexed again
 // since it was laid out: the same recipe at the same display line (or the
 // last page, when it has fewer lines now), else the recipe that took its
 // place, from its first line; a deselected one gives way to the nearest
 // selected recipe after it (else before it).
-void showFollowedCollection();
-
-// The handlers through which the collection layer tells what it found:
-// the WAIT tag while indexing, then the counters and a notice.
-void showReindexStarting();
-void showCollectionFollowed(const FollowReport& report);
+void showFollowedCollection(Program& program);
 
 // The notices on the status row.
 inline constexpr const char ReadAgainNotice[] = " File changed, re-read";
 inline constexpr const char GoneNotice[] = " File gone: view kept";
 inline constexpr const char UnreadableNotice[] = " Unreadable: view kept";
-
-void resetViewerFollow();

@@ -22,26 +22,24 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/command_line.h"
+#include "app/program.h"
 #include "app/program_state.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
-#include "collection/collection_file.h"
-#include "collection/recipe_index.h"
 #include "console/backend.h"
+#include "console/environment.h"
 #include "console/files.h"
 #include "console/mouse.h"
 #include "console/process.h"
-#include "console/terminal.h"
+#include "console/version.h"
 #include "console/video.h"
 #include "menus/options_menu.h"
-#include "output/output_options.h"
+#include "run/batch.h"
+#include "run/command_line.h"
 #include "screen/screen_attributes.h"
 #include "screen/screen_mask.h"
-#include "screen/settings.h"
 #include "screen/status_line.h"
-#include "select/text_search.h"
+#include "terminal/terminal.h"
 
 StartupState Startup;
 
@@ -52,30 +50,30 @@ namespace {
 // The back end: the one a caller installed (tests), else the terminal when
 // standard input and output are terminals.  Video memory starts as the
 // adapter the back end reports; without one it is decided by NO_COLOR.
-ConsoleBackend* setUpConsole(bool& triedTerminal) {
+ConsoleBackend* setUpConsole(const Environment& environment,
+                             bool& triedTerminal) {
   triedTerminal = false;
   ConsoleBackend* backend = console_backend();
   if (!backend && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     triedTerminal = true;
-    backend = createTerminalBackend();
+    backend = createTerminalBackend(environment);
   }
   if (backend) {
     resetVideo(backend->adapterMode());
     console_set_backend(backend);
   } else {
-    const char* noColour = std::getenv("NO_COLOR");
-    resetVideo(noColour && *noColour ? 7 : 3);
+    resetVideo(environment.noColour ? 7 : 3);
   }
   return backend;
 }
 
-// Opens the collection named on the command line as the CollectionFile;
-// the specified message on standard output, and the name and the reason on
-// standard error, when it cannot be opened.
-void openNamedCollection(const char* fileName) {
-  CollectionFileName = fileName;
+// Opens the collection named on the command line; the specified message on
+// standard output, and the name and the reason on standard error, when it
+// cannot be opened.
+void openNamedCollection(Collection& collection, const char* fileName) {
+  collection.name = fileName;
   errno = 0;
-  if (!CollectionFile.open(fileName)) {
+  if (!collection.file.open(fileName)) {
     // A file opened and then refused for its kind leaves errno as it was.
     int error = errno != 0 ? errno : NotARegularFile;
     std::fputs("\nError opening input file\n", stdout);
@@ -105,36 +103,48 @@ void answerCommandLine(CommandLineResult result, const std::string& message) {
   }
 }
 
-}  // namespace
-
-void applyTestBudget() {
-  const char* text = std::getenv("CSNR_TEST_BUDGET");
-  if (!text || !*text) return;
-  char* end = nullptr;
-  unsigned long long limit = std::strtoull(text, &end, 10);
-  if (end && *end == 0) resetAllocationBudget(size_t(limit));
+// The switches applied to the screen's settings; -H makes the screen
+// monochrome and -K leaves the mouse alone.
+void applySwitches(const Switches& switches, SettingsState& settings) {
+  if (switches.monochrome) {
+    scr_set_mode(7);
+    settings.colourScreen = 0;
+  }
+  if (switches.style) settings.outputStyle = *switches.style;
+  if (switches.metric) settings.metric = 1;
+  if (switches.keyboardOnly) ms_stop_using();
 }
 
+}  // namespace
+
 int runProgram(int argc, char** argv) {
+  Program program;
+  program.environment = readEnvironment();
+  return runProgram(program, argc, argv);
+}
+
+int runProgram(Program& program, int argc, char** argv) {
   installProgramHandlers();
   CommandLine line;
   std::string message;
   answerCommandLine(readCommandLine(argc, argv, line, message), message);
-  const char* path = std::getenv("CSNRPATH");
-  Settings.dataDirectory = path ? path : "";
-  if (line.output) return runBatch(line);
+  startProgramSettings(program, program.environment);
+  if (line.output) return runBatch(line, program.environment);
 
+  SettingsState& settings = program.settings;
+  Collection& collection = program.collection;
   bool triedTerminal;
-  ConsoleBackend* backend = setUpConsole(triedTerminal);
+  ConsoleBackend* backend = setUpConsole(program.environment, triedTerminal);
 
   // A monochrome adapter cannot take the colour text mode: it stays in 7,
   // which the screen-mask loader then reads back as a monochrome screen.
   Startup.savedVideoMode = scr_get_mode();
   scr_set_mode(Startup.savedVideoMode == 7 ? 7 : 3);
-  applySwitches(line, true);
+  const Switches switches = readSwitches(line);
+  applySwitches(switches, settings);
 
-  CollectionFileName.clear();
-  if (line.fileName) openNamedCollection(line.fileName);
+  collection.name.clear();
+  if (line.fileName) openNamedCollection(collection, line.fileName);
 
   if (!backend) {
     if (!triedTerminal)
@@ -144,34 +154,33 @@ int runProgram(int argc, char** argv) {
     endProcess(1);
   }
 
-  if (loadScreenMask() != 0) fatalAllocationError(AllocationSite::ScreenMask);
+  if (loadScreenMask(settings) != 0)
+    fatalAllocationError(AllocationSite::ScreenMask);
   setActivityTag(ActivityTag::Wait);
   scr_hide_cursor();
   scr_set_cursor(0, 1, 0);
-  TextSearch.searchText[0] = 0;
-  OutputOptions.outputFileName[0] = 0;
-  if (Settings.mouse) {
-    Settings.mouse = ms_reset();
-    if (Settings.mouse) ms_preset(1);
-  }
-  if (Settings.mouse) ms_show(0);
+  program.lists.search.searchText[0] = 0;
+  program.output.outputFileName[0] = 0;
+  if (!switches.keyboardOnly && ms_reset()) ms_preset(1);
+  if (ms_in_use()) ms_show(0);
 
-  if (!line.fileName && !loadRecipeFile(10, 3, 0)) {
+  ScreenContext ui = program.screens();
+  if (!line.fileName && !loadRecipeFile(ui, 10, 3, 0)) {
     restoreScreen();
     endProcess(0);
   }
 
-  applyTestBudget();
-  indexCollection();
+  applyTestBudget(program.environment);
+  indexCollection(collection, program.progress);
   // Names of keywords that the collection lacks select nothing; the screen
   // says nothing of them.
   std::vector<std::string> unknownKeywords;
-  applySelection(line.selection, showProgressCount, unknownKeywords);
-  firstRecipe();
-  if (Settings.mouse) ms_show(1);
-  runMainLoop();
+  applySelection(collection, line.selection, program.progress, unknownKeywords);
+  firstRecipe(program);
+  if (ms_in_use()) ms_show(1);
+  runMainLoop(program);
 
-  releaseCollection();
+  releaseCollection(collection);
   restoreScreen();
   return 0;
 }
@@ -195,7 +204,7 @@ void printUsage() {
 }
 
 void restoreScreen() {
-  if (Settings.mouse) ms_show(0);
+  if (ms_in_use()) ms_show(0);
   scr_set_mode(Startup.savedVideoMode);
   scr_clear_screen(normalAttribute);
   scr_set_blink(1);

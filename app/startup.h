@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+struct Program;
+
+// What restoring the screen needs however the process ends.
 struct StartupState {
   // The video mode found at start, set again when the screen is given back.
   int16_t savedVideoMode = 3;
@@ -10,11 +13,11 @@ struct StartupState {
 extern StartupState Startup;
 void resetStartup();
 
-// The whole program: command line, start-up, main loop, shutdown.  Returns
-// the exit status (paths that end the process go through endProcess).
+// The whole program on the environment of the process: command line,
+// start-up, main loop, shutdown.  Returns the exit status (paths that end
+// the process go through endProcess).
 int runProgram(int argc, char** argv);
+// runProgram with the program given, its environment already read.
+int runProgram(Program& program, int argc, char** argv);
 [[noreturn]] void printUsage();
-// The test aid CSNR_TEST_BUDGET: the allocation budget of the collection
-// tables replaced, just before the collection is indexed.
-void applyTestBudget();
 void restoreScreen();

@@ -9,23 +9,18 @@
 
 #include "app/edit_recipe.h"
 #include "app/follow.h"
-#include "collection/display_lines.h"
-#include "collection/recipe_index.h"
 #include "console/display_line.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "format/render.h"
+#include "lists/recipe_list.h"
 #include "menus/options_menu.h"
-#include "output/output_options.h"
+#include "menus/output_menu.h"
 #include "screen/help.h"
 #include "screen/recipe_header.h"
 #include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "screen/status_line.h"
-#include "select/recipe_list.h"
-
-ViewerState Viewer;
 
 namespace {
 
@@ -33,68 +28,74 @@ constexpr int16_t SkipDistance = 10;
 constexpr const char NoSelectionMessage[] = "***** No recipes selected *****";
 constexpr const char NoRecipesMessage[] = "***** No recipes in this file *****";
 
-bool hasCurrentRecipe() {
-  return RecipeIndex.currentRecipe >= 0 &&
-         RecipeIndex.currentRecipe < RecipeIndex.recipeCount;
+bool hasCurrentRecipe(const RecipeIndexState& r) {
+  return r.currentRecipe >= 0 && r.currentRecipe < r.recipeCount;
 }
 
 // The current recipe exists and is selected: the viewport shows its lines.
-bool showingRecipe() {
-  return hasCurrentRecipe() && isSelected(RecipeIndex.currentRecipe);
+bool showingRecipe(const Program& p) {
+  const RecipeIndexState& r = p.collection.index;
+  return hasCurrentRecipe(r) && isSelected(r, r.currentRecipe);
 }
 
-int32_t displayLines() { return DisplayLineTable.displayLineCount; }
+int32_t displayLines(const Program& p) {
+  return p.collection.rows.displayLineCount;
+}
 
-void drawRenderedLine(int32_t line, int16_t row) {
-  renderDisplayLine(DisplayLineTable, line, screenRenderOptions(),
-                    Viewer.renderedRow);
-  drawDisplayLine(0, row, Viewer.renderedRow.c_str());
+void drawRenderedLine(Program& p, int32_t line, int16_t row) {
+  renderDisplayLine(p.collection.file, p.collection.rows, line,
+                    screenRenderOptions(p.settings), p.viewer.renderedRow);
+  drawDisplayLine(0, row, p.viewer.renderedRow.c_str());
 }
 
 // A collection without recipes: row 0 blank, the message in the viewport,
 // the counters at 0 (no current recipe) and the free memory.
-void showEmptyCollection() {
-  RecipeIndex.currentRecipe = -1;
-  RecipeIndex.currentOrdinal = 0;
+void showEmptyCollection(Program& p) {
+  RecipeIndexState& r = p.collection.index;
+  r.currentRecipe = -1;
+  r.currentOrdinal = 0;
   clearRecipeHeader();
   scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
   scr_put_string(0, 1, NoRecipesMessage, &normalAttribute, 0);
   showFreeMemory();
-  showCounters();
+  showCounters(r);
 }
 
 // The list leaves the current recipe as it should be shown next.  When it
 // closes onto no selection, its header goes from row 0: the no-selection
 // message stands under a blank row.
-void showRecipeListCommand() {
-  if (showRecipeList() == ListExit::ShowCurrent) {
-    showCurrentRecipe();
+void showRecipeListCommand(Program& p) {
+  ScreenContext ui = p.screens();
+  ListContext lists{ui, p.lists};
+  if (showRecipeList(lists) == ListExit::ShowCurrent) {
+    showCurrentRecipe(p);
     return;
   }
-  if (RecipeIndex.selectedCount == 0) clearRecipeHeader();
-  firstRecipe();
+  if (p.collection.index.selectedCount == 0) clearRecipeHeader();
+  firstRecipe(p);
 }
 
 // After the Options menu (and the Output Options menu it may lead to) the
 // viewer takes the mouse back and shows its recipe anew, from its first
 // line when another collection was loaded.
-void showOptionsCommand() {
-  OptionsChoice choice = showOptionsMenu();
-  if (choice.outputRecipes) outputOptionsMenu();
-  if (Settings.mouse) {
+void showOptionsCommand(Program& p) {
+  ScreenContext ui = p.screens();
+  OptionsChoice choice = showOptionsMenu(ui);
+  if (choice.outputRecipes) outputOptionsMenu(ui, p.output);
+  if (ms_in_use()) {
     ms_show(0);
     ms_preset(1);
   }
-  if (choice.collectionLoaded) Viewer.firstShownLine = 0;
-  drawViewport();
+  if (choice.collectionLoaded) p.viewer.firstShownLine = 0;
+  drawViewport(p);
 }
 
 // Moves over the selected recipes in direction (+1 forward, -1 back),
 // passing at most `limit` of them, and shows the last one passed;
 // currentOrdinal follows every one passed.  Nothing happens at the end of
 // the collection.
-void moveAmongSelected(int direction, int16_t limit) {
-  RecipeIndexState& r = RecipeIndex;
+void moveAmongSelected(Program& p, int direction, int16_t limit) {
+  RecipeIndexState& r = p.collection.index;
   int16_t first;
   if (direction > 0) {
     if (r.currentRecipe >= r.recipeCount - 1) return;
@@ -107,7 +108,7 @@ void moveAmongSelected(int direction, int16_t limit) {
   int16_t passed = 0;
   for (int16_t i = first; i >= 0 && i < r.recipeCount && passed < limit;
        i = int16_t(i + direction)) {
-    if (isSelected(i)) {
+    if (isSelected(r, i)) {
       ++passed;
       r.currentOrdinal = int16_t(r.currentOrdinal + direction);
       target = i;
@@ -115,12 +116,14 @@ void moveAmongSelected(int direction, int16_t limit) {
   }
   if (target < 0) return;
   r.currentRecipe = target;
-  showCurrentRecipe();
+  showCurrentRecipe(p);
 }
-void showHelpCommand() { showHelpFile("1"); }
-void exitProgram() { Viewer.exitRequested = true; }
+void showHelpCommand(Program& p) {
+  showHelpFile(p.settings.dataDirectory, "1");
+}
+void exitProgram(Program& p) { p.viewer.exitRequested = true; }
 
-using Command = void (*)();
+using Command = void (*)(Program&);
 
 struct KeyBinding {
   KeyCode key;
@@ -180,143 +183,147 @@ constexpr MouseZone MouseZones[] = {
 
 }  // namespace
 
-void showCurrentRecipe() {
+void showCurrentRecipe(Program& p) {
+  RecipeIndexState& r = p.collection.index;
   setActivityTag(ActivityTag::Wait);
-  if (RecipeIndex.recipeCount == 0) {
-    showEmptyCollection();
+  if (r.recipeCount == 0) {
+    showEmptyCollection(p);
     return;
   }
-  if (RecipeIndex.currentRecipe >= RecipeIndex.recipeCount) return;
-  layoutRecipeOnScreen(RecipeIndex.currentRecipe);
+  if (r.currentRecipe >= r.recipeCount) return;
+  layoutRecipeOnScreen(p.collection, r.currentRecipe);
   showFreeMemory();
-  Viewer.firstShownLine = 0;
-  drawViewport();
+  p.viewer.firstShownLine = 0;
+  drawViewport(p);
 }
 
-void drawViewport() {
-  if (RecipeIndex.recipeCount == 0) {
-    showEmptyCollection();
+void drawViewport(Program& p) {
+  const RecipeIndexState& r = p.collection.index;
+  if (r.recipeCount == 0) {
+    showEmptyCollection(p);
     return;
   }
   scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
-  if (hasCurrentRecipe() && !isSelected(RecipeIndex.currentRecipe)) {
+  if (hasCurrentRecipe(r) && !isSelected(r, r.currentRecipe)) {
     scr_put_string(0, 1, NoSelectionMessage, &normalAttribute, 0);
-  } else if (hasCurrentRecipe()) {
-    for (int16_t i = 0;
-         i < ViewportRows && Viewer.firstShownLine + i < displayLines(); ++i)
-      drawRenderedLine(Viewer.firstShownLine + i, int16_t(i + 1));
+  } else if (hasCurrentRecipe(r)) {
+    const int32_t first = p.viewer.firstShownLine;
+    for (int16_t i = 0; i < ViewportRows && first + i < displayLines(p); ++i)
+      drawRenderedLine(p, first + i, int16_t(i + 1));
   }
-  showCounters();
+  showCounters(r);
 }
 
 // Scrolling moves only while a recipe is shown: the table still describes
 // the recipe shown before, which the no-selection message has replaced.
-void pageBack() {
-  if (!showingRecipe() || Viewer.firstShownLine <= 0) return;
-  Viewer.firstShownLine =
-      std::max<int32_t>(Viewer.firstShownLine - ViewportRows, 0);
-  drawViewport();
+void pageBack(Program& p) {
+  if (!showingRecipe(p) || p.viewer.firstShownLine <= 0) return;
+  p.viewer.firstShownLine =
+      std::max<int32_t>(p.viewer.firstShownLine - ViewportRows, 0);
+  drawViewport(p);
 }
 
-void pageForward() {
-  if (!showingRecipe() ||
-      Viewer.firstShownLine + ViewportRows >= displayLines())
+void pageForward(Program& p) {
+  if (!showingRecipe(p) ||
+      p.viewer.firstShownLine + ViewportRows >= displayLines(p))
     return;
-  Viewer.firstShownLine += ViewportRows;
-  drawViewport();
+  p.viewer.firstShownLine += ViewportRows;
+  drawViewport(p);
 }
 
-void lineBack() {
-  if (!showingRecipe() || Viewer.firstShownLine <= 0) return;
+void lineBack(Program& p) {
+  if (!showingRecipe(p) || p.viewer.firstShownLine <= 0) return;
   scr_scroll_window(0, 1, 79, 23, normalAttribute, -1);
-  --Viewer.firstShownLine;
-  drawRenderedLine(Viewer.firstShownLine, 1);
+  --p.viewer.firstShownLine;
+  drawRenderedLine(p, p.viewer.firstShownLine, 1);
 }
 
-void lineForward() {
-  if (!showingRecipe() ||
-      Viewer.firstShownLine + ViewportRows >= displayLines())
+void lineForward(Program& p) {
+  if (!showingRecipe(p) ||
+      p.viewer.firstShownLine + ViewportRows >= displayLines(p))
     return;
   scr_scroll_window(0, 1, 79, 23, normalAttribute, 1);
-  renderDisplayLine(DisplayLineTable, Viewer.firstShownLine + ViewportRows,
-                    screenRenderOptions(), Viewer.renderedRow);
-  ++Viewer.firstShownLine;
-  drawDisplayLine(0, ViewportRows, Viewer.renderedRow.c_str());
+  renderDisplayLine(p.collection.file, p.collection.rows,
+                    p.viewer.firstShownLine + ViewportRows,
+                    screenRenderOptions(p.settings), p.viewer.renderedRow);
+  ++p.viewer.firstShownLine;
+  drawDisplayLine(0, ViewportRows, p.viewer.renderedRow.c_str());
 }
 
-void firstRecipe() {
-  RecipeIndexState& r = RecipeIndex;
+void firstRecipe(Program& p) {
+  RecipeIndexState& r = p.collection.index;
   if (r.currentRecipe == 0) return;
   int16_t before = r.currentRecipe;
   r.currentRecipe = 0;
-  while (r.currentRecipe < r.recipeCount - 1 && !isSelected(r.currentRecipe))
+  while (r.currentRecipe < r.recipeCount - 1 && !isSelected(r, r.currentRecipe))
     ++r.currentRecipe;
   r.currentOrdinal = 1;
-  if (r.currentRecipe != before) showCurrentRecipe();
+  if (r.currentRecipe != before) showCurrentRecipe(p);
 }
 
-void lastRecipe() {
-  RecipeIndexState& r = RecipeIndex;
+void lastRecipe(Program& p) {
+  RecipeIndexState& r = p.collection.index;
   if (r.recipeCount == 0 || r.currentRecipe == r.recipeCount - 1) return;
   int16_t before = r.currentRecipe;
   r.currentRecipe = int16_t(r.recipeCount - 1);
-  while (r.currentRecipe > 0 && !isSelected(r.currentRecipe)) --r.currentRecipe;
+  while (r.currentRecipe > 0 && !isSelected(r, r.currentRecipe))
+    --r.currentRecipe;
   r.currentOrdinal = r.selectedCount;
-  if (r.currentRecipe != before) showCurrentRecipe();
+  if (r.currentRecipe != before) showCurrentRecipe(p);
 }
 
-void nextRecipe() { moveAmongSelected(+1, 1); }
-void previousRecipe() { moveAmongSelected(-1, 1); }
-void skipForward() { moveAmongSelected(+1, SkipDistance); }
-void skipBack() { moveAmongSelected(-1, SkipDistance); }
+void nextRecipe(Program& p) { moveAmongSelected(p, +1, 1); }
+void previousRecipe(Program& p) { moveAmongSelected(p, -1, 1); }
+void skipForward(Program& p) { moveAmongSelected(p, +1, SkipDistance); }
+void skipBack(Program& p) { moveAmongSelected(p, -1, SkipDistance); }
 
-void deselectCurrent() {
-  RecipeIndexState& r = RecipeIndex;
-  if (r.selectedCount == 0 || !showingRecipe()) return;
-  r.start[r.currentRecipe] = -r.start[r.currentRecipe];
+void deselectCurrent(Program& p) {
+  RecipeIndexState& r = p.collection.index;
+  if (r.selectedCount == 0 || !showingRecipe(p)) return;
+  r.selected[size_t(r.currentRecipe)] = false;
   --r.selectedCount;
   --r.currentOrdinal;
   if (r.currentOrdinal != r.selectedCount) {
-    nextRecipe();
+    nextRecipe(p);
   } else {
     r.currentRecipe = NoCurrentRecipe;
-    firstRecipe();
+    firstRecipe(p);
   }
 }
 
-void selectAll() {
-  RecipeIndexState& r = RecipeIndex;
+void selectAll(Program& p) {
+  RecipeIndexState& r = p.collection.index;
   if (r.recipeCount == 0) return;
-  bool wasDeselected = !showingRecipe();
-  setAllSelected(+1);
+  bool wasDeselected = !showingRecipe(p);
+  setAllSelected(r, true);
   r.selectedCount = r.recipeCount;
   if (wasDeselected) {
     r.currentRecipe = 0;
     r.currentOrdinal = 1;
-    showCurrentRecipe();
+    showCurrentRecipe(p);
   } else {
     r.currentOrdinal = int16_t(r.currentRecipe + 1);
-    showCounters();
+    showCounters(r);
   }
 }
 
-bool runViewerKey(int16_t key) {
+bool runViewerKey(Program& program, int16_t key) {
   for (const KeyBinding& binding : KeyBindings) {
     if (binding.key == key) {
-      binding.command();
+      binding.command(program);
       return true;
     }
   }
   return false;
 }
 
-bool runViewerClick(int16_t x, int16_t button) {
+bool runViewerClick(Program& program, int16_t x, int16_t button) {
   // Only whole cells count: x is eight times the column.
   if (x % 8 != 0) return false;
   int16_t column = int16_t(x / 8);
   for (const MouseZone& zone : MouseZones) {
     if (column >= zone.firstColumn && column < zone.firstColumn + 3) {
-      (button == 0 ? zone.left : zone.right)();
+      (button == 0 ? zone.left : zone.right)(program);
       return true;
     }
   }
@@ -326,30 +333,29 @@ bool runViewerClick(int16_t x, int16_t button) {
 // The collection file is looked at before every command and, at most once
 // a second, while the loop waits; what a command or a dialog found changed
 // is shown when it returns.
-void runMainLoop() {
-  Viewer.exitRequested = false;
-  while (!Viewer.exitRequested) {
-    if (Settings.mouse) {
-      for (int16_t button = 0; button < 2 && !Viewer.exitRequested; ++button) {
+void runMainLoop(Program& program) {
+  ViewerState& viewer = program.viewer;
+  viewer.exitRequested = false;
+  while (!viewer.exitRequested) {
+    if (ms_in_use()) {
+      for (int16_t button = 0; button < 2 && !viewer.exitRequested; ++button) {
         int16_t x, y, status, count;
         ms_press_info(button, &x, &y, &status, &count);
         if (count) {
-          followBeforeCommand();
-          runViewerClick(x, button);
-          showFollowedCollection();
+          followBeforeCommand(program);
+          runViewerClick(program, x, button);
+          showFollowedCollection(program);
         }
       }
-      if (Viewer.exitRequested) break;
+      if (viewer.exitRequested) break;
     }
     if (kbd_ready()) {
       KeyCode key = kbd_read();
-      followBeforeCommand();
-      runViewerKey(key);
+      followBeforeCommand(program);
+      runViewerKey(program, key);
     } else {
-      followWhileIdle();
+      followWhileIdle(program);
     }
-    showFollowedCollection();
+    showFollowedCollection(program);
   }
 }
-
-void resetViewer() { Viewer = ViewerState(); }

@@ -3,43 +3,34 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-struct ViewerState {
-  // The display line on row 1; 32 bits, as a recipe may have more display
-  // lines than a 16-bit count holds.
-  int32_t firstShownLine = 0;
-  bool exitRequested = false;
-  std::string renderedRow;  // reused for every row drawn
-};
-extern ViewerState Viewer;
+#include "app/program.h"
 
 inline constexpr int16_t ViewportRows = 23;
 
-void showCurrentRecipe();
-void drawViewport();
+void showCurrentRecipe(Program& program);
+void drawViewport(Program& program);
 
-void pageBack();
-void pageForward();
-void lineBack();
-void lineForward();
-void firstRecipe();
-void lastRecipe();
-void nextRecipe();
-void previousRecipe();
-void skipForward();
-void skipBack();
-void deselectCurrent();
-void selectAll();
+void pageBack(Program& program);
+void pageForward(Program& program);
+void lineBack(Program& program);
+void lineForward(Program& program);
+void firstRecipe(Program& program);
+void lastRecipe(Program& program);
+void nextRecipe(Program& program);
+void previousRecipe(Program& program);
+void skipForward(Program& program);
+void skipBack(Program& program);
+void deselectCurrent(Program& program);
+void selectAll(Program& program);
 
 // The out-of-range recipe number that makes FirstRecipe always redraw.
 inline constexpr int16_t NoCurrentRecipe = 9999;
 
 // The command of a key of the viewer, of a left or right click at driver x
 // on row 24; false when the key or place has none.
-bool runViewerKey(int16_t key);
-bool runViewerClick(int16_t x, int16_t button);
+bool runViewerKey(Program& program, int16_t key);
+bool runViewerClick(Program& program, int16_t x, int16_t button);
 
 // Runs until ExitProgram.
-void runMainLoop();
-void resetViewer();
+void runMainLoop(Program& program);

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "format/layout.h"
@@ -58,11 +59,11 @@ std::string accented(const std::string& corpus) {
 
 // Opens and indexes one of the two collections.
 bool openCollection(const std::string& file) {
-  if (CollectionFile.isOpen()) CollectionFile.close();
-  resetRecipeIndex();
-  if (!CollectionFile.open(file.c_str())) return false;
-  scanCollection();
-  return RecipeIndex.recipeCount > 0;
+  if (benchCollection().file.isOpen()) benchCollection().file.close();
+  resetBenchIndex();
+  if (!benchCollection().file.open(file.c_str())) return false;
+  scanCollection(benchCollection(), benchProgress());
+  return benchIndex().recipeCount > 0;
 }
 
 bool prepare() {
@@ -100,11 +101,11 @@ Totals layoutAndRenderAll() {
   HeaderLineText header;
   std::string out;
   RowOutput output{RenderOptions{OutputStyle::Text, false}, &out};
-  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
+  for (int16_t r = 0; r < benchIndex().recipeCount; ++r) {
     out.clear();
-    layoutRecipe(r, DisplayLineTable, header, &output);
+    layoutRecipe(benchCollection(), r, benchCollection().rows, header, &output);
     totals.bytes += int64_t(out.size());
-    totals.rows += DisplayLineTable.displayLineCount;
+    totals.rows += benchCollection().rows.displayLineCount;
   }
   return totals;
 }
@@ -116,13 +117,14 @@ Totals layoutThenRenderRows() {
   Totals totals;
   HeaderLineText header;
   std::string row;
-  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-    layoutRecipe(r, DisplayLineTable, header);
-    for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
-      renderDisplayLine(DisplayLineTable, i, options, row);
+  for (int16_t r = 0; r < benchIndex().recipeCount; ++r) {
+    layoutRecipe(benchCollection(), r, benchCollection().rows, header);
+    for (int32_t i = 0; i < benchCollection().rows.displayLineCount; ++i) {
+      renderDisplayLine(benchCollection().file, benchCollection().rows, i,
+                        options, row);
       totals.bytes += int64_t(row.size());
     }
-    totals.rows += DisplayLineTable.displayLineCount;
+    totals.rows += benchCollection().rows.displayLineCount;
   }
   return totals;
 }
@@ -131,9 +133,9 @@ Totals layoutThenRenderRows() {
 int64_t layoutAll() {
   int64_t rows = 0;
   HeaderLineText header;
-  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-    layoutRecipe(r, DisplayLineTable, header);
-    rows += DisplayLineTable.displayLineCount;
+  for (int16_t r = 0; r < benchIndex().recipeCount; ++r) {
+    layoutRecipe(benchCollection(), r, benchCollection().rows, header);
+    rows += benchCollection().rows.displayLineCount;
   }
   return rows;
 }
@@ -153,7 +155,7 @@ void BM_LayoutAndRender(benchmark::State& state) {
     totals = layoutAndRenderAll();
     benchmark::DoNotOptimize(totals.bytes);
   }
-  state.counters["recipes"] = RecipeIndex.recipeCount;
+  state.counters["recipes"] = benchIndex().recipeCount;
   state.counters["rows"] = double(totals.rows);
   state.SetBytesProcessed(int64_t(state.iterations()) *
                           int64_t(std::filesystem::file_size(Bench.file)));
@@ -243,7 +245,7 @@ void printRatio() {
       "best of 15 alternating runs: layout and render %.1f ms, cat %.1f ms, "
       "layout / cat = %.2f (%d recipes, %lld rows, %d copies of the "
       "corpus)\n",
-      layout, cat, layout / cat, RecipeIndex.recipeCount,
+      layout, cat, layout / cat, benchIndex().recipeCount,
       static_cast<long long>(totals.rows), Copies);
 }
 
@@ -256,7 +258,7 @@ int main(int argc, char** argv) {
   // The ratio runs everything fifteen times; CUISINOR_BENCH_QUICK leaves it
   // out (profiling one benchmark).
   if (Bench.indexed && !std::getenv("CUISINOR_BENCH_QUICK")) printRatio();
-  if (CollectionFile.isOpen()) releaseCollection();
+  if (benchCollection().file.isOpen()) releaseCollection(benchCollection());
   if (!Bench.dir.empty()) std::filesystem::remove_all(Bench.dir);
   benchmark::Shutdown();
   return 0;

@@ -16,8 +16,10 @@
 #include "bench/bench_support.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
+#include "console/mouse.h"
+#include "menus/output_menu.h"
 #include "output/index.h"
-#include "output/output_options.h"
+#include "output/output_functions.h"
 #include "screen/settings.h"
 
 namespace {
@@ -29,30 +31,30 @@ bool prepare() {
   if (!Copies->ready()) return false;
   // Output file names are short and relative, as typed in the dialog.
   std::filesystem::current_path(Copies->dir);
-  if (!CollectionFile.open(Copies->file.c_str())) return false;
-  CollectionFileName = "collection50.rcp";
-  scanCollection();
-  RecipeIndex.currentRecipe = 0;
-  Settings.mouse = 0;
-  return RecipeIndex.recipeCount > 0;
+  if (!benchCollection().file.open(Copies->file.c_str())) return false;
+  benchCollection().name = "collection50.rcp";
+  scanCollection(benchCollection(), benchProgress());
+  benchIndex().currentRecipe = 0;
+  ms_stop_using();
+  return benchIndex().recipeCount > 0;
 }
 
 bool Ready = false;
 
 // One output run as the Output Options menu starts it.
 void runOutput(OutputFunctionKind function) {
-  OutputOptions.function = function;
-  OutputOptions.destination = OutputDestinationKind::File;
-  std::snprintf(OutputOptions.outputFileName,
-                sizeof OutputOptions.outputFileName, "output.txt");
-  startOutput();
+  benchProgram().output.function = function;
+  benchProgram().output.destination = OutputDestinationKind::File;
+  std::snprintf(benchProgram().output.outputFileName,
+                sizeof benchProgram().output.outputFileName, "output.txt");
+  startOutput(benchScreens(), benchProgram().output);
 }
 
 void runCat() { runCommand("cat " + shellQuoted(Copies->file) + " > cat.txt"); }
 
 void runIndexByTitle() {
-  IndexOptions.groupBy = 0;
-  IndexOptions.orderBy = 1;
+  benchProgram().output.index.groupBy = 0;
+  benchProgram().output.index.orderBy = 1;
   runOutput(OutputFunctionKind::Index);
 }
 
@@ -63,7 +65,7 @@ void timed(benchmark::State& state) {
     return;
   }
   for (auto _ : state) Run();
-  state.counters["recipes"] = RecipeIndex.recipeCount;
+  state.counters["recipes"] = benchIndex().recipeCount;
 }
 
 void runTroff() { runOutput(OutputFunctionKind::Troff); }
@@ -90,7 +92,7 @@ BENCHMARK(timed<runIndexByTitle>)
 // slows every side alike.
 void printRatios() {
   std::printf("%d recipes in 50 copies of the corpus\n",
-              int(RecipeIndex.recipeCount));
+              int(benchIndex().recipeCount));
   printBestRatio("TROFF output (aim: at most 2)", runTroff, "cat", runCat, 5);
   printBestRatio("TEXT output (aim: at most 4)", runText, "cat", runCat, 5);
   double index = 1e300;
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
   // them out (profiling one benchmark).
   if (Ready && !std::getenv("CUISINOR_BENCH_QUICK")) printRatios();
   benchmark::Shutdown();
-  if (CollectionFile.isOpen()) releaseCollection();
+  if (benchCollection().file.isOpen()) releaseCollection(benchCollection());
   std::filesystem::current_path("/");
   Copies.reset();
   return 0;

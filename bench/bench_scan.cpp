@@ -22,14 +22,14 @@ int grepRecipes() {
 }
 
 void scanOnce() {
-  CollectionFile.open(Copies->file.c_str());
-  scanCollection();
-  benchmark::DoNotOptimize(RecipeIndex.recipeCount);
+  benchCollection().file.open(Copies->file.c_str());
+  scanCollection(benchCollection(), benchProgress());
+  benchmark::DoNotOptimize(benchIndex().recipeCount);
 }
 
 void release() {
-  releaseCollection();
-  resetRecipeIndex();
+  releaseCollection(benchCollection());
+  resetBenchIndex();
 }
 
 void BM_ScanCollection(benchmark::State& state) {
@@ -40,7 +40,7 @@ void BM_ScanCollection(benchmark::State& state) {
   for (auto _ : state) {
     scanOnce();
     state.PauseTiming();
-    if (RecipeIndex.recipeCount != GrepCount)
+    if (benchIndex().recipeCount != GrepCount)
       state.SkipWithError("recipe count differs from grep");
     release();
     state.ResumeTiming();

@@ -13,7 +13,9 @@
 #include "bench/bench_support.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
-#include "select/code_select.h"
+#include "lists/code_picker.h"
+#include "lists/search_menu.h"
+#include "select/code_selection.h"
 #include "select/recipe_codes.h"
 #include "select/text_search.h"
 
@@ -26,10 +28,10 @@ std::unique_ptr<CorpusCopies> Copies;
 
 bool prepare() {
   Copies = std::make_unique<CorpusCopies>();
-  if (!Copies->ready() || !CollectionFile.open(Copies->file.c_str()))
+  if (!Copies->ready() || !benchCollection().file.open(Copies->file.c_str()))
     return false;
-  scanCollection();
-  return RecipeIndex.recipeCount > 0;
+  scanCollection(benchCollection(), benchProgress());
+  return benchIndex().recipeCount > 0;
 }
 
 int grepCount(const std::string& options) {
@@ -40,16 +42,18 @@ const std::string GrepWord = std::string("-ci ") + SearchWord;
 const std::string GrepHeaders = "-c '^\\.RH'";
 
 void fullSearch() {
-  TextSearch.method = SearchMethodKind::Full;
-  std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText, "%s",
+  benchProgram().lists.search.method = SearchMethodKind::Full;
+  std::snprintf(benchProgram().lists.search.searchText,
+                sizeof benchProgram().lists.search.searchText, "%s",
                 SearchWord);
-  runTextSearch();
+  runTextSearch(benchLists());
 }
 
 void codeSelection() {
-  resetRecipeCodeTable();
-  RecipeCodeTable.line[DessertCode][0] = '\x10';
-  selectByMarkedCodes();
+  bool(&marked)[RecipeCodeCount] = benchProgram().lists.codes.marked;
+  std::fill(std::begin(marked), std::end(marked), false);
+  marked[DessertCode] = true;
+  selectByMarkedCodes(benchLists());
 }
 
 bool Ready = false;
@@ -61,9 +65,9 @@ void runOrSkip(benchmark::State& state, const std::function<void()>& run) {
   }
   for (auto _ : state) {
     run();
-    benchmark::DoNotOptimize(RecipeIndex.selectedCount);
+    benchmark::DoNotOptimize(benchIndex().selectedCount);
   }
-  state.counters["selected"] = RecipeIndex.selectedCount;
+  state.counters["selected"] = benchIndex().selectedCount;
 }
 
 void BM_FullSearch(benchmark::State& state) { runOrSkip(state, fullSearch); }
@@ -104,15 +108,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   if (Ready) {
     std::printf("%d recipes in 50 copies of the corpus\n",
-                int(RecipeIndex.recipeCount));
+                int(benchIndex().recipeCount));
     printBestRatio("Full search for CHOCOLATE", fullSearch,
                    "grep -ci CHOCOLATE", [] { grepCount(GrepWord); });
-    std::printf("(%d selected)\n", int(RecipeIndex.selectedCount));
+    std::printf("(%d selected)\n", int(benchIndex().selectedCount));
     printBestRatio("selection by code D", codeSelection, "grep -c '^\\.RH'",
                    [] { grepCount(GrepHeaders); });
-    std::printf("(%d selected)\n", int(RecipeIndex.selectedCount));
+    std::printf("(%d selected)\n", int(benchIndex().selectedCount));
   }
-  if (CollectionFile.isOpen()) releaseCollection();
+  if (benchCollection().file.isOpen()) releaseCollection(benchCollection());
   Copies.reset();
   benchmark::Shutdown();
   return 0;

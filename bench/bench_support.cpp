@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
+
+#include "collection/recipe_names.h"
 
 CorpusCopies::CorpusCopies(int copies, const char* name) {
   std::ifstream in(CUISINOR_CORPUS, std::ios::binary);
@@ -79,4 +82,34 @@ double printBestRatio(const std::string& ours, const std::function<void()>& run,
       "best of %d alternating runs: %s %.1f ms, %s %.1f ms, ratio %.2f\n",
       rounds, ours.c_str(), own, peer.c_str(), other, ratio);
   return ratio;
+}
+
+namespace {
+struct BenchProgram {
+  BenchProgram() : ui(program.screens()), lists{ui, program.lists} {
+    program.environment = readEnvironment();
+    startProgramSettings(program, program.environment);
+  }
+  Program program;
+  ScreenContext ui;
+  ListContext lists;
+};
+std::unique_ptr<BenchProgram> Current;
+BenchProgram& current() {
+  if (!Current) Current = std::make_unique<BenchProgram>();
+  return *Current;
+}
+}  // namespace
+
+Program& benchProgram() { return current().program; }
+void resetBenchProgram() { Current = std::make_unique<BenchProgram>(); }
+ScreenContext& benchScreens() { return current().ui; }
+ListContext& benchLists() { return current().lists; }
+
+void resetBenchIndex() {
+  Collection& c = benchCollection();
+  releaseRecipeIndex(c.index);
+  releaseRecipeNames(c.nameKeys);
+  releaseKeywordTable(c.keywords);
+  releaseDisplayLineTable(c.rows);
 }

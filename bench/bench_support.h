@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "app/program.h"
+#include "collection/progress.h"
+
 // The corpus repeated `copies` times in a fresh temporary folder, removed
 // when the object goes.  file is empty when there is no corpus.
 struct CorpusCopies {
@@ -36,3 +39,15 @@ double printBestRatio(const std::string& ours, const std::function<void()>& run,
                       const std::string& peer,
                       const std::function<void()>& peerRun, int rounds = 15,
                       const std::function<void()>& after = {});
+
+// The program the benchmarks work on, as main would hold it, and the parts
+// its screens are given.  resetBenchProgram makes it afresh.
+Program& benchProgram();
+void resetBenchProgram();
+inline Collection& benchCollection() { return benchProgram().collection; }
+inline RecipeIndexState& benchIndex() { return benchCollection().index; }
+inline const Progress& benchProgress() { return benchProgram().progress; }
+ScreenContext& benchScreens();
+ListContext& benchLists();
+// Empties the collection's tables without touching its file.
+void resetBenchIndex();

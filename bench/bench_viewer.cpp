@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/viewer.h"
+#include "bench/bench_support.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/backend.h"
@@ -29,15 +30,15 @@ bool prepare() {
   static ScriptedBackend backend;
   resetVideo(3);
   console_set_backend(&backend);
-  resetSettings();
-  if (loadScreenMask() != 0) return false;
-  if (!CollectionFile.open(CUISINOR_CORPUS)) return false;
-  scanCollection();
+  resetBenchProgram();
+  if (loadScreenMask(benchProgram().settings) != 0) return false;
+  if (!benchCollection().file.open(CUISINOR_CORPUS)) return false;
+  scanCollection(benchCollection(), benchProgress());
   int32_t most = 0;
-  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-    layoutRecipeOnScreen(r);
-    if (DisplayLineTable.displayLineCount > most) {
-      most = DisplayLineTable.displayLineCount;
+  for (int16_t r = 0; r < benchIndex().recipeCount; ++r) {
+    layoutRecipeOnScreen(benchCollection(), r);
+    if (benchCollection().rows.displayLineCount > most) {
+      most = benchCollection().rows.displayLineCount;
       Bench.longest = r;
     }
   }
@@ -49,15 +50,15 @@ void BM_PageForward(benchmark::State& state) {
     state.SkipWithError("no corpus");
     return;
   }
-  RecipeIndex.currentRecipe = Bench.longest;
-  showCurrentRecipe();
+  benchIndex().currentRecipe = Bench.longest;
+  showCurrentRecipe(benchProgram());
   for (auto _ : state) {
     // Back to the top without drawing, so that every page forward moves.
-    Viewer.firstShownLine = 0;
-    pageForward();
-    benchmark::DoNotOptimize(Viewer.firstShownLine);
+    benchProgram().viewer.firstShownLine = 0;
+    pageForward(benchProgram());
+    benchmark::DoNotOptimize(benchProgram().viewer.firstShownLine);
   }
-  state.counters["lines"] = DisplayLineTable.displayLineCount;
+  state.counters["lines"] = benchCollection().rows.displayLineCount;
 }
 BENCHMARK(BM_PageForward)->Unit(benchmark::kMicrosecond);
 
@@ -66,18 +67,18 @@ void BM_NextRecipe(benchmark::State& state) {
     state.SkipWithError("no corpus");
     return;
   }
-  RecipeIndex.currentRecipe = 0;
-  RecipeIndex.currentOrdinal = 1;
+  benchIndex().currentRecipe = 0;
+  benchIndex().currentOrdinal = 1;
   for (auto _ : state) {
-    if (RecipeIndex.currentRecipe >= RecipeIndex.recipeCount - 1) {
+    if (benchIndex().currentRecipe >= benchIndex().recipeCount - 1) {
       // Before the first recipe, so that the next move lands on it.
-      RecipeIndex.currentRecipe = -1;
-      RecipeIndex.currentOrdinal = 0;
+      benchIndex().currentRecipe = -1;
+      benchIndex().currentOrdinal = 0;
     }
-    nextRecipe();
-    benchmark::DoNotOptimize(RecipeIndex.currentRecipe);
+    nextRecipe(benchProgram());
+    benchmark::DoNotOptimize(benchIndex().currentRecipe);
   }
-  state.counters["recipes"] = RecipeIndex.recipeCount;
+  state.counters["recipes"] = benchIndex().recipeCount;
 }
 BENCHMARK(BM_NextRecipe)->Unit(benchmark::kMicrosecond);
 

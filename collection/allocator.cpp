@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "collection/events.h"
+#include "console/environment.h"
 #include "console/process.h"
 
 AllocationBudgetState AllocationBudget;
@@ -81,8 +81,8 @@ size_t freeMemory() {
 
 void fatalAllocationError(int16_t site) {
   AllocationBudget.failedSite = site;
-  if (CollectionEvents.fatalAllocation) {
-    CollectionEvents.fatalAllocation(site);
+  if (AllocationBudget.fatalHandler) {
+    AllocationBudget.fatalHandler(site);
   } else {
     char message[48];
     fatalAllocationMessage(site, message, sizeof message);
@@ -96,6 +96,16 @@ void fatalAllocationMessage(int16_t site, char* out, size_t size) {
 }
 
 void resetAllocationBudget(size_t limit) {
+  auto handler = AllocationBudget.fatalHandler;
   AllocationBudget = AllocationBudgetState();
   AllocationBudget.limit = limit;
+  AllocationBudget.fatalHandler = handler;
+}
+
+void applyTestBudget(const Environment& environment) {
+  if (!environment.testBudget || environment.testBudget->empty()) return;
+  const char* text = environment.testBudget->c_str();
+  char* end = nullptr;
+  unsigned long long limit = std::strtoull(text, &end, 10);
+  if (end && *end == 0) resetAllocationBudget(size_t(limit));
 }

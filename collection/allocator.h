@@ -22,10 +22,16 @@ inline constexpr int16_t KeywordFirstRecipe = 10;
 inline constexpr int16_t KeywordMarks = 11;
 }  // namespace AllocationSite
 
+// The budget stands for the heap of the machine the program emulates: one
+// for the process.
 struct AllocationBudgetState {
   size_t limit = size_t{64} << 20;
   size_t used = 0;
   int16_t failedSite = 0;  // the site of the last fatal allocation error
+  // Shows a fatal allocation error and ends the process (installed by the
+  // program with its screen); if it returns, the process ends with status
+  // 1.  Without one the message goes to standard error.
+  void (*fatalHandler)(int16_t site) = nullptr;
 };
 extern AllocationBudgetState AllocationBudget;
 
@@ -42,5 +48,10 @@ size_t freeMemory();
 [[noreturn]] void fatalAllocationError(int16_t site);
 // The message for a site, NUL-terminated in out (size bytes).
 void fatalAllocationMessage(int16_t site, char* out, size_t size);
-// Budget back to its default, nothing charged (tests; call after releasing).
+struct Environment;
+// The test aid CSNR_TEST_BUDGET: when it is a number, the budget is
+// replaced by it (in bytes), just before a collection is indexed.
+void applyTestBudget(const Environment& environment);
+// Budget back to its default, nothing charged, the handler kept (tests;
+// call after releasing).
 void resetAllocationBudget(size_t limit = size_t{64} << 20);

@@ -74,9 +74,6 @@ struct DecodedLines {
   }
 };
 
-LineReader CollectionFile;
-std::string CollectionFileName;
-
 namespace {
 // Seeks outside the window start reading at a multiple of this.
 constexpr int64_t SeekAlignment = 4096;
@@ -696,14 +693,4 @@ bool LineReader::unchanged() {
   if (::fstat(fd, &info) == 0 && stampOf(info) == indexed) return true;
   changed = true;
   return false;
-}
-
-size_t readCollectionLine(char* line) {
-  return CollectionFile.readLine(line, LineBufferSize);
-}
-
-void resetCollectionFile() {
-  if (CollectionFile.isOpen()) CollectionFile.close();
-  CollectionFile = LineReader();
-  CollectionFileName.clear();
 }

@@ -230,16 +230,3 @@ struct LineReader {
   // Makes block `at` of the window known.
   void lookAtBlock(size_t at);
 };
-
-// The open collection and its name as given (shown by the list and printed
-// in output headers).  Empty name: no collection chosen.
-extern LineReader CollectionFile;
-extern std::string CollectionFileName;
-
-// Reads the next line of the CollectionFile into line (LineBufferSize
-// bytes); the byte count, 0 at end of file.
-size_t readCollectionLine(char* line);
-// The next line of the CollectionFile (at most 199 bytes) as a view.
-inline LineView nextCollectionLine() { return CollectionFile.nextLine(); }
-// Closes the collection file and forgets its name.
-void resetCollectionFile();

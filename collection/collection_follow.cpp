@@ -1,5 +1,5 @@
 // Following the collection file.  The open file's state at its last scan
-// is CollectionFile.indexed (the reader's guard); the name is looked up
+// is the reader's `indexed` (the reader's guard); the name is looked up
 // with stat(2) each time, so that a file replaced by a rename, removed or
 // put back is noticed as well as one changed in place.  A file changed in
 // place is scanned again through the descriptor already open; another file
@@ -16,11 +16,9 @@
 #include <vector>
 
 #include "collection/collection_file.h"
-#include "collection/events.h"
+#include "collection/progress.h"
 #include "collection/recipe_index.h"
 #include "collection/recipe_names.h"
-
-CollectionFollowState CollectionFollow;
 
 namespace {
 
@@ -30,18 +28,16 @@ constexpr int ScanAttempts = 3;
 
 // What the name leads to: the open file, another regular file (opened as
 // the collection now), or a problem.
-FollowProblem lookAtName(bool& reopened) {
+FollowProblem lookAtName(Collection& c, bool& reopened) {
   reopened = false;
   struct stat info;
-  if (::stat(CollectionFileName.c_str(), &info) != 0)
+  if (::stat(c.name.c_str(), &info) != 0)
     return errno == ENOENT || errno == ENOTDIR ? FollowProblem::Gone
                                                : FollowProblem::Unreadable;
   if (!S_ISREG(info.st_mode)) return FollowProblem::Unreadable;
-  if (stampOf(info).sameFile(CollectionFile.indexed))
-    return FollowProblem::None;
+  if (stampOf(info).sameFile(c.file.indexed)) return FollowProblem::None;
   // open() leaves the reader as it was when it fails.
-  if (!CollectionFile.open(CollectionFileName.c_str()))
-    return FollowProblem::Unreadable;
+  if (!c.file.open(c.name.c_str())) return FollowProblem::Unreadable;
   reopened = true;
   return FollowProblem::None;
 }
@@ -53,14 +49,14 @@ struct OldIndex {
 
 // Old recipe number to new recipe number (-1: not there any more), by name
 // and place among equal names.
-std::vector<int16_t> matchRecipes(const OldIndex& old) {
+std::vector<int16_t> matchRecipes(const Collection& c, const OldIndex& old) {
   std::unordered_map<uint64_t, std::vector<int16_t>> oldByKey;
   for (size_t i = 0; i < old.keys.size(); ++i)
     oldByKey[old.keys[i]].push_back(int16_t(i));
   std::vector<int16_t> newOf(old.keys.size(), -1);
   std::unordered_map<uint64_t, size_t> seen;
-  for (int16_t k = 0; k < RecipeIndex.recipeCount; ++k) {
-    uint64_t key = RecipeNames.keys[size_t(k)];
+  for (int16_t k = 0; k < c.index.recipeCount; ++k) {
+    uint64_t key = c.nameKeys[size_t(k)];
     size_t nth = seen[key]++;
     auto found = oldByKey.find(key);
     if (found == oldByKey.end() || nth >= found->second.size()) continue;
@@ -69,11 +65,17 @@ std::vector<int16_t> matchRecipes(const OldIndex& old) {
   return newOf;
 }
 
-int16_t followedNumber(const std::vector<int16_t>& newOf, int16_t old,
+// A recipe number moved along with the recipes: to the same recipe, else to
+// the recipe that now stands where it stood (after the nearest recipe
+// before it that is still there), else to the last recipe; -1 when the
+// collection has none.  Numbers outside the old index (-1, the viewer's
+// 9999) stay as they are.
+int16_t followedNumber(const RecipeIndexState& index,
+                       const std::vector<int16_t>& newOf, int16_t old,
                        bool& kept) {
   kept = false;
   if (old < 0 || size_t(old) >= newOf.size()) return old;
-  if (RecipeIndex.recipeCount == 0) return -1;
+  if (index.recipeCount == 0) return -1;
   if (newOf[size_t(old)] >= 0) {
     kept = true;
     return newOf[size_t(old)];
@@ -81,96 +83,71 @@ int16_t followedNumber(const std::vector<int16_t>& newOf, int16_t old,
   for (int16_t before = int16_t(old - 1); before >= 0; --before) {
     if (newOf[size_t(before)] >= 0)
       return std::min<int16_t>(int16_t(newOf[size_t(before)] + 1),
-                               int16_t(RecipeIndex.recipeCount - 1));
+                               int16_t(index.recipeCount - 1));
   }
   return 0;
 }
 
-void reindex(FollowReport& report) {
-  reportReindexStarting();
+void reindex(Collection& c, const Progress& progress, FollowReport& report) {
+  progress.reindexStarting();
+  RecipeIndexState& r = c.index;
   OldIndex old;
-  old.keys = std::move(RecipeNames.keys);
+  old.keys = std::move(c.nameKeys);
   old.selected.resize(old.keys.size());
   for (size_t i = 0; i < old.keys.size(); ++i)
-    old.selected[i] =
-        i < size_t(RecipeIndex.recipeCount) && RecipeIndex.start[i] > 0;
+    old.selected[i] = i < size_t(r.recipeCount) && isSelected(r, int16_t(i));
+  const int16_t current = r.currentRecipe;
+  const int16_t saved = r.savedRecipe;
 
   for (int attempt = 0; attempt < ScanAttempts; ++attempt) {
-    CollectionFile.seek(0);
-    scanCollection();
-    if (!CollectionFile.changed) break;
+    c.file.seek(0);
+    scanCollection(c, progress);
+    if (!c.file.changed) break;
   }
 
-  std::vector<int16_t> newOf = matchRecipes(old);
+  std::vector<int16_t> newOf = matchRecipes(c, old);
   for (size_t i = 0; i < newOf.size(); ++i) {
     int16_t k = newOf[i];
-    if (k >= 0 && !old.selected[i])
-      RecipeIndex.start[k] = -RecipeIndex.start[k];
+    if (k >= 0 && !old.selected[i]) r.selected[size_t(k)] = false;
   }
-  countSelected();
+  countSelected(r);
 
-  RecipeIndexState& r = RecipeIndex;
-  r.currentRecipe = followedNumber(newOf, r.currentRecipe, report.currentKept);
-  for (int16_t* number : CollectionFollow.held) {
-    bool kept;
-    if (number) *number = followedNumber(newOf, *number, kept);
-  }
-  if (r.currentRecipe >= 0 && r.currentRecipe < r.recipeCount) {
-    int16_t ordinal = 0;
-    for (int16_t i = 0; i <= r.currentRecipe; ++i)
-      if (isSelected(i)) ++ordinal;
-    r.currentOrdinal = ordinal;
-  }
-  ++CollectionFollow.reindexCount;
+  r.currentRecipe = followedNumber(r, newOf, current, report.currentKept);
+  bool kept;
+  r.savedRecipe = followedNumber(r, newOf, saved, kept);
+  if (r.currentRecipe >= 0 && r.currentRecipe < r.recipeCount)
+    r.currentOrdinal = selectedOrdinal(r, r.currentRecipe);
+  ++c.follow.reindexCount;
   report.reindexed = true;
-  reportFreeMemoryChanged();
+  progress.freeMemory();
 }
 
 }  // namespace
 
-FollowReport followCollection() {
+FollowReport followCollection(Collection& c, const Progress& progress) {
   FollowReport report;
-  if (!CollectionFile.isOpen() || !CollectionFile.guarded ||
-      CollectionFileName.empty())
-    return report;
+  if (!c.file.isOpen() || !c.file.guarded || c.name.empty()) return report;
   bool reopened;
-  FollowProblem problem = lookAtName(reopened);
-  if (problem != CollectionFollow.problem) {
-    CollectionFollow.problem = problem;
+  FollowProblem problem = lookAtName(c, reopened);
+  if (problem != c.follow.problem) {
+    c.follow.problem = problem;
     report.problem = problem;
   }
-  if (reopened || !CollectionFile.unchanged()) reindex(report);
+  if (reopened || !c.file.unchanged()) reindex(c, progress, report);
   if (report.reindexed || report.problem != FollowProblem::None)
-    reportCollectionFollowed(report);
+    progress.followed(report);
   return report;
 }
 
-void holdRecipeNumber(int16_t* number) {
-  for (int16_t*& slot : CollectionFollow.held) {
-    if (slot == number) return;
-  }
-  for (int16_t*& slot : CollectionFollow.held) {
-    if (!slot) {
-      slot = number;
-      return;
-    }
-  }
-}
-
-void releaseRecipeNumber(int16_t* number) {
-  for (int16_t*& slot : CollectionFollow.held)
-    if (slot == number) slot = nullptr;
-}
-
-int64_t collectionLineAt(int64_t offset) {
+int64_t collectionLineAt(const LineReader& file, int64_t offset) {
   int64_t line = 1;
-  if (!CollectionFile.isOpen()) return line;
+  if (!file.isOpen()) return line;
   std::vector<char> block(size_t{64} << 10);
   for (int64_t at = 0; at < offset;) {
     size_t want = size_t(std::min<int64_t>(int64_t(block.size()), offset - at));
     ssize_t got;
     do {
-      got = ::pread(CollectionFile.fd, block.data(), want, at);
+      got = ::pread(file.fd, block.data(), want, at);
     } while (got < 0 && errno == EINTR);
     if (got <= 0) break;
     line += std::count(block.data(), block.data() + got, '\n');
@@ -178,5 +155,3 @@ int64_t collectionLineAt(int64_t offset) {
   }
   return line;
 }
-
-void resetCollectionFollow() { CollectionFollow = CollectionFollowState(); }

@@ -3,20 +3,16 @@
 // the program is about to read it (and while the viewer waits), it looks
 // at the open file and at the file its name now leads to, and indexes the
 // collection again when either differs from what was indexed.  The
-// selection and the recipe numbers the program holds follow the recipes by
-// their identity (RecipeNames): a recipe deselected before stays
+// selection and the recipe numbers the index holds (the current recipe and
+// the one the recipe list put aside) follow the recipes by their identity
+// (collection/recipe_names.h): a recipe deselected before stays
 // deselected, a new recipe is selected.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-// What is wrong with the collection's name; the open file, as indexed,
-// stays readable in either case.
-enum class FollowProblem : uint8_t {
-  None,
-  Gone,        // no file has the name any more
-  Unreadable,  // the file at the name cannot be opened, or is no file
-};
+#include "collection/collection.h"
 
 struct FollowReport {
   // The file changed, or another file took the name, and the collection
@@ -29,32 +25,11 @@ struct FollowReport {
   FollowProblem problem = FollowProblem::None;
 };
 
-// Recipe numbers that stay valid through a re-index besides the current
-// recipe (the recipe list's saved recipe).
-inline constexpr int HeldRecipeLimit = 4;
-
-struct CollectionFollowState {
-  FollowProblem problem = FollowProblem::None;  // the name's problem now
-  uint32_t reindexCount = 0;
-  int16_t* held[HeldRecipeLimit] = {};
-};
-extern CollectionFollowState CollectionFollow;
-
 // Looks at the collection file and indexes it again when it changed; tells
-// the screens through CollectionEvents what is worth telling.  Nothing
-// happens for a collection that is not guarded (never scanned, or a pipe).
-FollowReport followCollection();
-
-// A recipe number moved along with the recipes at every re-index until it
-// is released: to the same recipe, else to the recipe that now stands where
-// it stood (after the nearest recipe before it that is still there), else
-// to the last recipe; -1 when the collection has none.  Numbers outside the
-// index (-1, the viewer's 9999) stay as they are.
-void holdRecipeNumber(int16_t* number);
-void releaseRecipeNumber(int16_t* number);
-
+// progress what is worth telling (the start of a scan, its counts, the
+// report).  Nothing happens for a collection that is not guarded (never
+// scanned, or a pipe).
+FollowReport followCollection(Collection& collection, const Progress& progress);
 // The 1-based number of the line on which the byte at `offset` of the
-// collection file stands (line feeds are counted from the start).
-int64_t collectionLineAt(int64_t offset);
-
-void resetCollectionFollow();
+// file stands (line feeds are counted from the start).
+int64_t collectionLineAt(const LineReader& file, int64_t offset);

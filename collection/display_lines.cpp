@@ -5,8 +5,6 @@
 
 #include "collection/allocator.h"
 
-DisplayLineTableState DisplayLineTable;
-
 void createDisplayLineTable(DisplayLineTableState& table) {
   releaseDisplayLineTable(table);
   table.rows = static_cast<DisplayLine*>(

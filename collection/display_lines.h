@@ -24,8 +24,6 @@ struct DisplayLineTableState {
   int32_t displayLineCount = 0;
   int32_t capacity = 0;  // rows allocated (the table never shrinks)
 };
-// The viewer's table (the output runs lay their recipes out in it too).
-extern DisplayLineTableState DisplayLineTable;
 
 // A fresh table with room for one row (allocation site 6).
 void createDisplayLineTable(DisplayLineTableState& table);

@@ -16,14 +16,12 @@
 #include <unordered_map>
 
 #include "collection/allocator.h"
+#include "collection/collection.h"
 #include "collection/collection_file.h"
 #include "collection/display_lines.h"
-#include "collection/events.h"
+#include "collection/progress.h"
 #include "collection/recipe_names.h"
 #include "collection/utf8_cells.h"
-
-RecipeIndexState RecipeIndex;
-KeywordTableState KeywordTable;
 
 namespace {
 
@@ -31,9 +29,9 @@ namespace {
 // views point at the rows' own text blocks, which never move.
 using KeywordLookup = std::unordered_map<std::string_view, int16_t>;
 
-int16_t findRowLinear(std::string_view text) {
-  for (int16_t row = 0; row < KeywordTable.keywordCount; ++row) {
-    const char* rowText = KeywordTable.keywords[row].text;
+int16_t findRowLinear(const KeywordTableState& table, std::string_view text) {
+  for (int16_t row = 0; row < table.keywordCount; ++row) {
+    const char* rowText = table.keywords[row].text;
     if (std::strlen(rowText) == text.size() &&
         std::memcmp(rowText, text.data(), text.size()) == 0)
       return row;
@@ -50,18 +48,19 @@ void appendRecipe(KeywordEntry& entry, int16_t recipe) {
 
 // Adds the pair; false when the keyword needs a row that the table cannot
 // have, in which case the token counts as not there.
-bool addKeywordTo(KeywordLookup* lookup, std::string_view text,
+bool addKeywordTo(RecipeIndexState& index, KeywordTableState& table,
+                  KeywordLookup* lookup, std::string_view text,
                   int16_t recipe) {
-  if (recipe < 0 || recipe >= RecipeIndex.recipeCount) return false;
+  if (recipe < 0 || recipe >= index.recipeCount) return false;
   int16_t row;
   if (lookup) {
     auto found = lookup->find(text);
     row = found == lookup->end() ? int16_t(-1) : found->second;
   } else {
-    row = findRowLinear(text);
+    row = findRowLinear(table, text);
   }
   if (row >= 0) {
-    KeywordEntry& entry = KeywordTable.keywords[row];
+    KeywordEntry& entry = table.keywords[row];
     // Recipes arrive in ascending order, so a repeat can only be the last.
     bool present = lookup
                        ? entry.recipes[entry.count - 1] == recipe
@@ -69,24 +68,23 @@ bool addKeywordTo(KeywordLookup* lookup, std::string_view text,
                                    recipe) != entry.recipes + entry.count;
     if (!present) {
       if (entry.count == INT16_MAX) {
-        RecipeIndex.incomplete = true;
+        index.incomplete = true;
         return false;
       }
       appendRecipe(entry, recipe);
     }
     return true;
   }
-  if (KeywordTable.keywordCount == MaxKeywords) {
-    RecipeIndex.incomplete = true;
+  if (table.keywordCount == MaxKeywords) {
+    index.incomplete = true;
     return false;
   }
-  KeywordTable.keywords = static_cast<KeywordEntry*>(checkedRealloc(
-      KeywordTable.keywords,
-      sizeof(KeywordEntry) * size_t(KeywordTable.keywordCount + 1),
+  table.keywords = static_cast<KeywordEntry*>(checkedRealloc(
+      table.keywords, sizeof(KeywordEntry) * size_t(table.keywordCount + 1),
       AllocationSite::KeywordRows));
   // The row is counted before its blocks exist, so that a fatal error in
   // between leaves nothing that a release would miss.
-  KeywordEntry& entry = KeywordTable.keywords[KeywordTable.keywordCount++];
+  KeywordEntry& entry = table.keywords[table.keywordCount++];
   entry = KeywordEntry{nullptr, 0, nullptr};
   entry.text = static_cast<char*>(
       checkedAlloc(text.size() + 1, AllocationSite::KeywordText));
@@ -98,7 +96,7 @@ bool addKeywordTo(KeywordLookup* lookup, std::string_view text,
   entry.count = 1;
   if (lookup)
     lookup->emplace(std::string_view(entry.text, text.size()),
-                    int16_t(KeywordTable.keywordCount - 1));
+                    int16_t(table.keywordCount - 1));
   return true;
 }
 
@@ -108,7 +106,8 @@ bool isKeywordBlank(unsigned char c) {
 
 // Adds the tokens of a ".KY" line (text up to its first NUL, `length` bytes
 // at most) to the recipe; true when at least one was taken.
-bool addKeywordLine(KeywordLookup& lookup, char* line, size_t length,
+bool addKeywordLine(RecipeIndexState& index, KeywordTableState& table,
+                    KeywordLookup& lookup, char* line, size_t length,
                     int16_t recipe) {
   const void* nul = std::memchr(line, 0, length);
   size_t end = nul ? size_t(static_cast<const char*>(nul) - line) : length;
@@ -123,56 +122,56 @@ bool addKeywordLine(KeywordLookup& lookup, char* line, size_t length,
     size_t first = i;
     while (i < end && line[i] != ' ' && line[i] != '\t') ++i;
     if (i > first &&
-        addKeywordTo(&lookup, std::string_view(line + first, i - first),
-                     recipe))
+        addKeywordTo(index, table, &lookup,
+                     std::string_view(line + first, i - first), recipe))
       taken = true;
   }
   return taken;
 }
 
-void freeStartMarks() {
-  checkedFree(RecipeIndex.start);
-  RecipeIndex.start = nullptr;
+void freeStartMarks(RecipeIndexState& index) {
+  checkedFree(index.start);
+  index.start = nullptr;
 }
 
-void freeKeywordRows() {
-  for (int16_t row = 0; row < KeywordTable.keywordCount; ++row) {
-    checkedFree(KeywordTable.keywords[row].text);
-    checkedFree(KeywordTable.keywords[row].recipes);
+void freeKeywordRows(KeywordTableState& table) {
+  for (int16_t row = 0; row < table.keywordCount; ++row) {
+    checkedFree(table.keywords[row].text);
+    checkedFree(table.keywords[row].recipes);
   }
-  checkedFree(KeywordTable.keywords);
-  KeywordTable.keywords = nullptr;
-  KeywordTable.keywordCount = 0;
+  checkedFree(table.keywords);
+  table.keywords = nullptr;
+  table.keywordCount = 0;
 }
 
 bool startsWith(const char* line, char a, char b, char c) {
   return line[0] == a && line[1] == b && line[2] == c;
 }
 
-}  // namespace
-
-namespace {
-
 // One pass of the scan over the file from its present position, with the
 // reader reading the collection's lines as it is set to (bytes, or the
 // cells of a UTF-8 collection).
-void scanPass() {
+void scanPass(Collection& c, const Progress& progress) {
+  RecipeIndexState& index = c.index;
+  KeywordTableState& table = c.keywords;
+  LineReader& file = c.file;
   // Tables left from an earlier scan are not lost.
-  if (RecipeIndex.start) freeStartMarks();
-  if (KeywordTable.keywords) freeKeywordRows();
-  releaseRecipeNames();
+  if (index.start) freeStartMarks(index);
+  if (table.keywords) freeKeywordRows(table);
+  releaseRecipeNames(c.nameKeys);
   // What is read from here on belongs to the file as it is now.
-  CollectionFile.guard();
-  RecipeIndex.recipeCount = 0;
-  RecipeIndex.incomplete = false;
-  RecipeIndex.tooLarge = false;
-  RecipeIndex.start = static_cast<int32_t*>(
+  file.guard();
+  index.recipeCount = 0;
+  index.incomplete = false;
+  index.tooLarge = false;
+  index.selected.clear();
+  index.start = static_cast<int32_t*>(
       checkedAlloc(sizeof(int32_t), AllocationSite::FirstTables));
-  KeywordTable.keywordCount = 0;
-  KeywordTable.keywords = static_cast<KeywordEntry*>(
+  table.keywordCount = 0;
+  table.keywords = static_cast<KeywordEntry*>(
       checkedAlloc(sizeof(KeywordEntry), AllocationSite::FirstTables));
   // Only line ends matter here: no bytes are marked.
-  CollectionFile.marks = nullptr;
+  file.marks = nullptr;
   bool withoutKeyword = false;
   KeywordLookup lookup;
   std::string_view none(NoneKeyword);
@@ -182,42 +181,44 @@ void scanPass() {
     // Only recipe and keyword lines matter here; the others are passed over
     // inside the reader's window without being copied.
     size_t length =
-        CollectionFile.readLineStartingWith(line, LineBufferSize, ".RH", ".KY");
+        file.readLineStartingWith(line, LineBufferSize, ".RH", ".KY");
     if (length == 0) break;
-    int64_t lineStart = CollectionFile.lastLineStart;
+    int64_t lineStart = file.lastLineStart;
     if (startsWith(line, '.', 'R', 'H')) {
       // A recipe the counts or the marks cannot hold ends the scan.
-      if (RecipeIndex.recipeCount == MaxRecipes || lineStart + 1 > INT32_MAX) {
-        RecipeIndex.incomplete = true;
-        RecipeIndex.tooLarge = lineStart + 1 > INT32_MAX;
+      if (index.recipeCount == MaxRecipes || lineStart + 1 > INT32_MAX) {
+        index.incomplete = true;
+        index.tooLarge = lineStart + 1 > INT32_MAX;
         break;
       }
       if (withoutKeyword)
-        addKeywordTo(&lookup, none, int16_t(RecipeIndex.recipeCount - 1));
+        addKeywordTo(index, table, &lookup, none,
+                     int16_t(index.recipeCount - 1));
       withoutKeyword = true;
-      RecipeIndex.start = static_cast<int32_t*>(
-          checkedRealloc(RecipeIndex.start,
-                         sizeof(int32_t) * size_t(RecipeIndex.recipeCount + 1),
-                         AllocationSite::StartMarks));
-      RecipeIndex.start[RecipeIndex.recipeCount++] = int32_t(lineStart + 1);
-      recordRecipeName(line, length);
-      if (RecipeIndex.recipeCount % 10 == 0)
-        reportScanProgress(RecipeIndex.recipeCount, false);
+      index.start = static_cast<int32_t*>(checkedRealloc(
+          index.start, sizeof(int32_t) * size_t(index.recipeCount + 1),
+          AllocationSite::StartMarks));
+      index.start[index.recipeCount++] = int32_t(lineStart);
+      recordRecipeName(c.nameKeys, line, length);
+      index.selected.push_back(true);
+      if (index.recipeCount % 10 == 0) {
+        progress.count(index.recipeCount);
+        progress.freeMemory();
+      }
     }
     // Keyword lines before the first recipe belong to none and are skipped.
-    if (startsWith(line, '.', 'K', 'Y') && RecipeIndex.recipeCount > 0 &&
-        addKeywordLine(lookup, line, length,
-                       int16_t(RecipeIndex.recipeCount - 1)))
+    if (startsWith(line, '.', 'K', 'Y') && index.recipeCount > 0 &&
+        addKeywordLine(index, table, lookup, line, length,
+                       int16_t(index.recipeCount - 1)))
       withoutKeyword = false;
   }
   if (withoutKeyword)
-    addKeywordTo(&lookup, none, int16_t(RecipeIndex.recipeCount - 1));
-  reportScanProgress(RecipeIndex.recipeCount, true);
-  RecipeIndex.selectedCount = RecipeIndex.recipeCount;
-  RecipeIndex.currentOrdinal = 1;
-  createDisplayLineTable(DisplayLineTable);
-  std::sort(KeywordTable.keywords,
-            KeywordTable.keywords + KeywordTable.keywordCount,
+    addKeywordTo(index, table, &lookup, none, int16_t(index.recipeCount - 1));
+  progress.count(index.recipeCount);
+  index.selectedCount = index.recipeCount;
+  index.currentOrdinal = 1;
+  createDisplayLineTable(c.rows);
+  std::sort(table.keywords, table.keywords + table.keywordCount,
             [](const KeywordEntry& a, const KeywordEntry& b) {
               return compareKeywordEntries(a, b) < 0;
             });
@@ -225,29 +226,31 @@ void scanPass() {
 
 }  // namespace
 
-void scanCollection() {
+void scanCollection(Collection& c, const Progress& progress) {
   // The scan reads every byte of the file, so it also tells its kind: a
   // file that is valid UTF-8 throughout and holds at least one character
   // beyond ASCII (a byte-order mark counts) is a UTF-8 collection.  Its
   // lines are then cells, which may cut long lines into other pieces and
   // give keywords other bytes: it is scanned again, reading cells.
-  const int64_t from = CollectionFile.offset();
+  LineReader& file = c.file;
+  const int64_t from = file.offset();
   Utf8Check check;
-  CollectionFile.utf8 = false;
-  CollectionFile.checking = &check;
-  CollectionFile.checkedUpTo = from;
-  scanPass();
-  CollectionFile.checking = nullptr;
+  file.utf8 = false;
+  file.checking = &check;
+  file.checkedUpTo = from;
+  scanPass(c, progress);
+  file.checking = nullptr;
   check.finish();
   if (check.valid && check.multiByte) {
-    CollectionFile.utf8 = true;
-    CollectionFile.seek(int32_t(from));
-    scanPass();
+    file.utf8 = true;
+    file.seek(int32_t(from));
+    scanPass(c, progress);
   }
 }
 
-void addKeyword(const char* text, int16_t recipe) {
-  addKeywordTo(nullptr, std::string_view(text), recipe);
+void addKeyword(RecipeIndexState& index, KeywordTableState& keywords,
+                const char* text, RecipeNumber recipe) {
+  addKeywordTo(index, keywords, nullptr, std::string_view(text), recipe);
 }
 
 int compareKeywordEntries(const KeywordEntry& a, const KeywordEntry& b) {
@@ -256,38 +259,46 @@ int compareKeywordEntries(const KeywordEntry& a, const KeywordEntry& b) {
   return (order > 0) - (order < 0);
 }
 
-void setAllSelected(int sign) {
-  for (int16_t i = 0; i < RecipeIndex.recipeCount; ++i)
-    if (int64_t(sign) * RecipeIndex.start[i] < 0)
-      RecipeIndex.start[i] = -RecipeIndex.start[i];
+RecipeNumber selectedOrdinal(const RecipeIndexState& index,
+                             RecipeNumber recipe) {
+  RecipeNumber ordinal = 0;
+  for (RecipeNumber i = 0; i <= recipe && i < index.recipeCount; ++i)
+    if (isSelected(index, i)) ++ordinal;
+  return ordinal;
 }
 
-void countSelected() {
-  int16_t selected = 0;
-  for (int16_t i = 0; i < RecipeIndex.recipeCount; ++i)
-    if (RecipeIndex.start[i] > 0) ++selected;
-  RecipeIndex.selectedCount = selected;
+void setAllSelected(RecipeIndexState& index, bool on) {
+  index.selected.assign(size_t(index.recipeCount), on);
 }
 
-void releaseKeywordTable() {
-  freeKeywordRows();
-  reportFreeMemoryChanged();
+void countSelected(RecipeIndexState& index) {
+  RecipeNumber selected = 0;
+  for (RecipeNumber i = 0; i < index.recipeCount; ++i)
+    if (isSelected(index, i)) ++selected;
+  index.selectedCount = selected;
 }
 
-void releaseCollection() {
-  freeStartMarks();
-  releaseRecipeNames();
-  releaseDisplayLineTable(DisplayLineTable);
-  releaseKeywordTable();
-  CollectionFile.close();
-  reportFreeMemoryChanged();
+void releaseKeywordTable(KeywordTableState& keywords) {
+  freeKeywordRows(keywords);
 }
 
-void resetRecipeIndex() {
-  freeStartMarks();
-  releaseRecipeNames();
-  freeKeywordRows();
-  releaseDisplayLineTable(DisplayLineTable);
-  RecipeIndex = RecipeIndexState();
-  KeywordTable = KeywordTableState();
+void releaseRecipeIndex(RecipeIndexState& index) {
+  freeStartMarks(index);
+  index = RecipeIndexState();
+}
+
+void releaseCollection(Collection& c) {
+  releaseRecipeIndex(c.index);
+  releaseRecipeNames(c.nameKeys);
+  releaseDisplayLineTable(c.rows);
+  releaseKeywordTable(c.keywords);
+  c.file.close();
+}
+
+Collection::~Collection() {
+  releaseRecipeIndex(index);
+  releaseRecipeNames(nameKeys);
+  releaseDisplayLineTable(rows);
+  releaseKeywordTable(keywords);
+  if (file.isOpen()) file.close();
 }

@@ -9,8 +9,6 @@
 #include <functional>
 #include <string_view>
 
-RecipeNamesState RecipeNames;
-
 namespace {
 
 bool isLineEndByte(char c) {
@@ -57,11 +55,12 @@ uint64_t recipeNameKey(const char* line, size_t length) {
   return keyOf(p, size_t(fieldEnd(p, end, delimiter) - p));
 }
 
-void recordRecipeName(const char* line, size_t length) {
-  RecipeNames.keys.push_back(recipeNameKey(line, length));
+void recordRecipeName(std::vector<uint64_t>& keys, const char* line,
+                      size_t length) {
+  keys.push_back(recipeNameKey(line, length));
 }
 
-void releaseRecipeNames() {
-  RecipeNames.keys.clear();
-  RecipeNames.keys.shrink_to_fit();
+void releaseRecipeNames(std::vector<uint64_t>& keys) {
+  keys.clear();
+  keys.shrink_to_fit();
 }

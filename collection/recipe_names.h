@@ -9,16 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-struct RecipeNamesState {
-  std::vector<uint64_t> keys;  // per recipe of the index, in file order
-};
-extern RecipeNamesState RecipeNames;
-
 // The key of the UNIX name on a .RH line of `length` bytes (the text up to
 // its first NUL counts, without its line end): argument 2 of the line,
 // found as the macro readers find it (blank-separated, or between double
 // quotes).
 uint64_t recipeNameKey(const char* line, size_t length);
 // The scan: recipe number keys.size() has this .RH line.
-void recordRecipeName(const char* line, size_t length);
-void releaseRecipeNames();
+void recordRecipeName(std::vector<uint64_t>& keys, const char* line,
+                      size_t length);
+void releaseRecipeNames(std::vector<uint64_t>& keys);

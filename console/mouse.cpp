@@ -10,7 +10,7 @@
 #include "console/backend.h"
 
 // Presets 2-7 start at (x-min, y-max); preset 1's masks are replaced by
-// ViewerPointer when it is selected.
+// MouseDriver.viewerPointer when it is selected.
 const MousePreset MousePresets[7] = {
     {0xF000, 0x0E0F, 184, 456, 192, 193, 320, 192},
     {0xF000, 0x0E10, 96, 97, 32, 64, 96, 64},
@@ -21,7 +21,6 @@ const MousePreset MousePresets[7] = {
     {0xF000, 0x0E10, 208, 209, 96, 112, 208, 112},
 };
 
-ViewerPointerMasks ViewerPointer;
 MouseDriverState MouseDriver;
 
 namespace {
@@ -58,10 +57,17 @@ int16_t ms_reset() {
     present = backend->mouseAvailable();
     if (present) backend->enableMouse();
   }
+  const ViewerPointerMasks viewerPointer = MouseDriver.viewerPointer;
   MouseDriver = MouseDriverState{};
   MouseDriver.present = present;
+  MouseDriver.inUse = present;
+  MouseDriver.viewerPointer = viewerPointer;
   return present ? 2 : 0;
 }
+
+bool ms_in_use() { return MouseDriver.inUse; }
+
+void ms_stop_using() { MouseDriver.inUse = false; }
 
 void ms_show(int16_t on) {
   int16_t& level = MouseDriver.level;
@@ -136,8 +142,10 @@ void ms_configure(uint16_t screenMask, uint16_t cursorMask, int16_t xMin,
 void ms_preset(int16_t n) {
   if (n < 1 || n > 7) return;
   const MousePreset& p = MousePresets[n - 1];
-  uint16_t screenMask = n == 1 ? ViewerPointer.screenMask : p.screenMask;
-  uint16_t cursorMask = n == 1 ? ViewerPointer.cursorMask : p.cursorMask;
+  uint16_t screenMask =
+      n == 1 ? MouseDriver.viewerPointer.screenMask : p.screenMask;
+  uint16_t cursorMask =
+      n == 1 ? MouseDriver.viewerPointer.cursorMask : p.cursorMask;
   ms_configure(screenMask, cursorMask, p.xMin, p.xMax, p.yMin, p.yMax, p.x,
                p.y);
 }
@@ -179,5 +187,5 @@ bool ms_pointer_visible() { return MouseDriver.level == 0; }
 void resetMouse(bool present) {
   MouseDriver = MouseDriverState{};
   MouseDriver.present = present;
-  ViewerPointer = ViewerPointerMasks{};
+  MouseDriver.inUse = present;
 }

@@ -20,7 +20,6 @@ struct ViewerPointerMasks {
   uint16_t screenMask = 0xF000;
   uint16_t cursorMask = 0x0E0F;  // 0x0F0F on a monochrome screen
 };
-extern ViewerPointerMasks ViewerPointer;
 
 struct MouseDriverState {
   bool present = false;  // the terminal can report mouse events
@@ -36,10 +35,20 @@ struct MouseDriverState {
   // Presses anywhere on the page, inside the limits or not, since the last
   // query of the button (for the waits for any key or button).
   int16_t anyPressCount[2] = {0, 0};
+  // The program works the mouse: the driver is there and was not turned
+  // down (keyboard only).  The screens ask it before they touch the
+  // pointer.
+  bool inUse = false;
+  // The masks of preset 1; a reset of the driver keeps them.
+  ViewerPointerMasks viewerPointer;
 };
 extern MouseDriverState MouseDriver;
 
 int16_t ms_reset();
+// Whether the program works the mouse (MouseDriverState::inUse).
+bool ms_in_use();
+// Keyboard only: the program leaves the mouse alone from now on.
+void ms_stop_using();
 void ms_show(int16_t on);
 void ms_text_cursor(int16_t type, uint16_t screenMask, uint16_t cursorMask);
 void ms_set_limits(int16_t one, int16_t xMin, int16_t xMax, int16_t yMin,

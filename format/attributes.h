@@ -1,9 +1,12 @@
 // The in-line attribute sequences: one row per kind of text, one column per
 // output style (0 text, 1 monochrome screen, 2 colour screen, 3 printer).
+// The screens' columns are fixed; the printer's comes from the printer
+// description that an output run reads.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // What rendered text is meant for: plain characters, the monochrome or the
 // colour screen (ESC + attribute byte), or the printer (the sequences of
@@ -26,20 +29,14 @@ inline constexpr int StepNumber = 6;
 inline constexpr int Small = 7;
 }  // namespace AttributeKind
 
-struct AttributeTableState {
-  std::string cell[8][4];
+// The printer column of the table: the sequences of the printer
+// description for each kind, empty until one is read.
+struct PrinterSequences {
+  std::string kind[8];
 };
-extern AttributeTableState AttributeTable;
 
-// The sequence of a kind of text in a style; empty for a kind or style
-// outside the table.
-inline const std::string& attributeSequence(int kind, OutputStyle style) {
-  static const std::string none;
-  const int column = int(style);
-  if (kind < 0 || kind > 7 || column < 0 || column > 3) return none;
-  return AttributeTable.cell[kind][column];
-}
-// Replaces the printer column (style 3) sequence of one kind.
-void setPrinterSequence(int kind, const std::string& sequence);
-// Back to the defaults (printer column empty).
-void resetAttributeTable();
+// The sequence of a kind of text in a style: ESC and an attribute byte on
+// the screens, the printer's sequence (none without printer), nothing for
+// text and for a kind or style outside the table.
+std::string_view attributeSequence(int kind, OutputStyle style,
+                                   const PrinterSequences* printer = nullptr);

@@ -745,7 +745,8 @@ void normaliseForSearch(char* text) {
 
 namespace {
 // translateEscapes step by step, each step over the whole text.
-void translateByRules(std::string& text, OutputStyle style) {
+void translateByRules(std::string& text, OutputStyle style,
+                      const PrinterSequences* printer) {
   // Steps 1-4 never lengthen the text, so they run in place.
   size_t out = 0;
   const size_t n = text.size();
@@ -810,7 +811,7 @@ void translateByRules(std::string& text, OutputStyle style) {
     int kind = p + 2 < text.size() ? fontKind(text[p + 2]) : -1;
     if (kind >= 0) {
       result.append(text, copied, p - copied);
-      result += attributeSequence(kind, style);
+      result += attributeSequence(kind, style, printer);
       copied = p + 3;
       p = text.find("\\f", copied);
     } else {
@@ -834,7 +835,8 @@ std::string_view escapeOutput(const FixedEscape& escape, const std::string& out,
 // The fifth step on out from lineStart on: each "\f" and a font letter
 // becomes its sequence; after "\f" and any other byte the search goes on
 // three bytes later.
-void translateFonts(std::string& out, size_t lineStart, OutputStyle style) {
+void translateFonts(std::string& out, size_t lineStart, OutputStyle style,
+                    const PrinterSequences* printer) {
   size_t p = out.find("\\f", lineStart);
   if (p == std::string::npos) return;
   std::string result(out, lineStart, p - lineStart);
@@ -843,7 +845,7 @@ void translateFonts(std::string& out, size_t lineStart, OutputStyle style) {
     const int kind = p + 2 < out.size() ? fontKind(out[p + 2]) : -1;
     if (kind >= 0) {
       result.append(out, copied, p - copied);
-      result += attributeSequence(kind, style);
+      result += attributeSequence(kind, style, printer);
       copied = p + 3;
       p = out.find("\\f", copied);
     } else {
@@ -857,11 +859,11 @@ void translateFonts(std::string& out, size_t lineStart, OutputStyle style) {
 }  // namespace
 
 void translateEscapesInto(const char* text, size_t length, OutputStyle style,
-                          std::string& out) {
+                          std::string& out, const PrinterSequences* printer) {
   const size_t lineStart = out.size();
   if (!FormatPaths.fast || length > 256) {
     std::string line(text, length);
-    translateByRules(line, style);
+    translateByRules(line, style, printer);
     out += line;
     return;
   }
@@ -907,15 +909,16 @@ void translateEscapesInto(const char* text, size_t length, OutputStyle style,
     }
   });
   out.append(text + from, length - from);
-  if (fonts) translateFonts(out, lineStart, style);
+  if (fonts) translateFonts(out, lineStart, style, printer);
 }
 
-void translateEscapes(std::string& text, OutputStyle style) {
-  if (!FormatPaths.fast) return translateByRules(text, style);
+void translateEscapes(std::string& text, OutputStyle style,
+                      const PrinterSequences* printer) {
+  if (!FormatPaths.fast) return translateByRules(text, style, printer);
   if (isPlainText(text.c_str(), text.size())) return;
   std::string source;
   source.reserve(text.size() + LineViewSlack);
   source = text;
   text.clear();
-  translateEscapesInto(source.data(), source.size(), style, text);
+  translateEscapesInto(source.data(), source.size(), style, text, printer);
 }

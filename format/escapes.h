@@ -86,8 +86,11 @@ void dropMarkers(char* text);
 void normaliseForSearch(char* text);
 // Rewrites text into its output form for the style; it may grow (printer
 // sequences), never past what std::string holds.
-void translateEscapes(std::string& text, OutputStyle style);
+// The printer's sequences stand for the font escapes in the printer style.
+void translateEscapes(std::string& text, OutputStyle style,
+                      const PrinterSequences* printer = nullptr);
 // Appends the output form of the first length bytes of text (no NUL among
 // them; up to 16 bytes after them are read) to out.
 void translateEscapesInto(const char* text, size_t length, OutputStyle style,
-                          std::string& out);
+                          std::string& out,
+                          const PrinterSequences* printer = nullptr);

@@ -1,6 +1,6 @@
 // Layout of one recipe into display rows.
 //
-// The pass reads the recipe's source lines from the CollectionFile once,
+// The pass reads the recipe's source lines from the collection file once,
 // measures each (escapes reduced to their visible width), and cuts the text
 // into rows of at most 80 columns.  A row is stored as where its text starts
 // in the file, how many source lines it reads from there, its indent, the
@@ -20,16 +20,13 @@
 #include <string_view>
 
 #include "collection/allocator.h"
+#include "collection/collection.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "format/escapes.h"
 #include "format/macros.h"
 #include "format/render.h"
 #include "format/source_line.h"
-
-LayoutStateRecord LayoutState;
-
-void resetLayoutState() { LayoutState = LayoutStateRecord{}; }
 
 namespace {
 
@@ -75,7 +72,7 @@ int32_t blankRowCount(std::string_view field) {
 struct GivenBackLine {
   int32_t start = -1;          // file offset of the line; -1: none
   const char* text = nullptr;  // trimmed, not measured
-  size_t reads = 0;            // CollectionFile.fileReads when it was read
+  size_t reads = 0;            // file.fileReads when it was read
   SourceLine source;
 };
 
@@ -92,9 +89,13 @@ struct GatheredRow {
 
 // One layout pass over a recipe.
 struct Gatherer {
-  Gatherer(DisplayLineTableState& rows, bool keepLines)
-      : table(rows), keepSources(keepLines) {}
+  Gatherer(LineReader& reader, DisplayLineTableState& rows, bool keepLines)
+      : file(reader), table(rows), keepSources(keepLines) {}
+  LineReader& file;
   DisplayLineTableState& table;
+  // Indent, fill mode and fonts: every recipe's ".RH" line sets them
+  // afresh.
+  LayoutStateRecord state;
   // A line that needs the general escape rules, copied out of the reader
   // (terminated, trimmed), then its measured form; or the measured form of
   // a Blanks line.  The slack lets the vector tests read past its end.
@@ -117,15 +118,15 @@ struct Gatherer {
   void keep(const SourceLine& source) {
     if (!keepSources) return;
     if (sourceCount == 0) {
-      sourcesReads = CollectionFile.fileReads;
+      sourcesReads = file.fileReads;
       sourcesHeld = true;
-    } else if (sourcesReads != CollectionFile.fileReads) {
+    } else if (sourcesReads != file.fileReads) {
       sourcesHeld = false;
     }
     if (sourceCount < MaxSources) sources[sourceCount++] = source;
   }
   bool sourcesStillHeld() const {
-    return sourcesHeld && sourcesReads == CollectionFile.fileReads;
+    return sourcesHeld && sourcesReads == file.fileReads;
   }
   // The line measured last (the ".RH" line when a header row ends).
   const char* lastText = nullptr;
@@ -156,37 +157,38 @@ struct LineFields {
 
 enum class Step : uint8_t { Next, EndRow };
 
-void addBlankRows(DisplayLineTableState& table, int32_t fileOffset, int32_t n) {
+void addBlankRows(Gatherer& g, int32_t fileOffset, int32_t n) {
   if (n <= 0) return;
+  DisplayLineTableState& table = g.table;
   int64_t count = table.displayLineCount;
   reserveDisplayLines(table, count + n, AllocationSite::ExtraDisplayRow);
-  DisplayLine blank{fileOffset, 0, LayoutState.currentIndent, 0, 0};
+  DisplayLine blank{fileOffset, 0, g.state.currentIndent, 0, 0};
   for (int32_t k = 0; k < n; ++k) table.rows[count + k] = blank;
   table.displayLineCount = int32_t(count + n);
 }
 
 // The line read last goes back to the file: the row ends before it, with
 // the font state from before it.
-void pushBackLine(int32_t lineStart, GatheredRow& row) {
-  CollectionFile.seek(lineStart);
+void pushBackLine(Gatherer& g, int32_t lineStart, GatheredRow& row) {
+  g.file.seek(lineStart);
   row.splitColumn = WholeLine;
   row.lineCount -= 1;
-  LayoutState.fontFlags = LayoutState.lineStartFlags;
+  g.state.fontFlags = g.state.lineStartFlags;
 }
 
 // The cut of a line that needed no escape rule: its measured form is its
 // raw form, so the first blank found from column 80 back is the cut, and
 // the font state is not touched.
-uint8_t findPlainSplit(const char* line, size_t length, int32_t lineStart,
-                       int32_t width) {
+uint8_t findPlainSplit(Gatherer& g, const char* line, size_t length,
+                       int32_t lineStart, int32_t width) {
   const int32_t n = int32_t(length);
   int32_t k = std::min(RowWidth - (width - n), n - 1);
   for (; k >= 0; --k) {
     if (line[k] != ' ') continue;
-    const int64_t cut = CollectionFile.offsetOfCell(lineStart, size_t(k + 1));
+    const int64_t cut = g.file.offsetOfCell(lineStart, size_t(k + 1));
     // Not inside the cells that stand for one character.
     if (cut < 0) continue;
-    CollectionFile.seek(int32_t(cut));
+    g.file.seek(int32_t(cut));
     return uint8_t(k + 1);
   }
   return WholeLine;
@@ -197,7 +199,7 @@ uint8_t findPlainSplit(const char* line, size_t length, int32_t lineStart,
 // line; the columns recorded while measuring give the raw byte index after
 // it and the font state there.  The file is left at the cut (or after the
 // line: 255, no cut).
-uint8_t findSplit(const Gatherer& g, const LineAt& at, int32_t width) {
+uint8_t findSplit(Gatherer& g, const LineAt& at, int32_t width) {
   const int32_t length = int32_t(at.measured);
   const int32_t before = width - length;
   for (int32_t k = RowWidth - before; k >= 0; --k) {
@@ -205,10 +207,10 @@ uint8_t findSplit(const Gatherer& g, const LineAt& at, int32_t width) {
     const uint8_t j = g.columns.end[k];
     // The blank that "\(34" after a digit leaves in the measured text is
     // not a place to cut: the escape would be torn apart.
-    const int64_t cut = CollectionFile.offsetOfCell(at.start, j);
+    const int64_t cut = g.file.offsetOfCell(at.start, j);
     if ((at.raw[j - 1] == ' ' || at.raw[j - 1] == '\t') && cut >= 0) {
-      LayoutState.fontFlags = g.columns.flags[k];
-      CollectionFile.seek(int32_t(cut));
+      g.state.fontFlags = g.columns.flags[k];
+      g.file.seek(int32_t(cut));
       return j;
     }
   }
@@ -217,38 +219,38 @@ uint8_t findSplit(const Gatherer& g, const LineAt& at, int32_t width) {
 
 // findSplit the general way: each blank tried, from column 80 back, is
 // turned into a raw byte index by measuring the raw line again up to it.
-uint8_t findSplitByMeasuring(const LineAt& at, int32_t width) {
+uint8_t findSplitByMeasuring(Gatherer& g, const LineAt& at, int32_t width) {
   const int32_t length = int32_t(at.measured);
   const int32_t before = width - length;
-  const uint8_t flagsAfterLine = LayoutState.fontFlags;
+  const uint8_t flagsAfterLine = g.state.fontFlags;
   char raw[LineBufferSize + LineViewSlack];
   for (int32_t k = RowWidth - before; k >= 0; --k) {
     if (k >= length || at.text[k] != ' ') continue;
     std::memcpy(raw, at.raw, at.length);
     raw[at.length] = '\0';
-    LayoutState.fontFlags = LayoutState.lineStartFlags;
-    const int16_t j = measureLine(raw, int16_t(k + 1), LayoutState.fontFlags);
-    const int64_t cut = CollectionFile.offsetOfCell(at.start, size_t(j));
+    g.state.fontFlags = g.state.lineStartFlags;
+    const int16_t j = measureLine(raw, int16_t(k + 1), g.state.fontFlags);
+    const int64_t cut = g.file.offsetOfCell(at.start, size_t(j));
     if ((at.raw[j - 1] == ' ' || at.raw[j - 1] == '\t') && cut >= 0) {
-      CollectionFile.seek(int32_t(cut));
+      g.file.seek(int32_t(cut));
       return uint8_t(j);
     }
   }
-  LayoutState.fontFlags = flagsAfterLine;
+  g.state.fontFlags = flagsAfterLine;
   return WholeLine;
 }
 
 // Joining a line to the row: its text starts at the indent on an empty
 // row, else after one blank.
-void join(GatheredRow& row) {
-  row.width = row.width == 0 ? LayoutState.currentIndent : row.width + 1;
+void join(Gatherer& g, GatheredRow& row) {
+  row.width = row.width == 0 ? g.state.currentIndent : row.width + 1;
 }
 
 // An in-line macro that does not fit ends the row before it, unless it is
 // the row's only line.
-Step endIfTooWide(GatheredRow& row, const LineAt& at) {
+Step endIfTooWide(Gatherer& g, GatheredRow& row, const LineAt& at) {
   if (row.width > RowWidth && row.lineCount > 1) {
-    pushBackLine(at.start, row);
+    pushBackLine(g, at.start, row);
     return Step::EndRow;
   }
   return Step::Next;
@@ -261,20 +263,20 @@ Step endWhole(GatheredRow& row) {
 }
 
 Step textRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
-  if (row.width != 0 && LayoutState.fillMode == 0) {
-    pushBackLine(at.start, row);
+  if (row.width != 0 && g.state.fillMode == 0) {
+    pushBackLine(g, at.start, row);
     return Step::EndRow;
   }
-  join(row);
+  join(g, row);
   row.width += int32_t(at.measured);
   if (row.width > RowWidth) {
     row.splitColumn =
-        !FormatPaths.fast ? findSplitByMeasuring(at, row.width)
+        !FormatPaths.fast ? findSplitByMeasuring(g, at, row.width)
         : at.kind == LineKind::Plain
-            ? findPlainSplit(at.text, at.measured, at.start, row.width)
+            ? findPlainSplit(g, at.text, at.measured, at.start, row.width)
             : findSplit(g, at, row.width);
     if (row.splitColumn == WholeLine && row.lineCount > 1)
-      pushBackLine(at.start, row);
+      pushBackLine(g, at.start, row);
     return Step::EndRow;
   }
   if (row.width >= RowWidth - 1) return endWhole(row);
@@ -283,12 +285,12 @@ Step textRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
 
 // "AB" and "TE": the wider of the two figures, then the text after them
 // ("TE" adds the degree sign and the scale letter).
-Step amountRule(Gatherer&, GatheredRow& row, const LineAt& at) {
+Step amountRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
   const LineFields f(at);
-  join(row);
+  join(g, row);
   row.width += std::max(f.length(1), f.length(2)) + f.length(3) +
                (at.code == Macro::TE ? 2 : 0);
-  return endIfTooWide(row, at);
+  return endIfTooWide(g, row, at);
 }
 
 // "B ", "SM" and "I ": field 1 in its own font ("I " adds one column).  In
@@ -297,22 +299,22 @@ Step inlineFontRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
   if (at.code == Macro::I && g.ratingSection != 0 && row.width != 0) {
     row.width = 100;
   } else {
-    join(row);
+    join(g, row);
     row.width += LineFields(at).length(1) + (at.code == Macro::I ? 1 : 0);
   }
-  Step step = endIfTooWide(row, at);
-  if (step == Step::Next) LayoutState.fontFlags = 0;
+  Step step = endIfTooWide(g, row, at);
+  if (step == Step::Next) g.state.fontFlags = 0;
   return step;
 }
 
 // "IG": the amount column (16 or the wider amount) and the name; text
 // lines that follow in fill mode join the ingredient row.
-Step ingredientRule(Gatherer&, GatheredRow& row, const LineAt& at) {
+Step ingredientRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
   const LineFields f(at);
   int32_t column = std::max({int32_t(16), f.length(1), f.length(3)});
   row.width = column + f.length(2) + 4;
-  LayoutState.currentIndent = 4;
-  LayoutState.fontFlags = 0;
+  g.state.currentIndent = 4;
+  g.state.fontFlags = 0;
   return Step::Next;
 }
 
@@ -325,64 +327,64 @@ Step headingRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
                           : std::string_view(at.text + 4, at.measured - 4);
     if (heading.substr(0, 6) == "RATING") g.ratingSection = 1;
   }
-  addBlankRows(g.table, row.fileOffset, 1);
-  LayoutState.fontFlags = 0;
-  LayoutState.currentIndent = 0;
+  addBlankRows(g, row.fileOffset, 1);
+  g.state.fontFlags = 0;
+  g.state.currentIndent = 0;
   return endWhole(row);
 }
 
 // "WR": the contributor heading after a blank row; the lines after it are
 // not filled until the next break macro.
 Step contributorRule(Gatherer& g, GatheredRow& row, const LineAt&) {
-  LayoutState.fontFlags = 0;
-  addBlankRows(g.table, row.fileOffset, 1);
-  LayoutState.savedFillMode = LayoutState.fillMode;
-  LayoutState.fillMode = 0;
-  LayoutState.currentIndent = 0;
+  g.state.fontFlags = 0;
+  addBlankRows(g, row.fileOffset, 1);
+  g.state.savedFillMode = g.state.fillMode;
+  g.state.fillMode = 0;
+  g.state.currentIndent = 0;
   return endWhole(row);
 }
 
 // "RH": a recipe begins; indent, fill mode and fonts start afresh.
-Step recipeHeaderRule(Gatherer&, GatheredRow& row, const LineAt&) {
-  LayoutState.fontFlags = 0;
-  LayoutState.fillMode = 1;
-  LayoutState.savedFillMode = 1;
-  LayoutState.currentIndent = 0;
+Step recipeHeaderRule(Gatherer& g, GatheredRow& row, const LineAt&) {
+  g.state.fontFlags = 0;
+  g.state.fillMode = 1;
+  g.state.savedFillMode = 1;
+  g.state.currentIndent = 0;
   return endWhole(row);
 }
 
-Step titleRule(Gatherer&, GatheredRow& row, const LineAt&) {
-  LayoutState.fontFlags = 0;
-  LayoutState.currentIndent = 0;
+Step titleRule(Gatherer& g, GatheredRow& row, const LineAt&) {
+  g.state.fontFlags = 0;
+  g.state.currentIndent = 0;
   return endWhole(row);
 }
 
-Step indentedLabelRule(Gatherer&, GatheredRow& row, const LineAt&) {
-  LayoutState.currentIndent = int8_t(LayoutState.currentIndent + 4);
+Step indentedLabelRule(Gatherer& g, GatheredRow& row, const LineAt&) {
+  g.state.currentIndent = int8_t(g.state.currentIndent + 4);
   return endWhole(row);
 }
 
 // "SK": the step number takes three columns; the step's text lines join.
-Step stepRule(Gatherer&, GatheredRow& row, const LineAt&) {
-  LayoutState.fontFlags = 0;
+Step stepRule(Gatherer& g, GatheredRow& row, const LineAt&) {
+  g.state.fontFlags = 0;
   row.width = 3;
-  LayoutState.currentIndent = 0;
+  g.state.currentIndent = 0;
   return Step::Next;
 }
 
 // "PD": blank rows; the line itself is skipped, and the row starts after
 // it.
 Step blankRowsRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
-  row.fileOffset = CollectionFile.tell();
-  addBlankRows(g.table, row.fileOffset, blankRowCount(LineFields(at).field[1]));
+  row.fileOffset = g.file.tell();
+  addBlankRows(g, row.fileOffset, blankRowCount(LineFields(at).field[1]));
   row.lineCount -= 1;
   return Step::Next;
 }
 
 // "RE", "RS", "fi", "nf", "PP", "KY" and "br": the state changes and the
 // line is skipped.
-Step stateRule(Gatherer&, GatheredRow& row, const LineAt& at) {
-  LayoutStateRecord& state = LayoutState;
+Step stateRule(Gatherer& g, GatheredRow& row, const LineAt& at) {
+  LayoutStateRecord& state = g.state;
   if (at.code == Macro::RE && state.currentIndent > 4) {
     state.currentIndent = int8_t(state.currentIndent - 4);
   } else if (at.code == Macro::RS) {
@@ -392,7 +394,7 @@ Step stateRule(Gatherer&, GatheredRow& row, const LineAt& at) {
   } else if (at.code == Macro::nf) {
     state.fillMode = 0;
   }
-  row.fileOffset = CollectionFile.tell();
+  row.fileOffset = g.file.tell();
   row.lineCount -= 1;
   return Step::Next;
 }
@@ -433,24 +435,24 @@ static_assert(std::size(Rules) == 24);
 GatheredRow gatherDisplayLine(Gatherer& g) {
   const bool fast = FormatPaths.fast;
   GatheredRow row;
-  row.fileOffset = CollectionFile.tell();
+  row.fileOffset = g.file.tell();
   g.sourceCount = 0;
   for (;;) {
-    const int32_t lineStart = CollectionFile.tell();
+    const int32_t lineStart = g.file.tell();
     const char* text;
     size_t length;
     SourceLine source;
     if (fast && g.givenBack.start >= 0 && g.givenBack.start == lineStart &&
-        g.givenBack.reads == CollectionFile.fileReads) {
+        g.givenBack.reads == g.file.fileReads) {
       source = g.givenBack.source;
-      CollectionFile.seek(source.end());
+      g.file.seek(source.end());
       text = g.givenBack.text;
       length = source.length;
       g.givenBack.start = -1;
       g.keep(source);
     } else {
       g.givenBack.start = -1;
-      const LineView view = nextCollectionLine();
+      const LineView view = g.file.nextLine();
       if (view.length == 0) {
         if (row.lineCount > 0) row.splitColumn = WholeLine;
         return row;
@@ -464,18 +466,19 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
                           uint8_t(length), LineKind::Plain, Macro::Text,
                           uint16_t(view.bytes)});
         ++row.lineCount;
-        LayoutState.lineStartFlags = LayoutState.fontFlags;
+        g.state.lineStartFlags = g.state.fontFlags;
         if (row.code == -1) row.code = Macro::Text;
-        if (row.width != 0 && LayoutState.fillMode == 0) {
-          pushBackLine(lineStart, row);
+        if (row.width != 0 && g.state.fillMode == 0) {
+          pushBackLine(g, lineStart, row);
           return row;
         }
-        join(row);
+        join(g, row);
         row.width += int32_t(length);
         if (row.width > RowWidth) {
-          row.splitColumn = findPlainSplit(text, length, lineStart, row.width);
+          row.splitColumn =
+              findPlainSplit(g, text, length, lineStart, row.width);
           if (row.splitColumn == WholeLine && row.lineCount > 1)
-            pushBackLine(lineStart, row);
+            pushBackLine(g, lineStart, row);
           return row;
         }
         if (row.width >= RowWidth - 1) row.splitColumn = WholeLine;
@@ -500,7 +503,7 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
       if (length == 0) {
         // An empty line opens no row, and inside one adds no width.
         if (row.lineCount == 0) {
-          row.fileOffset = CollectionFile.tell();
+          row.fileOffset = g.file.tell();
         } else {
           ++row.lineCount;
         }
@@ -510,19 +513,17 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
     const int16_t code = source.code;
     ++row.lineCount;
 
-    LayoutState.lineStartFlags = LayoutState.fontFlags;
+    g.state.lineStartFlags = g.state.fontFlags;
     const bool breaks = isBreakMacro(code);
     // A keyword line inside a row ends it as a break macro would; at the
     // start of the next row it is passed over.
     if ((breaks || code == Macro::KY) && row.width != 0) {
-      if (lineStart >= CollectionFile.windowStart &&
-          CollectionFile.tell() < INT32_MAX)
-        g.givenBack =
-            GivenBackLine{lineStart, text, CollectionFile.fileReads, source};
-      pushBackLine(lineStart, row);
+      if (lineStart >= g.file.windowStart && g.file.tell() < INT32_MAX)
+        g.givenBack = GivenBackLine{lineStart, text, g.file.fileReads, source};
+      pushBackLine(g, lineStart, row);
       return row;
     }
-    if (breaks) LayoutState.fillMode = LayoutState.savedFillMode;
+    if (breaks) g.state.fillMode = g.state.savedFillMode;
 
     // A plain line is its own measured form (measuring would leave it and
     // the font state as they are).
@@ -530,18 +531,18 @@ GatheredRow gatherDisplayLine(Gatherer& g) {
     // Where the visible characters lie is wanted only for a text line that
     // may have to be cut.
     const int32_t widthBefore =
-        row.width == 0 ? LayoutState.currentIndent : row.width + 1;
+        row.width == 0 ? g.state.currentIndent : row.width + 1;
     MeasuredColumns* columns =
         fast && code == Macro::Text && widthBefore + int32_t(length) > RowWidth
             ? &g.columns
             : nullptr;
     if (source.kind == LineKind::Blanks) {
       at.measured =
-          collapseBlanks(text, length, g.line, columns, LayoutState.fontFlags);
+          collapseBlanks(text, length, g.line, columns, g.state.fontFlags);
       at.text = g.line;
     } else if (source.kind == LineKind::Escapes) {
-      measureLineOfLength(g.line, length, 255, LayoutState.fontFlags,
-                          at.measured, columns);
+      measureLineOfLength(g.line, length, 255, g.state.fontFlags, at.measured,
+                          columns);
       at.text = g.line;
     }
     g.lastText = at.text;
@@ -564,9 +565,9 @@ void renderNewRows(Gatherer& g, const RowOutput& output, int32_t& rendered) {
     if (row.lineCount > 0 && !(FormatPaths.fast && g.sourcesStillHeld() &&
                                renderRowFromLines(row, g.sources, g.sourceCount,
                                                   output.options, out))) {
-      const int32_t resume = CollectionFile.tell();
-      appendRenderedRow(g.table, rendered, output.options, out);
-      CollectionFile.seek(resume);
+      const int32_t resume = g.file.tell();
+      appendRenderedRow(g.file, g.table, rendered, output.options, out);
+      g.file.seek(resume);
     }
     out.append("\r\n", 2);
     if (out.size() >= output.flushAt && output.flush)
@@ -576,19 +577,28 @@ void renderNewRows(Gatherer& g, const RowOutput& output, int32_t& rendered) {
 
 }  // namespace
 
-bool layoutRecipe(int16_t recipe, DisplayLineTableState& table,
-                  HeaderLineText& header, RowOutput* output) {
-  if (RecipeIndex.start == nullptr || recipe < 0 ||
-      recipe >= RecipeIndex.recipeCount || RecipeIndex.start[recipe] < 0) {
+bool layoutRecipe(Collection& collection, RecipeNumber recipe,
+                  DisplayLineTableState& table, HeaderLineText& header,
+                  RowOutput* output) {
+  const RecipeIndexState& index = collection.index;
+  if (index.start == nullptr || recipe < 0 || recipe >= index.recipeCount ||
+      !isSelected(index, recipe)) {
     return false;
   }
+  return layoutRecipeAt(collection.file, recipeOffset(index, recipe), table,
+                        header, output);
+}
+
+bool layoutRecipeAt(LineReader& file, int32_t offset,
+                    DisplayLineTableState& table, HeaderLineText& header,
+                    RowOutput* output) {
   table.displayLineCount = 0;
-  CollectionFile.marks = &EscapeBytes;
-  const int32_t mark = RecipeIndex.start[recipe] - 1;
-  CollectionFile.seek(mark);
+  file.marks = &EscapeBytes;
+  const int32_t mark = offset;
+  file.seek(mark);
   bool headerSeen = false;
   uint8_t startFlags = 0;
-  Gatherer g(table, output != nullptr);
+  Gatherer g(file, table, output != nullptr);
   int32_t rendered = 0;
   for (;;) {
     GatheredRow row = gatherDisplayLine(g);
@@ -605,22 +615,22 @@ bool layoutRecipe(int16_t recipe, DisplayLineTableState& table,
       continue;
     }
     if (!headerSeen) continue;
-    appendDisplayLine(table, DisplayLine{row.fileOffset, row.lineCount,
-                                         LayoutState.currentIndent,
-                                         row.splitColumn, startFlags});
-    startFlags = LayoutState.fontFlags;
+    appendDisplayLine(
+        table, DisplayLine{row.fileOffset, row.lineCount, g.state.currentIndent,
+                           row.splitColumn, startFlags});
+    startFlags = g.state.fontFlags;
     switch (row.code) {
       case Macro::IG:
-        LayoutState.currentIndent = 20;
+        g.state.currentIndent = 20;
         break;
       case Macro::IP:
-        LayoutState.currentIndent = int8_t(LayoutState.currentIndent - 4);
+        g.state.currentIndent = int8_t(g.state.currentIndent - 4);
         break;
       case Macro::RZ:
-        addBlankRows(table, row.fileOffset, 1);
+        addBlankRows(g, row.fileOffset, 1);
         break;
       case Macro::SK:
-        LayoutState.currentIndent = 4;
+        g.state.currentIndent = 4;
         break;
       default:
         break;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "collection/collection.h"
 #include "collection/display_lines.h"
 #include "format/render.h"
 
@@ -19,10 +20,6 @@ struct LayoutStateRecord {
   // given back to the next row, or cut, starts again from it.
   uint8_t lineStartFlags = 0;
 };
-// Kept from one layout to the next; the ".RH" line of every recipe resets
-// what matters.
-extern LayoutStateRecord LayoutState;
-void resetLayoutState();
 
 inline constexpr int HeaderLineLength = 78;
 using HeaderLineText = char[HeaderLineLength + 1];
@@ -44,14 +41,20 @@ struct RowOutput {
   const char* knownHeader = nullptr;
 };
 
-// Lays out recipe `recipe` of the RecipeIndex into table, reading the
-// CollectionFile from its start mark.  header receives the recipe's
-// HeaderLine, built from its ".RH" line as measured; returns whether that
-// line was met.  A recipe outside the index or deselected changes nothing
-// (the table keeps its rows) and gives false.  With output, every row of the
-// table is also rendered into it, as renderDisplayLine renders it.
-bool layoutRecipe(int16_t recipe, DisplayLineTableState& table,
-                  HeaderLineText& header, RowOutput* output = nullptr);
+// Lays out recipe `recipe` of the collection's index into table, reading
+// the collection file from the recipe's start.  header receives the
+// recipe's HeaderLine, built from its ".RH" line as measured; returns
+// whether that line was met.  A recipe outside the index or deselected
+// changes nothing (the table keeps its rows) and gives false.  With output,
+// every row of the table is also rendered into it, as renderDisplayLine
+// renders it.
+bool layoutRecipe(Collection& collection, RecipeNumber recipe,
+                  DisplayLineTableState& table, HeaderLineText& header,
+                  RowOutput* output = nullptr);
+// layoutRecipe for the recipe whose ".RH" line starts at offset of file.
+bool layoutRecipeAt(LineReader& file, int32_t offset,
+                    DisplayLineTableState& table, HeaderLineText& header,
+                    RowOutput* output = nullptr);
 
 // The 78 characters of the header line of a ".RH" line: its UNIX name cut
 // or padded to 16, codes to 10, field 1 to 43 and field 4 to 9.  out holds

@@ -1,5 +1,5 @@
 // Rendering one display row: its source lines are read again from the
-// CollectionFile, their escapes translated for the output style, and each
+// collection file, their escapes translated for the output style, and each
 // macro replaced by what it shows, with the attribute sequences of the
 // style around headings, titles, step numbers and in-line fonts.  The row is
 // built in a std::string, so long printer sequences never cut it.
@@ -19,8 +19,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-RenderScratchState RenderScratch;
 
 namespace {
 
@@ -53,8 +51,8 @@ struct Rendering {
     return terminated ? std::string_view(text + from)
                       : std::string_view(text + from, length - from);
   }
-  const std::string& sequence(int kind) const {
-    return attributeSequence(kind, options.style);
+  std::string_view sequence(int kind) const {
+    return attributeSequence(kind, options.style, options.printer);
   }
   // The sequence of a kind, the text, then back to Normal.
   void framed(int kind, std::string_view shown) const {
@@ -62,7 +60,7 @@ struct Rendering {
     out += shown;
     append(sequence(AttributeKind::Normal));
   }
-  void append(const std::string& sequence) const {
+  void append(std::string_view sequence) const {
     if (!sequence.empty()) out += sequence;
   }
   void heading(std::string_view shown) const {
@@ -240,9 +238,11 @@ inline void beginSourceLine(std::string& out, size_t rowStart,
   if (row.indent > 0 && used < size_t(row.indent))
     out.append(size_t(row.indent) - used, ' ');
   if (row.fontFlags & 2)
-    out += attributeSequence(AttributeKind::Bold, options.style);
+    out +=
+        attributeSequence(AttributeKind::Bold, options.style, options.printer);
   if (row.fontFlags & 4)
-    out += attributeSequence(AttributeKind::Italic, options.style);
+    out += attributeSequence(AttributeKind::Italic, options.style,
+                             options.printer);
 }
 
 // Appends source line a of row, where text (length bytes, no NUL among
@@ -252,16 +252,17 @@ void appendSourceText(std::string& out, size_t rowStart, const DisplayLine& row,
                       uint32_t a, const char* text, size_t length,
                       LineKind kind, const RenderOptions& options) {
   char collapsed[LineBufferSize + LineViewSlack];
+  std::string translated;
   bool terminated = false;
   if (!FormatPaths.fast) kind = LineKind::Escapes;
   if (kind == LineKind::Blanks && length <= LineBufferSize) {
     length = collapseBlanks(text, length, collapsed);
     text = collapsed;
   } else if (kind != LineKind::Plain) {
-    RenderScratch.line.clear();
-    translateEscapesInto(text, length, options.style, RenderScratch.line);
-    text = RenderScratch.line.c_str();
-    length = RenderScratch.line.size();
+    translateEscapesInto(text, length, options.style, translated,
+                         options.printer);
+    text = translated.c_str();
+    length = translated.size();
     terminated = true;
   }
 
@@ -322,14 +323,14 @@ bool appendPlainTextRow(const DisplayLine& row, const SourceLine* lines,
   const uint32_t last = row.lineCount - 1;
   if (row.splitColumn != WholeLine && row.splitColumn > lines[last].length)
     return false;
-  static const std::string none;
-  const std::string& bold =
-      row.fontFlags & 2 ? attributeSequence(AttributeKind::Bold, options.style)
-                        : none;
-  const std::string& italic =
-      row.fontFlags & 4
-          ? attributeSequence(AttributeKind::Italic, options.style)
-          : none;
+  const std::string_view bold =
+      row.fontFlags & 2 ? attributeSequence(AttributeKind::Bold, options.style,
+                                            options.printer)
+                        : std::string_view();
+  const std::string_view italic =
+      row.fontFlags & 4 ? attributeSequence(AttributeKind::Italic,
+                                            options.style, options.printer)
+                        : std::string_view();
   const size_t indent = row.indent > 0 ? size_t(row.indent) : 0;
   const size_t rowStart = out.size();
   out.resize(rowStart + indent + bold.size() + italic.size() + bytes + 16);
@@ -354,22 +355,24 @@ bool appendPlainTextRow(const DisplayLine& row, const SourceLine* lines,
 
 }  // namespace
 
-void renderDisplayLine(const DisplayLineTableState& table, int32_t i,
-                       const RenderOptions& options, std::string& out) {
+void renderDisplayLine(LineReader& file, const DisplayLineTableState& table,
+                       int32_t i, const RenderOptions& options,
+                       std::string& out) {
   out.clear();
-  appendRenderedRow(table, i, options, out);
+  appendRenderedRow(file, table, i, options, out);
 }
 
-void appendRenderedRow(const DisplayLineTableState& table, int32_t i,
-                       const RenderOptions& options, std::string& out) {
+void appendRenderedRow(LineReader& file, const DisplayLineTableState& table,
+                       int32_t i, const RenderOptions& options,
+                       std::string& out) {
   if (i < 0 || i >= table.displayLineCount) return;
   const DisplayLine& row = table.rows[i];
   if (row.lineCount == 0) return;
-  CollectionFile.marks = &EscapeBytes;
-  CollectionFile.seek(row.fileOffset);
+  file.marks = &EscapeBytes;
+  file.seek(row.fileOffset);
   const size_t rowStart = out.size();
   for (uint32_t a = 0; a < row.lineCount; ++a) {
-    const LineView line = nextCollectionLine();
+    const LineView line = file.nextLine();
     if (line.length == 0) break;
     appendLineView(out, rowStart, row, a, line, options);
   }

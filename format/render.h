@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "collection/collection_file.h"
 #include "collection/display_lines.h"
 #include "format/attributes.h"
 
@@ -14,23 +15,21 @@ struct SourceLine;
 struct RenderOptions {
   OutputStyle style = OutputStyle::Text;
   bool metric = false;
+  // The sequences of the printer description, for the printer style.
+  const PrinterSequences* printer = nullptr;
 };
 
-// Storage the renderer reuses so that a row is rendered without allocating;
-// it carries nothing from one call to the next.
-struct RenderScratchState {
-  std::string line;  // a translated source line
-};
-extern RenderScratchState RenderScratch;
-
-// Renders row i of table into out (emptied first): NUL-free bytes in which
-// ESC + one byte switches the attribute.  Grows as long printer sequences
-// need; never cut.  A blank row, or a row outside the table, renders empty.
-void renderDisplayLine(const DisplayLineTableState& table, int32_t i,
-                       const RenderOptions& options, std::string& out);
+// Renders row i of table, laid out from file, into out (emptied first):
+// NUL-free bytes in which ESC + one byte switches the attribute.  Grows as
+// long printer sequences need; never cut.  A blank row, or a row outside
+// the table, renders empty.
+void renderDisplayLine(LineReader& file, const DisplayLineTableState& table,
+                       int32_t i, const RenderOptions& options,
+                       std::string& out);
 // renderDisplayLine appending to out instead of replacing it.
-void appendRenderedRow(const DisplayLineTableState& table, int32_t i,
-                       const RenderOptions& options, std::string& out);
+void appendRenderedRow(LineReader& file, const DisplayLineTableState& table,
+                       int32_t i, const RenderOptions& options,
+                       std::string& out);
 // Appends the rendering of row to out from lines, the source lines the
 // layout read for it (in file order, the row's first line among them), as
 // renderDisplayLine would render it from the file; their text must still

@@ -39,12 +39,13 @@ void entryDialog(EntryDialog d) {
   scr_draw_frame(d.col, d.row, x2, y2, FrameCorners, FrameEdges, &frame, 0,
                  d.title);
   editField(int16_t(d.col + 2), int16_t(d.row + 1), d.buffer, d.width, &field,
-            d.fileName, d.capacity);
+            d.fileName, d.capacity, d.dataDirectory);
   scr_scroll_window(d.col, d.row, x2, y2, normalAttribute, 0);
 }
 
 int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width,
-                  const uint8_t* attr, bool fileName, int16_t capacity) {
+                  const uint8_t* attr, bool fileName, int16_t capacity,
+                  const std::string* dataDirectory) {
   if (width < 1) {
     buffer[0] = 0;
     return Key::Esc;
@@ -145,7 +146,7 @@ int16_t editField(int16_t col, int16_t row, char* buffer, int16_t width,
         int16_t cursorCol, cursorRow;
         scr_get_cursor(&cursorCol, &cursorRow, 0);
         scr_hide_cursor();
-        showHelpFile("2");
+        showHelpFile(dataDirectory ? *dataDirectory : std::string(), "2");
         scr_show_cursor(insert);
         scr_set_cursor(cursorCol, cursorRow, 0);
         break;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "collection/collection_file.h"
-#include "collection/recipe_index.h"
+#include "collection/collection.h"
+#include "collection/progress.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "menus/entry_field.h"
@@ -13,6 +13,7 @@
 #include "menus/options_menu.h"
 #include "screen/recipe_header.h"
 #include "screen/screen_attributes.h"
+#include "screen/screen_context.h"
 #include "screen/settings.h"
 #include "screen/status_line.h"
 #include "screen/terminal_text.h"
@@ -24,31 +25,32 @@ constexpr const char LoadTitle[] = "\xB5 Enter recipe file name \xC6";
 
 // A collection without recipes: no header on row 0, and counters that
 // say so (no current recipe, none selected).
-void showNoRecipes() {
+void showNoRecipes(RecipeIndexState& index) {
   clearRecipeHeader();
-  RecipeIndex.currentRecipe = -1;
-  RecipeIndex.currentOrdinal = 0;
+  index.currentRecipe = -1;
+  index.currentOrdinal = 0;
 }
 
 }  // namespace
 
-void indexCollection() {
-  scanCollection();
-  reportIndexLimits();
+void indexCollection(Collection& collection, const Progress& progress) {
+  scanCollection(collection, progress);
+  reportIndexLimits(collection);
 }
 
-void reportIndexLimits() {
-  if (RecipeIndex.tooLarge)
+void reportIndexLimits(const Collection& collection) {
+  if (collection.index.tooLarge)
     pressKeyBox(18,
                 "The file is too large to index past 2 GiB: only part of it "
                 "is indexed");
-  else if (RecipeIndex.incomplete)
+  else if (collection.index.incomplete)
     pressKeyBox(18,
                 "Too many recipes or keywords: only part of the file is "
                 "indexed");
 }
 
-bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
+bool loadRecipeFile(ScreenContext& ui, int16_t x1, int16_t y1, int16_t reload) {
+  Collection& c = ui.collection;
   // Any path the system takes, shown in the 32 cells of the field.
   char name[FileNameCapacity + 1] = {};
   bool retry;
@@ -57,11 +59,11 @@ bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
     retry = false;
     entryDialog(EntryDialog{22, 14, LoadTitle, menuAttribute,
                             entryFieldAttribute, NameWidth, name, true,
-                            FileNameCapacity});
+                            FileNameCapacity, &ui.settings.dataDirectory});
     if (!name[0]) return opened;
     LineReader file;
-    file.windowCapacity = CollectionFile.windowCapacity;
-    file.fillHook = CollectionFile.fillHook;
+    file.windowCapacity = c.file.windowCapacity;
+    file.fillHook = c.file.fillHook;
     // The name as the system knows it: what the terminal sent.
     const std::string path = terminalTextOfCells(name);
     if (!file.open(path.c_str())) {
@@ -69,25 +71,28 @@ bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload) {
       retry = true;
     } else {
       setActivityTag(ActivityTag::Wait);
-      if (reload) releaseCollection();
-      if (CollectionFile.isOpen()) CollectionFile.close();
-      CollectionFile = file;
-      CollectionFileName = path;
+      if (reload) {
+        releaseCollection(c);
+        showFreeMemory();
+      }
+      if (c.file.isOpen()) c.file.close();
+      c.file = file;
+      c.name = path;
       opened = true;
       if (reload) {
-        if (Settings.mouse) ms_show(0);
-        indexCollection();
-        RecipeIndex.currentRecipe = 0;
-        if (RecipeIndex.recipeCount > 0)
-          layoutRecipeOnScreen(0);
+        if (ms_in_use()) ms_show(0);
+        indexCollection(c, ui.progress);
+        c.index.currentRecipe = 0;
+        if (c.index.recipeCount > 0)
+          layoutRecipeOnScreen(c, 0);
         else
-          showNoRecipes();
+          showNoRecipes(c.index);
         showFreeMemory();
-        showLoadFileRow(x1, y1);
-        if (Settings.mouse) ms_show(1);
+        showLoadFileRow(c, x1, y1);
+        if (ms_in_use()) ms_show(1);
       }
     }
-    showCounters();
+    showCounters(c.index);
   } while (retry);
   return opened;
 }

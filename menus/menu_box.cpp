@@ -34,7 +34,7 @@ bool takePress(int16_t* y) {
 }  // namespace
 
 void openMenuBox(const MenuBox& box) {
-  if (Settings.mouse && box.hideMouse) ms_show(0);
+  if (ms_in_use() && box.hideMouse) ms_show(0);
   if (box.clearViewport) scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
   scr_scroll_window(box.x1, box.y1, box.x2, box.y2, menuAttribute, 0);
   scr_draw_frame(box.x1, box.y1, box.x2, box.y2, FrameCorners, FrameEdges,
@@ -44,7 +44,7 @@ void openMenuBox(const MenuBox& box) {
 }
 
 int16_t startMenuPointer(const MenuBox& box) {
-  if (Settings.mouse)
+  if (ms_in_use())
     ms_preset(box.preset);
   else
     scr_put_char(box.pointerColumn, box.lastRow, PointerCharacter,
@@ -53,7 +53,7 @@ int16_t startMenuPointer(const MenuBox& box) {
 }
 
 void moveMenuPointer(const MenuBox& box, int16_t& selection, int16_t newRow) {
-  if (Settings.mouse) {
+  if (ms_in_use()) {
     ms_set_position(int16_t(box.pointerColumn * 8), int16_t(newRow * 8));
   } else {
     scr_put_char(box.pointerColumn, int16_t(selection / 8), Blank,
@@ -64,15 +64,16 @@ void moveMenuPointer(const MenuBox& box, int16_t& selection, int16_t newRow) {
   selection = int16_t(newRow * 8);
 }
 
-int16_t chooseMenuRow(const MenuBox& box, int16_t& selection) {
+int16_t chooseMenuRow(const MenuBox& box, int16_t& selection,
+                      const std::string& dataDirectory) {
   for (;;) {
     int16_t pressY;
-    if (Settings.mouse && takePress(&pressY)) {
+    if (ms_in_use() && takePress(&pressY)) {
       selection = pressY;
       return int16_t(selection / 8);
     }
     if (!kbd_ready()) continue;
-    if (Settings.mouse) {
+    if (ms_in_use()) {
       int16_t x, buttons;
       ms_get_position(&x, &selection, &buttons);
     }
@@ -88,7 +89,7 @@ int16_t chooseMenuRow(const MenuBox& box, int16_t& selection) {
       case Key::Enter:
         return int16_t(selection / 8);
       case Key::F7:
-        showHelpFile("3");
+        showHelpFile(dataDirectory, "3");
         break;
       default:
         break;

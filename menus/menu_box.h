@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 // A text of the menu written when it opens (an item's label, or a label
 // that is no item).
@@ -40,7 +41,8 @@ int16_t startMenuPointer(const MenuBox& box);
 // Moves the keyboard pointer (or the mouse) from the selection to newRow.
 void moveMenuPointer(const MenuBox& box, int16_t& selection, int16_t newRow);
 // Polls until a choice; returns its row (selection / 8).
-int16_t chooseMenuRow(const MenuBox& box, int16_t& selection);
+int16_t chooseMenuRow(const MenuBox& box, int16_t& selection,
+                      const std::string& dataDirectory);
 
 // The red press-key box: text framed at the given row, centred, until a key
 // or a click; the box is then blanked.

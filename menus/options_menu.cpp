@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "collection/collection_file.h"
+#include "collection/collection.h"
 #include "console/video.h"
 #include "menus/menu_box.h"
 #include "screen/screen_attributes.h"
+#include "screen/screen_context.h"
 #include "screen/settings.h"
 #include "screen/terminal_text.h"
 
@@ -49,53 +50,55 @@ constexpr MenuBox OptionsBox = {.x1 = OptionsX1,
                                 .preset = 2,
                                 .clearViewport = true};
 
-void showUnits() {
+void showUnits(const SettingsState& settings) {
   scr_put_string(ValueColumn, UnitsRow,
-                 Settings.metric ? "__METRIC" : "IMPERIAL", &menuAttribute, 0);
+                 settings.metric ? "__METRIC" : "IMPERIAL", &menuAttribute, 0);
 }
 
-void showStyle() {
+void showStyle(const SettingsState& settings) {
   scr_put_string(
       ValueColumn, StyleRow,
-      Settings.outputStyle != OutputStyle::Text ? "____ANSI" : "____TEXT",
+      settings.outputStyle != OutputStyle::Text ? "____ANSI" : "____TEXT",
       &menuAttribute, 0);
 }
 }  // namespace
 
-void showLoadFileRow(int16_t x1, int16_t y1) {
+void showLoadFileRow(const Collection& collection, int16_t x1, int16_t y1) {
   constexpr size_t FieldWidth = 36;
   int16_t row = int16_t(y1 + 3);
   scr_put_string(int16_t(x1 + 20), row, std::string(FieldWidth, '_').c_str(),
                  &menuAttribute, 0);
-  std::string shown = cellsOfTerminalText(CollectionFileName);
+  std::string shown = cellsOfTerminalText(collection.name);
   if (shown.size() > FieldWidth) shown.erase(0, shown.size() - FieldWidth);
   scr_put_string(int16_t(x1 + 56 - int16_t(shown.size())), row, shown.c_str(),
                  &menuAttribute, 0);
 }
 
-OptionsChoice showOptionsMenu() {
+OptionsChoice showOptionsMenu(ScreenContext& ui) {
+  SettingsState& settings = ui.settings;
+  const std::string& dataDirectory = settings.dataDirectory;
   openMenuBox(OptionsBox);
-  showUnits();
-  showStyle();
-  showLoadFileRow(OptionsX1, OptionsY1);
+  showUnits(settings);
+  showStyle(settings);
+  showLoadFileRow(ui.collection, OptionsX1, OptionsY1);
   int16_t selection = startMenuPointer(OptionsBox);
 
   OptionsChoice choice;
   for (;;) {
-    switch (chooseMenuRow(OptionsBox, selection)) {
+    switch (chooseMenuRow(OptionsBox, selection, dataDirectory)) {
       case UnitsRow:
-        Settings.metric = uint8_t(1 - Settings.metric);
-        showUnits();
+        settings.metric = uint8_t(1 - settings.metric);
+        showUnits(settings);
         break;
       case StyleRow:
-        Settings.outputStyle =
-            Settings.outputStyle != OutputStyle::Text ? OutputStyle::Text
-            : Settings.colourScreen                   ? OutputStyle::Colour
+        settings.outputStyle =
+            settings.outputStyle != OutputStyle::Text ? OutputStyle::Text
+            : settings.colourScreen                   ? OutputStyle::Colour
                                                       : OutputStyle::Monochrome;
-        showStyle();
+        showStyle(settings);
         break;
       case LoadRow:
-        if (loadRecipeFile(OptionsX1, OptionsY1, 1))
+        if (loadRecipeFile(ui, OptionsX1, OptionsY1, 1))
           choice.collectionLoaded = true;
         break;
       case OutputRow:

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+struct Collection;
+struct Progress;
+struct ScreenContext;
+
 // What the user chose in the Options menu that the viewer acts on when the
 // menu has closed.
 struct OptionsChoice {
@@ -14,20 +18,20 @@ struct OptionsChoice {
 
 // Runs the Options menu until "Exit from menu" or "Output recipe"; the
 // caller then gives the mouse back to the viewer and redraws the recipe.
-OptionsChoice showOptionsMenu();
+OptionsChoice showOptionsMenu(ScreenContext& ui);
 // The load dialog.  reload 0 (start-up): opens and names the file only;
 // 1: replaces the loaded collection, scans the new one and lays out its
 // first recipe, and rewrites the file-name row of the Options menu box at
 // (x1, y1).  Returns whether a file was opened.
-bool loadRecipeFile(int16_t x1, int16_t y1, int16_t reload);
+bool loadRecipeFile(ScreenContext& ui, int16_t x1, int16_t y1, int16_t reload);
 // The name field of the file-name row of the Options menu box at (x1, y1):
 // a fresh run of 36 underscores from column x1 + 20 and the collection's
 // name ending at column x1 + 55; a longer name shows its last 36
 // characters, so the label before the field stays whole.
-void showLoadFileRow(int16_t x1, int16_t y1);
+void showLoadFileRow(const Collection& collection, int16_t x1, int16_t y1);
 // Indexes the open collection (scanCollection) and says in the press-key
 // box when it held more recipes or keywords than the index can count.
-void indexCollection();
+void indexCollection(Collection& collection, const Progress& progress);
 // Says in the press-key box when the last scan left part of the file out
 // (past 2 GiB, or more recipes or keywords than the index counts).
-void reportIndexLimits();
+void reportIndexLimits(const Collection& collection);

@@ -12,50 +12,15 @@
 #include <new>
 #include <vector>
 
-#include "collection/collection_file.h"
-#include "collection/recipe_index.h"
-#include "console/mouse.h"
-#include "console/video.h"
+#include "collection/collection.h"
+#include "collection/progress.h"
+#include "console/version.h"
 #include "format/macros.h"
-#include "menus/menu_box.h"
+#include "output/output_functions.h"
 #include "output/output_stream.h"
-#include "screen/screen_attributes.h"
-#include "screen/settings.h"
 #include "select/recipe_codes.h"
 
-IndexOptionsState IndexOptions;
-
 namespace {
-constexpr int16_t LabelColumn = 28;
-constexpr int16_t ValueColumn = 40;
-constexpr int16_t GroupRow = 12;
-constexpr int16_t OrderRow = 13;
-constexpr int16_t ExitRow = 14;
-
-constexpr MenuLabel IndexLabels[] = {
-    {LabelColumn, GroupRow, "Group By_____"},
-    {LabelColumn, OrderRow, "Order by_____"},
-    {LabelColumn, ExitRow, "Exit from menu"},
-};
-
-constexpr MenuBox IndexBox = {.x1 = 24,
-                              .y1 = 11,
-                              .x2 = 54,
-                              .y2 = 15,
-                              .title = "\xB5 Index Options \xC6",
-                              .labels = IndexLabels,
-                              .firstRow = GroupRow,
-                              .lastRow = ExitRow,
-                              .pointerColumn = 26,
-                              .preset = 7,
-                              .clearViewport = false,
-                              .hideMouse = false};
-
-constexpr const char* GroupTexts[] = {"NO GROUPING", "____KEYWORD",
-                                      "_______CODE"};
-constexpr const char* OrderTexts[] = {"NO ORDERING", "______TITLE",
-                                      "__UNIX NAME"};
-
 constexpr uint8_t NoGrouping = 0, ByKeyword = 1, ByCode = 2;
 constexpr uint8_t FileOrder = 0, ByTitle = 1;
 
@@ -74,29 +39,37 @@ std::string field(const std::string& line, int16_t n) {
   return out;
 }
 
-std::string keyOf(const std::string& rhLine, const std::string& nextLine) {
-  return IndexOptions.orderBy == ByTitle ? field(nextLine, 1)
-                                         : field(rhLine, 2);
+// One index run: the job, its options and the recipes' lines read so far.
+struct IndexRun {
+  OutputJob& job;
+  const IndexOptionsState& options;
+  std::vector<RecipeLines> cache;
+  std::string baseName;
+};
+
+std::string keyOf(const IndexOptionsState& options, const std::string& rhLine,
+                  const std::string& nextLine) {
+  return options.orderBy == ByTitle ? field(nextLine, 1) : field(rhLine, 2);
 }
 
-// Reads the recipe's first line and, when asked, the next one, trimmed.
-void readRecipeLines(int16_t recipe, std::string& rhLine, std::string* next) {
+// Reads the recipe's first line and the next one, trimmed.
+void readRecipeLines(Collection& c, int16_t recipe, std::string& rhLine,
+                     std::string& next) {
   char line[LineBufferSize];
-  CollectionFile.seek(recipeOffset(recipe));
-  if (readCollectionLine(line) == 0) line[0] = '\0';
+  c.file.seek(recipeOffset(c.index, recipe));
+  if (c.file.readLine(line) == 0) line[0] = '\0';
   trimLineEnd(line);
   rhLine = line;
-  if (next == nullptr) return;
-  if (readCollectionLine(line) == 0) line[0] = '\0';
+  if (c.file.readLine(line) == 0) line[0] = '\0';
   trimLineEnd(line);
-  *next = line;
+  next = line;
 }
 
-const RecipeLines& linesOf(std::vector<RecipeLines>& cache, int16_t recipe) {
-  RecipeLines& lines = cache[size_t(recipe)];
+const RecipeLines& linesOf(IndexRun& run, int16_t recipe) {
+  RecipeLines& lines = run.cache[size_t(recipe)];
   if (!lines.read) {
-    readRecipeLines(recipe, lines.rhLine, &lines.nextLine);
-    lines.key = keyOf(lines.rhLine, lines.nextLine);
+    readRecipeLines(run.job.collection, recipe, lines.rhLine, lines.nextLine);
+    lines.key = keyOf(run.options, lines.rhLine, lines.nextLine);
     lines.read = true;
   }
   return lines;
@@ -109,30 +82,27 @@ int compareBytes(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-std::string collectionBaseName() {
-  const std::string written = collectionNameAsWritten();
-  size_t cut = written.find_last_of("/\\");
-  std::string name =
-      cut == std::string::npos ? written : written.substr(cut + 1);
-  name.resize(std::strlen(name.c_str()));
-  return name;
+std::string collectionBaseName(const OutputJob& job) {
+  return indexFileName(
+      collectionNameAsWritten(job.stream, job.collection.name));
 }
 
-void writeHeader(OutputStream& stream) {
+constexpr const char* Orders[] = {"no ordering)", "order by TITLE)",
+                                  "order by UNIX NAME)"};
+
+void writeHeader(OutputStream& stream, const IndexOptionsState& options) {
   std::string header = VersionText;
   header += "     INDEX (";
-  if (IndexOptions.groupBy == ByKeyword) header += "group by KEYWORD, ";
-  if (IndexOptions.groupBy == ByCode) header += "group by RECIPE CODE, ";
-  static constexpr const char* Orders[] = {"no ordering)", "order by TITLE)",
-                                           "order by UNIX NAME)"};
-  header += Orders[IndexOptions.orderBy % 3];
+  if (options.groupBy == ByKeyword) header += "group by KEYWORD, ";
+  if (options.groupBy == ByCode) header += "group by RECIPE CODE, ";
+  header += Orders[options.orderBy % 3];
   outputWrite(stream, header);
 }
 
-int groupCount() {
-  switch (IndexOptions.groupBy) {
+int groupCount(const IndexRun& run) {
+  switch (run.options.groupBy) {
     case ByKeyword:
-      return KeywordTable.keywordCount;
+      return run.job.collection.keywords.keywordCount;
     case ByCode:
       return RecipeCodeCount;
     default:
@@ -140,37 +110,38 @@ int groupCount() {
   }
 }
 
-void fillGroup(int g, std::vector<int16_t>& list,
-               std::vector<RecipeLines>& cache) {
+void fillGroup(IndexRun& run, int g, std::vector<int16_t>& list) {
   list.clear();
-  if (IndexOptions.groupBy == ByKeyword) {
-    const KeywordEntry& entry = KeywordTable.keywords[g];
+  const Collection& c = run.job.collection;
+  if (run.options.groupBy == ByKeyword) {
+    const KeywordEntry& entry = c.keywords.keywords[g];
     for (int16_t i = 0; i < entry.count; ++i) {
       int16_t r = entry.recipes[i];
-      if (r >= 0 && r < RecipeIndex.recipeCount && isSelected(r)) {
+      if (r >= 0 && r < c.index.recipeCount && isSelected(c.index, r)) {
         list.push_back(r);
       }
     }
     return;
   }
-  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-    if (!isSelected(r)) continue;
-    if (IndexOptions.groupBy == ByCode) {
-      std::string codes = field(linesOf(cache, r).rhLine, 3);
+  for (int16_t r = 0; r < c.index.recipeCount; ++r) {
+    if (!isSelected(c.index, r)) continue;
+    if (run.options.groupBy == ByCode) {
+      std::string codes = field(linesOf(run, r).rhLine, 3);
       if (!recipeHasCode(codes.c_str(), g)) continue;
     }
     list.push_back(r);
   }
 }
 
-void writeGroupHeading(OutputStream& stream, int g) {
+void writeGroupHeading(IndexRun& run, int g) {
+  OutputStream& stream = run.job.stream;
   outputWrite(stream, "\r\n\r\n\r\n", 6);
   std::string heading;
-  if (IndexOptions.groupBy == ByKeyword) {
+  if (run.options.groupBy == ByKeyword) {
     heading = "KEYWORD: ";
-    heading += KeywordTable.keywords[g].text;
+    heading += run.job.collection.keywords.keywords[g].text;
     heading += "\r\n";
-  } else if (IndexOptions.groupBy == ByCode) {
+  } else if (run.options.groupBy == ByCode) {
     heading = "RECIPE CODE: ";
     heading += RecipeCodeTable.line[g] + 1;
     heading += "\r\n";
@@ -178,38 +149,6 @@ void writeGroupHeading(OutputStream& stream, int g) {
   outputWrite(stream, heading);
 }
 }  // namespace
-
-void showIndexValues(int16_t column, int16_t row) {
-  scr_put_string(column, row, GroupTexts[IndexOptions.groupBy % 3],
-                 &menuAttribute, 0);
-  scr_put_string(column, int16_t(row + 1), OrderTexts[IndexOptions.orderBy % 3],
-                 &menuAttribute, 0);
-}
-
-void indexOptionsMenu() {
-  openMenuBox(IndexBox);
-  showIndexValues(ValueColumn, GroupRow);
-  int16_t selection = startMenuPointer(IndexBox);
-  for (;;) {
-    switch (chooseMenuRow(IndexBox, selection)) {
-      case GroupRow:
-        IndexOptions.groupBy = uint8_t((IndexOptions.groupBy + 1) % 3);
-        showIndexValues(ValueColumn, GroupRow);
-        break;
-      case OrderRow:
-        IndexOptions.orderBy = uint8_t((IndexOptions.orderBy + 1) % 3);
-        showIndexValues(ValueColumn, GroupRow);
-        break;
-      case ExitRow:
-        if (Settings.mouse) ms_show(0);
-        scr_scroll_window(IndexBox.x1, IndexBox.y1, IndexBox.x2, IndexBox.y2,
-                          normalAttribute, 0);
-        return;
-      default:
-        break;
-    }
-  }
-}
 
 void appendColumn(std::string& out, const char* piece, int width, bool blank) {
   size_t length = std::strlen(piece);
@@ -223,86 +162,93 @@ void appendColumn(std::string& out, const char* piece, int width, bool blank) {
   if (blank) out += ' ';
 }
 
-std::string indexLine(int16_t recipe, const char* rhLine,
-                      const char* nextLine) {
+std::string indexLine(const IndexOptionsState& options, int16_t recipe,
+                      const char* rhLine, const char* nextLine,
+                      const std::string& baseName) {
   std::string rh = rhLine, next = nextLine;
   std::string title = field(next, 1);
   std::string out;
-  if (IndexOptions.groupBy != NoGrouping) out = "   ";
-  if (IndexOptions.orderBy == ByTitle)
-    appendColumn(out, title.c_str(), 38, true);
+  if (options.groupBy != NoGrouping) out = "   ";
+  if (options.orderBy == ByTitle) appendColumn(out, title.c_str(), 38, true);
   appendColumn(out, field(rh, 2).c_str(), 14, true);
-  appendColumn(out, collectionBaseName().c_str(), 12, true);
+  appendColumn(out, baseName.c_str(), 12, true);
   // Four digits and a blank; a larger number keeps all its digits.
   char number[16];
   std::snprintf(number, sizeof number, "%4.4d ", int(recipe) + 1);
   out += number;
   appendColumn(out, field(rh, 3).c_str(), 5, false);
-  if (IndexOptions.orderBy != ByTitle)
-    appendColumn(out, title.c_str(), 38, true);
+  if (options.orderBy != ByTitle) appendColumn(out, title.c_str(), 38, true);
   out += " -";
   out += field(next, 2);
   return out;
 }
 
-void sortKey(int16_t recipe, std::string& key) {
+std::string indexFileName(const std::string& written) {
+  size_t cut = written.find_last_of("/\\");
+  std::string name =
+      cut == std::string::npos ? written : written.substr(cut + 1);
+  name.resize(std::strlen(name.c_str()));
+  return name;
+}
+
+std::string indexSortKey(Collection& collection,
+                         const IndexOptionsState& options, int16_t recipe) {
   std::string rhLine, nextLine;
-  readRecipeLines(recipe, rhLine,
-                  IndexOptions.orderBy == ByTitle ? &nextLine : nullptr);
-  key = keyOf(rhLine, nextLine);
+  readRecipeLines(collection, recipe, rhLine, nextLine);
+  return keyOf(options, rhLine, nextLine);
 }
 
-int compareRecipes(int16_t a, int16_t b) {
-  std::string keyA, keyB;
-  sortKey(a, keyA);
-  sortKey(b, keyB);
-  return compareBytes(keyA, keyB);
+int compareIndexKeys(const std::string& a, const std::string& b) {
+  return compareBytes(a, b);
 }
 
-bool writeIndex(OutputStream& stream, const OutputProgress& progress) {
+bool writeIndex(OutputJob& job) {
+  const Progress& progress = job.progress;
+  OutputStream& stream = job.stream;
+  IndexRun run{job, job.options.index, {}, {}};
+  const RecipeNumber count = job.collection.index.recipeCount;
   std::vector<int16_t> list;
-  std::vector<RecipeLines> cache;
   try {
-    list.reserve(size_t(RecipeIndex.recipeCount));
-    cache.resize(size_t(RecipeIndex.recipeCount));
+    list.reserve(size_t(count));
+    run.cache.resize(size_t(count));
   } catch (const std::bad_alloc&) {
-    reportMessage(progress, "ERROR ALLOCATING MEMORY");
+    progress.message("ERROR ALLOCATING MEMORY");
     return false;
   }
 
-  writeHeader(stream);
-  const bool grouped = IndexOptions.groupBy != NoGrouping;
-  const int groups = groupCount();
+  writeHeader(stream, run.options);
+  run.baseName = collectionBaseName(job);
+  const bool grouped = run.options.groupBy != NoGrouping;
+  const int groups = groupCount(run);
   try {
     for (int g = 0; g < groups && !outputFailed(stream); ++g) {
-      reportActivity(progress, ActivityTag::Indexing);
-      if (grouped) reportCount(progress, g + 1);
-      fillGroup(g, list, cache);
+      progress.activity(ActivityTag::Indexing);
+      if (grouped) progress.count(g + 1);
+      fillGroup(run, g, list);
 
-      reportActivity(progress, ActivityTag::Sorting);
-      if (IndexOptions.orderBy != FileOrder) {
-        for (int16_t r : list) linesOf(cache, r);
+      progress.activity(ActivityTag::Sorting);
+      if (run.options.orderBy != FileOrder) {
+        for (int16_t r : list) linesOf(run, r);
         std::sort(list.begin(), list.end(), [&](int16_t a, int16_t b) {
-          return compareBytes(cache[size_t(a)].key, cache[size_t(b)].key) < 0;
+          return compareBytes(run.cache[size_t(a)].key,
+                              run.cache[size_t(b)].key) < 0;
         });
       }
 
-      reportActivity(progress, ActivityTag::Printing);
-      writeGroupHeading(stream, g);
+      progress.activity(ActivityTag::Printing);
+      writeGroupHeading(run, g);
       for (size_t k = 0; k < list.size(); ++k) {
-        if (!grouped) reportCount(progress, int32_t(k + 1));
-        const RecipeLines& lines = linesOf(cache, list[k]);
+        if (!grouped) progress.count(int32_t(k + 1));
+        const RecipeLines& lines = linesOf(run, list[k]);
         std::string line = "\r\n";
-        line +=
-            indexLine(list[k], lines.rhLine.c_str(), lines.nextLine.c_str());
+        line += indexLine(run.options, list[k], lines.rhLine.c_str(),
+                          lines.nextLine.c_str(), run.baseName);
         if (!outputWrite(stream, line)) break;
       }
     }
   } catch (const std::bad_alloc&) {
-    reportMessage(progress, "ERROR ALLOCATING MEMORY");
+    progress.message("ERROR ALLOCATING MEMORY");
     return false;
   }
   return true;
 }
-
-void resetIndexOptions() { IndexOptions = IndexOptionsState(); }

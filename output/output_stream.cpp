@@ -391,9 +391,10 @@ Descriptor createTemporary(int directory, const std::string& targetName,
 // A temporary file without a name in $TMPDIR, else in /tmp, for a target
 // whose directory takes no new file: nothing is left behind whatever ends
 // the run.
-Descriptor createUnnamedTemporary(const std::string& targetName) {
+Descriptor createUnnamedTemporary(const std::string& targetName,
+                                  const std::string& temporaryDirectory) {
   std::string name;
-  const char* places[] = {std::getenv("TMPDIR"), "/tmp"};
+  const char* places[] = {temporaryDirectory.c_str(), "/tmp"};
   for (const char* where : places) {
     if (where == nullptr || where[0] == '\0') continue;
     Descriptor directory(::open(where, O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -444,9 +445,10 @@ bool takeOwnerAndMode(int file, const struct stat& old) {
          (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-bool isCollectionFile(const struct stat& info) {
-  return CollectionFile.isOpen() && info.st_dev == CollectionFile.device &&
-         info.st_ino == CollectionFile.inode;
+bool isProtectedFile(const OutputStream& stream, const struct stat& info) {
+  for (const OutputStream::FileIdentity& file : stream.protectedFiles)
+    if (info.st_dev == file.device && info.st_ino == file.inode) return true;
+  return false;
 }
 
 // Writes length bytes at offset, through interruptions; the final copy
@@ -571,7 +573,7 @@ bool openOverExistingFile(OutputStream& stream, OutputEntry& entry,
     ::unlinkat(entry.directory.get(), temporaryName.c_str(), 0);
     ::fchmod(temporary.get(), 0600);  // whatever was given to it
   } else {
-    temporary = createUnnamedTemporary(entry.name);
+    temporary = createUnnamedTemporary(entry.name, stream.temporaryDirectory);
     if (!temporary) return false;
   }
   stream.targetFd = file.release();
@@ -601,7 +603,7 @@ bool openOutputEntry(OutputStream& stream, OutputEntry& entry) {
     return true;
   }
   const struct stat& info = entry.info;
-  if (isCollectionFile(info)) return failWith(OutputIsCollection);
+  if (isProtectedFile(stream, info)) return failWith(OutputIsCollection);
   if (S_ISDIR(info.st_mode)) return failWith(EISDIR);
   // Opening for writing is the test of whether the user may write it.  A
   // FIFO without a reader must not hang the program: opening it without
@@ -644,7 +646,7 @@ bool openOutputFile(OutputStream& stream, const char* path) {
 bool openStandardOutput(OutputStream& stream) {
   struct stat info;
   if (::fstat(STDOUT_FILENO, &info) != 0) return false;
-  if (isCollectionFile(info)) return failWith(OutputIsCollection);
+  if (isProtectedFile(stream, info)) return failWith(OutputIsCollection);
   int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return false;
   startStream(stream, OutputTarget::Direct, fd);
@@ -671,7 +673,7 @@ const char* outputErrorText(int error) {
   return std::strerror(error);
 }
 
-bool openPrintCommand(OutputStream& stream) {
+bool openPrintCommand(OutputStream& stream, const std::string& userCommand) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
 
@@ -686,8 +688,8 @@ bool openPrintCommand(OutputStream& stream) {
 
   pid_t child = -1;
   int failure;
-  const char* command = std::getenv("CSNRPRINTER");
-  if (command != nullptr && command[0] != '\0') {
+  const char* command = userCommand.c_str();
+  if (command[0] != '\0') {
     // The user's own command line, run by the shell as the user wrote it.
     char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
                     const_cast<char*>(command), nullptr};
@@ -834,14 +836,16 @@ bool outputWrite(OutputStream& stream, const std::string& bytes) {
   return outputWrite(stream, bytes.data(), bytes.size());
 }
 
-std::string collectionNameAsWritten() {
-  const OutputStream* stream = OutputRun.active;
-  if (stream == nullptr || !stream->converting ||
-      !stream->conversion.convertBytes)
-    return CollectionFileName;
+std::string collectionNameAsWritten(const OutputStream& stream,
+                                    const std::string& name) {
+  if (!stream.converting || !stream.conversion.convertBytes) return name;
   std::string cells;
-  cellsOfUtf8(CollectionFileName, cells);
+  cellsOfUtf8(name, cells);
   return cells;
+}
+
+void protectFile(OutputStream& stream, dev_t device, ino_t inode) {
+  stream.protectedFiles.push_back({device, inode});
 }
 
 bool outputFailed(const OutputStream& stream) { return stream.failed; }

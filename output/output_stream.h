@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "output/unix_text.h"
 
@@ -50,6 +51,15 @@ struct OutputStream {
   UnixTextState conversion;
   std::string converted;  // the converted form of one write
   std::string pending;    // what outputPending handed out, to convert
+  // Files the run must never write over (the open collection, the files it
+  // was read from), by device and inode; set before the stream is opened.
+  struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+  };
+  std::vector<FileIdentity> protectedFiles;
+  // Where a temporary file without a name may be made before /tmp ($TMPDIR).
+  std::string temporaryDirectory;
   // The SIGPIPE disposition to put back when the stream is closed: a
   // reader that goes away must give a write error, not end the program.
   bool pipeSignalSaved = false;
@@ -77,12 +87,12 @@ void removeActiveTemporary();
 // Bytes collected before each write(2).
 inline constexpr size_t OutputBufferSize = size_t{256} << 10;
 
-// Opens a file for output.  Refuses the open collection file itself, a
+// Opens a file for output.  Refuses a file of stream.protectedFiles, a
 // directory, a path that cannot be created, a file the user may not write,
 // and a symbolic link that the kernel's protected_symlinks rule would not
 // follow (one in a sticky, world-writable directory whose owner is neither
 // the user nor the directory's owner); false then, with nothing created or
-// changed and errno telling why (OutputIsCollection for the collection).
+// changed and errno telling why (OutputIsCollection for a protected file).
 bool openOutputFile(OutputStream& stream, const char* path);
 // errno of an output refused because it is the open collection file.
 inline constexpr int OutputIsCollection = 4097;
@@ -91,8 +101,8 @@ inline constexpr int OutputIsCollection = 4097;
 const char* outputErrorText(int error);
 
 // Opens standard output for the run: a copy of descriptor 1, written
-// directly.  Refuses (false, errno set) a closed descriptor and the open
-// collection file (errno OutputIsCollection).
+// directly.  Refuses (false, errno set) a closed descriptor and a protected
+// file (errno OutputIsCollection).
 bool openStandardOutput(OutputStream& stream);
 // From now on the bytes of the open stream are written as Unix text
 // (output/unix_text.h), with the sequences given passed through unchanged.
@@ -103,10 +113,11 @@ void setUnixText(OutputStream& stream,
 void setConversion(OutputStream& stream, bool convertBytes,
                    bool convertLineEnds,
                    const std::vector<std::string>& passThrough);
-// Starts the print command (CSNRPRINTER through /bin/sh -c, else lp) with a
-// pipe on its standard input and /dev/null for its output and errors.
-// False, with errno set, when it cannot be started.
-bool openPrintCommand(OutputStream& stream);
+// Starts the print command (the user's command line through /bin/sh -c,
+// else lp when it is empty) with a pipe on its standard input and /dev/null
+// for its output and errors.  False, with errno set, when it cannot be
+// started.
+bool openPrintCommand(OutputStream& stream, const std::string& command);
 // Finishes the run: flushes, closes and, when every write succeeded and
 // `keep` is true, renames the temporary file over the target or copies it
 // into the target; else removes it so that the target is left as it was.
@@ -123,8 +134,10 @@ bool outputWrite(OutputStream& stream, const std::string& bytes);
 std::string& outputPending(OutputStream& stream);
 bool outputCommit(OutputStream& stream);
 bool outputFailed(const OutputStream& stream);
-// The collection file's name as an output writes it: as given, or, where
-// the run converts cells to UTF-8 (the output of a UTF-8 collection,
-// --unix), as the cells of its characters, which come out as given.  The
-// run in progress (OutputRun.active) decides; without one, as given.
-std::string collectionNameAsWritten();
+// The collection file's name as the run on stream writes it: as given, or,
+// where the run converts cells to UTF-8 (the output of a UTF-8 collection,
+// --unix), as the cells of its characters, which come out as given.
+std::string collectionNameAsWritten(const OutputStream& stream,
+                                    const std::string& name);
+// Marks the file open in reader as one the stream must not write over.
+void protectFile(OutputStream& stream, dev_t device, ino_t inode);

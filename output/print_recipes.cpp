@@ -20,26 +20,28 @@
 #include <string>
 #include <vector>
 
-#include "collection/collection_file.h"
-#include "collection/recipe_index.h"
+#include "collection/collection.h"
+#include "collection/progress.h"
+#include "console/version.h"
 #include "format/layout.h"
 #include "format/macros.h"
 #include "output/output_stream.h"
-#include "screen/settings.h"
 
 namespace {
 bool startsRecipe(const char* line) {
   return std::strncmp(line, ".RH", 3) == 0;
 }
 
-void writeInputLine(OutputStream& stream) {
+void writeInputLine(OutputJob& job) {
+  OutputStream& stream = job.stream;
   outputWrite(stream, "     Input: ", 12);
-  outputWrite(stream, collectionNameAsWritten());
+  outputWrite(stream, collectionNameAsWritten(stream, job.collection.name));
   outputWrite(stream, "\r\n\r\n\r\n", 6);
 }
 
 // Blocks of the collection file read for the TROFF copy.
 struct SourceWindow {
+  LineReader& file;
   std::vector<char> bytes;
   int64_t start = 0;
   size_t length = 0;
@@ -53,11 +55,11 @@ bool windowAt(SourceWindow& window, int64_t offset) {
   if (window.bytes.empty()) window.bytes.resize(size_t{256} << 10);
   ssize_t got;
   do {
-    got = ::pread(CollectionFile.fd, window.bytes.data(), window.bytes.size(),
+    got = ::pread(window.file.fd, window.bytes.data(), window.bytes.size(),
                   offset);
   } while (got < 0 && errno == EINTR);
   // Bytes of a file changed since it was indexed are not copied.
-  if (got > 0 && !CollectionFile.unchanged()) got = 0;
+  if (got > 0 && !window.file.unchanged()) got = 0;
   window.start = offset;
   window.length = got > 0 ? size_t(got) : 0;
   return got > 0;
@@ -86,34 +88,36 @@ void copyBytes(OutputStream& stream, SourceWindow& window, int64_t from,
 }
 
 // The recipe's source as the line by line reading gives it.
-void copySourceLines(OutputStream& stream, int16_t r) {
-  CollectionFile.seek(recipeOffset(r));
+void copySourceLines(OutputStream& stream, Collection& c, int16_t r) {
+  c.file.seek(recipeOffset(c.index, r));
   int headers = 0;
   // Long lines arrive in pieces of at most 199 bytes and are copied piece
   // by piece, NUL bytes included; the source's bytes, also where the
   // collection is read as cells.
   for (;;) {
-    const LineView line = CollectionFile.nextByteLine();
+    const LineView line = c.file.nextByteLine();
     if (line.length == 0) break;
     if (line.length >= 3 && startsRecipe(line.text) && ++headers >= 2) break;
     if (headers == 1 && !outputWrite(stream, line.text, line.length)) break;
   }
 }
 
-void copySource(OutputStream& stream, SourceWindow& window, int16_t r) {
+void copySource(OutputJob& job, SourceWindow& window, int16_t r) {
+  OutputStream& stream = job.stream;
+  const RecipeIndexState& index = job.collection.index;
   outputWrite(stream, VersionText, sizeof VersionText - 1);
-  writeInputLine(stream);
-  const int64_t from = recipeOffset(r);
-  const bool last = r + 1 >= RecipeIndex.recipeCount;
-  if (last && !RecipeIndex.incomplete) {
+  writeInputLine(job);
+  const int64_t from = recipeOffset(index, r);
+  const bool last = r + 1 >= index.recipeCount;
+  if (last && !index.incomplete) {
     if (recipeStartsAt(window, from))
       return copyBytes(stream, window, from, -1);
   } else if (!last) {
-    const int64_t to = recipeOffset(int16_t(r + 1));
+    const int64_t to = recipeOffset(index, int16_t(r + 1));
     if (to > from && recipeStartsAt(window, from) && recipeStartsAt(window, to))
       return copyBytes(stream, window, from, to);
   }
-  copySourceLines(stream, r);
+  copySourceLines(stream, job.collection, r);
 }
 
 // Writes what the layout has rendered so far once it is large.
@@ -123,12 +127,14 @@ void flushRows(void* stream) {
 
 // One page: the page line and the header line, then every row rendered by
 // the layout as it lays the recipe out, straight into the stream's buffer.
-void writePage(OutputStream& stream, int16_t r, int32_t page,
-               const RenderOptions& options, const OutputProgress& progress) {
-  reportCount(progress, r + 1);
-  CollectionFile.seek(recipeOffset(r));
+void writePage(OutputJob& job, int16_t r, int32_t page,
+               const RenderOptions& options) {
+  OutputStream& stream = job.stream;
+  Collection& c = job.collection;
+  job.progress.count(r + 1);
+  c.file.seek(recipeOffset(c.index, r));
   // The header line of the ".RH" line as read: its text ends at a NUL.
-  const LineView line = nextCollectionLine();
+  const LineView line = c.file.nextLine();
   char text[LineBufferSize + LineViewSlack];
   if (line.length > 0) std::memcpy(text, line.text, line.length);
   text[line.length] = '\0';
@@ -141,38 +147,37 @@ void writePage(OutputStream& stream, int16_t r, int32_t page,
   out.append(pageText, size_t(n));
   out.append(VersionText, sizeof VersionText - 1);
   out.append("     Input: ", 12);
-  out += collectionNameAsWritten();
+  out += collectionNameAsWritten(stream, c.name);
   out.append("\r\n\r\n\r\n", 6);
   out.append(header, std::strlen(header));
   out.append("\r\n\r\n", 4);
 
   RowOutput rows{options, &out, OutputBufferSize, flushRows, &stream, header};
   HeaderLineText shown;
-  if (layoutRecipe(r, DisplayLineTable, shown, &rows))
-    reportRecipeHeader(progress, shown);
-  reportFreeMemory(progress);
+  if (layoutRecipe(c, r, c.rows, shown, &rows))
+    job.progress.recipeHeader(shown);
+  job.progress.freeMemory();
   out += '\x0C';
   outputCommit(stream);
 }
 }  // namespace
 
-void printRecipes(OutputStream& stream, OutputFunctionKind function,
-                  const RenderOptions& options,
-                  const OutputProgress& progress) {
+void printRecipes(OutputJob& job, OutputFunctionKind function,
+                  const RenderOptions& options) {
   const bool troff = function == OutputFunctionKind::Troff;
-  SourceWindow window;
+  const RecipeIndexState& index = job.collection.index;
+  SourceWindow window{job.collection.file, {}, 0, 0};
   int32_t page = 0;
-  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-    RecipeIndex.currentRecipe = r;
-    if (isSelected(r)) {
+  for (int16_t r = 0; r < index.recipeCount; ++r) {
+    if (isSelected(index, r)) {
       if (troff) {
-        copySource(stream, window, r);
+        copySource(job, window, r);
       } else {
-        writePage(stream, r, ++page, options, progress);
+        writePage(job, r, ++page, options);
       }
     }
-    if (r % 10 == 0) reportCount(progress, r + 1);
-    // A failed write ends the run; startOutput reports it.
-    if (outputFailed(stream)) return;
+    if (r % 10 == 0) job.progress.count(r + 1);
+    // A failed write ends the run; the caller reports it.
+    if (outputFailed(job.stream)) return;
   }
 }

@@ -2,15 +2,12 @@
 #pragma once
 
 #include "format/render.h"
-#include "output/output_options.h"
-#include "output/output_progress.h"
+#include "output/output_functions.h"
 
-struct OutputStream;
-// Writes every selected recipe in file order to stream: its source for
-// TROFF, else one page laid out and rendered with options (the printer's
-// sequences for PRINTER, none for TEXT).  Each recipe written is laid out
-// in the viewer's DisplayLineTable; progress hears of it (the screen's shows
-// its header on row 0) and of the running count.
-void printRecipes(OutputStream& stream, OutputFunctionKind function,
-                  const RenderOptions& options,
-                  const OutputProgress& progress = ScreenOutputProgress);
+// Writes every selected recipe of the job's collection in file order to its
+// stream: its source for TROFF, else one page laid out and rendered with
+// options (the printer's sequences for PRINTER, none for TEXT).  Each
+// recipe written is laid out in the collection's row table; progress hears
+// of its header and of the running count.
+void printRecipes(OutputJob& job, OutputFunctionKind function,
+                  const RenderOptions& options);

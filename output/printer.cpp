@@ -13,8 +13,6 @@
 #include "format/attributes.h"
 #include "format/macros.h"
 
-PrinterDescriptionState PrinterDescription;
-
 namespace {
 constexpr int WidthLine = 1;
 constexpr int InitLine = 2;
@@ -41,7 +39,7 @@ int16_t parsePrinterWidth(const char* line, int16_t fallback) {
   return int16_t(value);
 }
 
-bool readPrinterDescription(FILE* file) {
+bool readPrinterDescription(FILE* file, PrinterDescriptionState& description) {
   char line[PrinterLineLimit + 1];
   int dataLine = 0;
   while (dataLine < LastDataLine &&
@@ -49,17 +47,18 @@ bool readPrinterDescription(FILE* file) {
     if (line[0] == ';') continue;
     ++dataLine;
     if (dataLine == WidthLine) {
-      PrinterDescription.printerWidth =
-          parsePrinterWidth(line, PrinterDescription.printerWidth);
+      description.printerWidth =
+          parsePrinterWidth(line, description.printerWidth);
       continue;
     }
     trimLineEnd(line);
     try {
       std::string text(line);
       if (dataLine == InitLine) {
-        PrinterDescription.printerInit = std::move(text);
+        description.printerInit = std::move(text);
       } else {
-        setPrinterSequence(dataLine - FirstSequenceLine, text);
+        description.sequences.kind[dataLine - FirstSequenceLine] =
+            std::move(text);
       }
     } catch (const std::bad_alloc&) {
       return false;
@@ -68,13 +67,10 @@ bool readPrinterDescription(FILE* file) {
   return true;
 }
 
-std::vector<std::string> printerSequences() {
-  std::vector<std::string> sequences{PrinterDescription.printerInit};
-  for (int kind = 0; kind < 8; ++kind)
-    sequences.push_back(attributeSequence(kind, OutputStyle::Printer));
+std::vector<std::string> printerSequences(
+    const PrinterDescriptionState& description) {
+  std::vector<std::string> sequences{description.printerInit};
+  for (const std::string& sequence : description.sequences.kind)
+    sequences.push_back(sequence);
   return sequences;
-}
-
-void resetPrinterDescription() {
-  PrinterDescription = PrinterDescriptionState();
 }

@@ -15,12 +15,12 @@
 #include <string>
 
 #include "console/backend.h"
+#include "console/environment.h"
 #include "console/files.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "screen/screen_attributes.h"
-#include "screen/settings.h"
 
 namespace {
 constexpr int16_t HelpRows = 23;
@@ -88,14 +88,15 @@ void trimHelpLine(std::string& line) {
 bool takePress() { return ms_take_any_press(); }
 }  // namespace
 
-void showHelpFile(const char* suffix) {
-  std::string path = dataFilePath((std::string("CUISINOR.H") + suffix).c_str());
+void showHelpFile(const std::string& dataDirectory, const char* suffix) {
+  std::string path =
+      dataFilePath(dataDirectory, (std::string("CUISINOR.H") + suffix).c_str());
   int fd = openRegularFile(path.c_str());
   if (fd < 0) return;
   std::unique_ptr<uint8_t[]> saved;
   {
     HelpFile file(fd);
-    if (Settings.mouse) ms_show(0);
+    if (ms_in_use()) ms_show(0);
     saved.reset(new (std::nothrow) uint8_t[ScreenImageBytes]);
     if (saved) {
       scr_save_page(0, saved.get());
@@ -113,12 +114,12 @@ void showHelpFile(const char* suffix) {
     waitKeyOrClick();
     scr_restore_page(0, saved.get());
   }
-  if (Settings.mouse) ms_show(1);
+  if (ms_in_use()) ms_show(1);
 }
 
 void waitKeyOrClick() {
   for (;;) {
-    if (Settings.mouse && takePress()) return;
+    if (ms_in_use() && takePress()) return;
     if (kbd_ready()) {
       kbd_read();
       return;

@@ -1,16 +1,20 @@
 #include "screen/recipe_header.h"
 
-#include "collection/display_lines.h"
+#include "collection/collection.h"
 #include "console/video.h"
 #include "screen/screen_attributes.h"
 
 void showRecipeHeader(const HeaderLineText& header) {
+  showRecipeHeaderText(header);
+}
+
+void showRecipeHeaderText(const char* header) {
   scr_put_string(1, 0, header, &ScreenAttributes.titleAttribute, 0);
 }
 
-void layoutRecipeOnScreen(int16_t recipe, RowOutput* output) {
+void layoutRecipeOnScreen(Collection& collection, RecipeNumber recipe) {
   HeaderLineText header;
-  if (layoutRecipe(recipe, DisplayLineTable, header, output))
+  if (layoutRecipe(collection, recipe, collection.rows, header))
     showRecipeHeader(header);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "collection/allocator.h"
+#include "console/environment.h"
 #include "console/files.h"
 #include "console/mouse.h"
 #include "console/process.h"
@@ -44,26 +45,28 @@ Buffer workBuffer(size_t size) {
 
 }  // namespace
 
-int loadScreenMask() {
+int loadScreenMask(SettingsState& settings) {
   scr_get_mode();
-  if (VideoState.mode == 7) Settings.colourScreen = 0;
-  bool colour = Settings.colourScreen != 0;
+  if (VideoState.mode == 7) settings.colourScreen = 0;
+  bool colour = settings.colourScreen != 0;
   ScreenAttributes.titleAttribute = colour ? 0xE0 : 0x70;
   ScreenAttributes.statusAttribute = colour ? 0x5E : 0x70;
-  ViewerPointer.cursorMask = colour ? 0x0E0F : 0x0F0F;
-  if (Settings.outputStyle != OutputStyle::Text)
-    Settings.outputStyle =
+  MouseDriver.viewerPointer.cursorMask = colour ? 0x0E0F : 0x0F0F;
+  if (settings.outputStyle != OutputStyle::Text)
+    settings.outputStyle =
         colour ? OutputStyle::Colour : OutputStyle::Monochrome;
   scr_set_blink(0);
 
-  std::string path = dataFilePath(colour ? "CUISINOR.EGA" : "CUISINOR.HRC");
+  const std::string& dataDirectory = settings.dataDirectory;
+  std::string path =
+      dataFilePath(dataDirectory, colour ? "CUISINOR.EGA" : "CUISINOR.HRC");
   // A regular file only: a FIFO or a device in its place must not hang the
   // start.
   FILE* file = openRegularStream(path.c_str());
   if (!file) {
     int error = errno;
     std::fputs("\nError opening screen mask\n", stdout);
-    reportDataFileError(path, error);
+    reportDataFileError(path, error, dataDirectory);
     endProcess(1);
   }
   Buffer packed = workBuffer(PackedBytes);
@@ -72,9 +75,9 @@ int loadScreenMask() {
     return 1;
   }
   // The body is read over the header, from the start of the buffer.
-  readOrDie(packed.get(), HeaderBytes, file, path.c_str());
+  readOrDie(packed.get(), HeaderBytes, file, path.c_str(), dataDirectory);
   size_t packedLength =
-      readOrDie(packed.get(), PackedBytes, file, path.c_str());
+      readOrDie(packed.get(), PackedBytes, file, path.c_str(), dataDirectory);
   std::fclose(file);
 
   Buffer decoded = workBuffer(ScreenImageBytes);
@@ -120,22 +123,24 @@ size_t unpackRuns(const uint8_t* packed, size_t packedLength,
   return out;
 }
 
-size_t readOrDie(void* buffer, size_t size, FILE* stream, const char* path) {
+size_t readOrDie(void* buffer, size_t size, FILE* stream, const char* path,
+                 const std::string& dataDirectory) {
   errno = 0;
   size_t got = std::fread(buffer, 1, size, stream);
   if (std::ferror(stream)) {
     int error = errno != 0 ? errno : EIO;
     std::fputs("\nError reading data\n", stdout);
-    if (path) reportDataFileError(path, error);
+    if (path) reportDataFileError(path, error, dataDirectory);
     endProcess(1);
   }
   return got;
 }
 
-void reportDataFileError(const std::string& path, int error) {
+void reportDataFileError(const std::string& path, int error,
+                         const std::string& dataDirectory) {
   std::fflush(stdout);
   std::fprintf(stderr, "cuisinor: %s: %s\n", path.c_str(),
                fileErrorText(error));
   std::fprintf(stderr, "cuisinor: data files are looked for in %s\n",
-               dataFilePlaces().c_str());
+               dataFilePlaces(dataDirectory).c_str());
 }

@@ -1,4 +1,7 @@
-// The process-wide settings of the command line, and where data files are.
+// The settings of the screen the user can change: the kind of screen, the
+// style its recipe rows are rendered in, imperial or metric figures, and
+// where the data files are.  The program holds one and gives it to the
+// screens that use it.
 #pragma once
 
 #include <cstdint>
@@ -10,25 +13,10 @@ struct SettingsState {
   uint8_t colourScreen = 1;                       // 0: monochrome screen
   OutputStyle outputStyle = OutputStyle::Colour;  // of the screen
   uint8_t metric = 0;
-  int16_t mouse = 1;          // 0 keyboard only, else the button count
   std::string dataDirectory;  // CSNRPATH, or empty
 };
-extern SettingsState Settings;
-
-inline constexpr const char VersionText[] = "CUISINOR v2.33";
-inline constexpr const char DateText[] = "12-Nov-91";
-inline constexpr const char CreditName[] = "The Cuisinor developers";
-inline constexpr const char CreditAddress[] = "https://cuisinor.invalid";
-
-// The path of a data file ("CUISINOR.EGA", "CUISINOR.H1", "CUISINOR.PRN"):
-// CSNRPATH joined with "/"; without it the current directory when the file
-// is there, else the data directory the program was built or installed with.
-std::string dataFilePath(const char* name);
-// Where data files are looked for, in that order, for messages.
-std::string dataFilePlaces();
 
 // How the screen renders recipe rows: its output style and units.
-RenderOptions screenRenderOptions();
-
-// Defaults again, the data directory from the environment.
-void resetSettings();
+inline RenderOptions screenRenderOptions(const SettingsState& settings) {
+  return RenderOptions{settings.outputStyle, settings.metric != 0, nullptr};
+}

@@ -58,9 +58,8 @@ void setActivityTag(ActivityTag tag) {
   StatusLine.shownTag = value;
 }
 
-void showCounters() {
+void showCounters(const RecipeIndexState& r) {
   setActivityTag(ActivityTag::None);
-  const RecipeIndexState& r = RecipeIndex;
   const int values[4] = {r.currentOrdinal, r.selectedCount, r.currentRecipe + 1,
                          r.recipeCount};
   char text[4 * 5 + 1];

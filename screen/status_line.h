@@ -5,13 +5,9 @@
 
 #include <cstdint>
 
-enum class ActivityTag : uint8_t {
-  None = 0,
-  Wait = 1,
-  Indexing = 2,
-  Sorting = 3,
-  Printing = 4
-};
+#include "collection/progress.h"
+
+struct RecipeIndexState;
 
 // The tag now on the row; starts as a value that matches no tag, so that
 // the first request always writes.
@@ -26,7 +22,9 @@ struct StatusLineState {
 extern StatusLineState StatusLine;
 
 void setActivityTag(ActivityTag tag);
-void showCounters();
+// The four counters of the index: the current recipe's place among the
+// selected ones, the selected, the current recipe's number, the recipes.
+void showCounters(const RecipeIndexState& index);
 void showFreeMemory();
 // A running count "%4d" at column 61 of the status row in the status
 // attribute (scan, selections, search, output); above 9999 it takes a fifth

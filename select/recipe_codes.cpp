@@ -1,12 +1,11 @@
-// The recipe category codes.  Each line of the table is also its code's
-// mark: byte 0 is a blank or the marker 0x10, byte 1 the letter looked up in
-// a recipe's codes, the rest what the code picker and the index show.
+// The recipe category codes.  Byte 0 of each line stands where the code
+// picker shows the code's mark, byte 1 is the letter looked up in a
+// recipe's codes, the rest what the code picker and the index show.
 #include "select/recipe_codes.h"
 
 #include <cstring>
 
-namespace {
-constexpr RecipeCodeTableState UnmarkedCodes = {{
+constexpr RecipeCodeTableState RecipeCodeTable = {{
     " A  - appetizer or snack",
     " B  - bread/pasta",
     " C  - cake or cookie",
@@ -22,13 +21,12 @@ constexpr RecipeCodeTableState UnmarkedCodes = {{
     " o  - ovo (eggs)",
 }};
 
+namespace {
 // The three codes that share the letter S and differ by what follows it.
 constexpr int SauceCode = 7;
 constexpr int SaladCode = 8;
 constexpr int SoupCode = 9;
 }  // namespace
-
-RecipeCodeTableState RecipeCodeTable = UnmarkedCodes;
 
 bool recipeHasCode(const char* codes, int j) {
   if (j < 0 || j >= RecipeCodeCount || codes == nullptr) return false;
@@ -46,5 +44,3 @@ bool recipeHasCode(const char* codes, int j) {
       return true;
   }
 }
-
-void resetRecipeCodeTable() { RecipeCodeTable = UnmarkedCodes; }

@@ -1,6 +1,6 @@
-// Text search: the Search Options menu, the search text dialog and the one
-// pass over the collection file that selects the recipes whose lines (all,
-// the header lines or the ingredient lines) contain the search text.
+// Text search: the one pass over the collection file that selects the
+// recipes whose lines (all, the header lines or the ingredient lines)
+// contain the search text.
 //
 // A line is tested in its normalised form (single blanks, no tabs, one
 // apostrophe or grave accent for two, marker bytes dropped) with its ASCII
@@ -13,48 +13,12 @@
 
 #include <cstring>
 
-#include "collection/collection_file.h"
-#include "collection/collection_follow.h"
-#include "collection/recipe_index.h"
+#include "collection/collection.h"
+#include "collection/progress.h"
 #include "console/cp437.h"
-#include "console/video.h"
 #include "format/escapes.h"
-#include "menus/entry_field.h"
-#include "menus/menu_box.h"
-#include "screen/screen_attributes.h"
-#include "screen/status_line.h"
-#include "select/recipe_list.h"
-
-TextSearchState TextSearch;
 
 namespace {
-
-constexpr int16_t MethodRow = 4;
-constexpr int16_t StartRow = 5;
-constexpr int16_t ExitRow = 6;
-constexpr int16_t ValueColumn = 44;
-constexpr int16_t SearchTextWidth = 32;
-
-constexpr MenuLabel SearchLabels[] = {
-    {26, MethodRow, "Search method_____"},
-    {26, StartRow, "Start search"},
-    {26, ExitRow, "Exit from menu"},
-};
-
-constexpr MenuBox SearchOptionsBox = {.x1 = 22,
-                                      .y1 = 3,
-                                      .x2 = 58,
-                                      .y2 = 7,
-                                      .title = "\xB5 Search Options \xC6",
-                                      .labels = SearchLabels,
-                                      .firstRow = MethodRow,
-                                      .lastRow = ExitRow,
-                                      .pointerColumn = 24,
-                                      .preset = 5,
-                                      .clearViewport = true};
-
-constexpr const char* MethodTexts[3] = {"_____HEADER", "INGREDIENTS",
-                                        "_______FULL"};
 
 bool beginsWith(const char* line, const char* macro) {
   return std::strncmp(line, macro, 3) == 0;
@@ -153,87 +117,32 @@ bool lineIsTested(const char* line, SearchMethodKind method) {
   return false;
 }
 
-void putMenuText(int16_t col, int16_t row, const char* text) {
-  scr_put_string(col, row, text, &menuAttribute, 0);
-}
-
-void askAndSearch() {
-  hideMousePointer();
-  EntryDialog dialog{22,
-                     14,
-                     "\xB5 Enter search text \xC6",
-                     menuAttribute,
-                     entryFieldAttribute,
-                     SearchTextWidth,
-                     TextSearch.searchText,
-                     false};
-  entryDialog(dialog);
-  if (TextSearch.searchText[0] != 0) runTextSearch();
-}
-
 }  // namespace
 
-void showSearchMethod(int16_t column, int16_t row) {
-  int method = static_cast<int>(TextSearch.method);
-  if (method < 0 || method > 2) method = 0;
-  putMenuText(column, row, MethodTexts[method]);
-}
-
-void showSearchOptions() {
-  openMenuBox(SearchOptionsBox);
-  showSearchMethod(ValueColumn, MethodRow);
-  int16_t selection = startMenuPointer(SearchOptionsBox);
-  for (;;) {
-    switch (chooseMenuRow(SearchOptionsBox, selection)) {
-      case MethodRow:
-        TextSearch.method = static_cast<SearchMethodKind>(
-            (static_cast<int>(TextSearch.method) + 1) % 3);
-        hideMousePointer();
-        showSearchMethod(ValueColumn, MethodRow);
-        showMousePointer();
-        break;
-      case StartRow:
-        askAndSearch();
-        return;
-      case ExitRow:
-        hideMousePointer();
-        return;
-      default:
-        break;  // a press on no item
-    }
-  }
-}
-
-void runTextSearch() {
-  // The search reads the whole file: it is looked at first.
-  followCollection();
-  setActivityTag(ActivityTag::Wait);
-  searchRecipes(TextSearch.method, TextSearch.searchText, showProgressCount);
-  showCounters();
-}
-
-void searchRecipes(SearchMethodKind method, const char* searchText,
-                   SelectionProgress progress) {
-  setAllSelected(-1);
-  const int16_t count = RecipeIndex.recipeCount;
+void searchRecipes(Collection& c, SearchMethodKind method,
+                   const char* searchText, const Progress& progress) {
+  RecipeIndexState& index = c.index;
+  LineReader& file = c.file;
+  setAllSelected(index, false);
+  const int16_t count = index.recipeCount;
   const ScreenPiece piece = screenPieceOf(searchText);
   const bool header = method == SearchMethodKind::Header;
 
   // Every line is read in turn: the reader need not mark escape bytes.
-  CollectionFile.marks = nullptr;
-  if (count > 0) CollectionFile.seek(recipeOffset(0));
+  file.marks = nullptr;
+  if (count > 0) file.seek(recipeOffset(index, 0));
   int16_t r = -1;
   bool skip = false;
   size_t length;
   char line[LineBufferSize];
-  while (count > 0 && (length = readCollectionLine(line)) != 0) {
+  while (count > 0 && (length = file.readLine(line)) != 0) {
     bool recipeHeader = beginsWith(line, ".RH");
     if (recipeHeader && ++r == count) break;
     // Lines in front of the first recipe header belong to no recipe.
     if (r >= 0 && lineIsTested(line, method)) {
       bool titleLine = header && beginsWith(line, ".RZ");
       if (mayHoldText(line, length, piece) && lineHoldsText(line, searchText)) {
-        if (!isSelected(r)) RecipeIndex.start[r] = -RecipeIndex.start[r];
+        index.selected[size_t(r)] = true;
         skip = true;
       } else if (titleLine) {
         skip = true;
@@ -241,12 +150,10 @@ void searchRecipes(SearchMethodKind method, const char* searchText,
     }
     if (skip) {
       if (r == count - 1) break;
-      CollectionFile.seek(recipeOffset(int16_t(r + 1)));
+      file.seek(recipeOffset(index, int16_t(r + 1)));
       skip = false;
     }
-    if (recipeHeader && r % 10 == 0 && progress) progress(r);
+    if (recipeHeader && r % 10 == 0) progress.count(r);
   }
-  countSelected();
+  countSelected(index);
 }
-
-void resetTextSearch() { TextSearch = TextSearchState(); }

@@ -16,12 +16,17 @@
 #include "app/startup.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
+#include "console/mouse.h"
+#include "lists/code_picker.h"
+#include "lists/keyword_picker.h"
+#include "lists/search_menu.h"
+#include "menus/output_menu.h"
 #include "output/index.h"
-#include "output/output_options.h"
+#include "output/output_functions.h"
 #include "output/unix_text.h"
 #include "screen/settings.h"
-#include "select/code_select.h"
-#include "select/keyword_select.h"
+#include "select/code_selection.h"
+#include "select/keyword_selection.h"
 #include "select/recipe_codes.h"
 #include "select/text_search.h"
 #include "tests/support/harness.h"
@@ -43,46 +48,41 @@ std::string outputFixture() { return sourcePath("tests/output/output.rcp"); }
 using MenuSelection = std::function<void(ScriptedBackend&)>;
 
 void markCodes(std::initializer_list<int> codes) {
-  resetRecipeCodeTable();
-  for (int j : codes) RecipeCodeTable.line[j][0] = '\x10';
-  selectByMarkedCodes();
+  bool(&marked)[RecipeCodeCount] = testProgram().lists.codes.marked;
+  std::fill(std::begin(marked), std::end(marked), false);
+  for (int j : codes) marked[j] = true;
+  selectByMarkedCodes(testLists());
 }
 
 void searchFor(SearchMethodKind method, const char* text) {
-  TextSearch.method = method;
-  std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText, "%s",
-                text);
-  runTextSearch();
+  testProgram().lists.search.method = method;
+  std::snprintf(testProgram().lists.search.searchText,
+                sizeof testProgram().lists.search.searchText, "%s", text);
+  runTextSearch(testLists());
 }
 
 // The keyword picker run with the keyboard: the rows given (0-based, all on
 // the first page) marked, then the end button.
 void pickKeywords(ScriptedBackend& script, std::initializer_list<int> rows) {
-  Settings.mouse = 0;
+  ms_stop_using();
   for (int row : rows) {
     script.key(Key::Home);  // the up arrow, row 1
     for (int r = 0; r <= row; ++r) script.key(Key::Down);
     script.key(Key::Enter);
   }
   script.key(Key::F8);
-  selectByKeywords();
-}
-
-std::vector<int32_t> startMarks() {
-  return std::vector<int32_t>(RecipeIndex.start,
-                              RecipeIndex.start + RecipeIndex.recipeCount);
+  selectByKeywords(testLists());
 }
 
 // The intersection of the selections two passes make.
 MenuSelection both(MenuSelection a, MenuSelection b) {
   return [a, b](ScriptedBackend& script) {
     a(script);
-    std::vector<int32_t> first = startMarks();
+    std::vector<int32_t> first = signedStartMarks();
     b(script);
-    for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r)
-      if (first[size_t(r)] < 0 && RecipeIndex.start[r] > 0)
-        RecipeIndex.start[r] = -RecipeIndex.start[r];
-    countSelected();
+    for (int16_t r = 0; r < testIndex().recipeCount; ++r)
+      if (first[size_t(r)] < 0) testIndex().selected[size_t(r)] = false;
+    countSelected(testIndex());
   };
 }
 
@@ -101,6 +101,7 @@ class BatchTest : public ScreenTest {
  protected:
   void SetUp() override {
     ::unsetenv("CSNR_TEST_BUDGET");
+    rereadTestEnvironment();
     ScreenTest::SetUp();
     dir = temporaryDirectory();
     previous = std::filesystem::current_path();
@@ -108,9 +109,11 @@ class BatchTest : public ScreenTest {
     std::filesystem::current_path(dir);
     writeFile(dir, "CUISINOR.PRN", VisiblePrinter);
     ::setenv("CSNRPATH", dir.c_str(), 1);
+    rereadTestEnvironment();
   }
   void TearDown() override {
     ::unsetenv("CSNRPATH");
+    rereadTestEnvironment();
     std::filesystem::current_path(previous);
     ScreenTest::TearDown();
   }
@@ -126,21 +129,21 @@ class BatchTest : public ScreenTest {
   // selection made, the options set, and Start output to a file.
   std::string menusOutput(const OutputCase& c, const std::string& path) {
     freshState();
-    Settings.dataDirectory = dir;
-    EXPECT_TRUE(CollectionFile.open(path.c_str()));
-    CollectionFileName = path;
-    scanCollection();
-    RecipeIndex.currentRecipe = 0;
-    Settings.metric = c.metric ? 1 : 0;
+    testProgram().settings.dataDirectory = dir;
+    EXPECT_TRUE(testCollection().file.open(path.c_str()));
+    testCollection().name = path;
+    scanCollection(testCollection(), testProgress());
+    testIndex().currentRecipe = 0;
+    testProgram().settings.metric = c.metric ? 1 : 0;
     if (c.select) c.select(script());
-    IndexOptions.groupBy = c.groupBy;
-    IndexOptions.orderBy = c.orderBy;
-    OutputOptions.function = c.function;
-    OutputOptions.destination = OutputDestinationKind::File;
-    std::snprintf(OutputOptions.outputFileName,
-                  sizeof OutputOptions.outputFileName, "menus.out");
-    startOutput();
-    releaseCollection();
+    testProgram().output.index.groupBy = c.groupBy;
+    testProgram().output.index.orderBy = c.orderBy;
+    testProgram().output.function = c.function;
+    testProgram().output.destination = OutputDestinationKind::File;
+    std::snprintf(testProgram().output.outputFileName,
+                  sizeof testProgram().output.outputFileName, "menus.out");
+    startOutput(testScreens(), testProgram().output);
+    releaseCollection(testCollection());
     return readFile(dir + "/menus.out");
   }
   std::string dir;
@@ -366,8 +369,8 @@ class PickerAgreement : public BatchTest {
   }
   static std::vector<int> selected() {
     std::vector<int> recipes;
-    for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r)
-      if (isSelected(r)) recipes.push_back(r);
+    for (int16_t r = 0; r < testIndex().recipeCount; ++r)
+      if (isSelected(testIndex(), r)) recipes.push_back(r);
     return recipes;
   }
   // The viewer on the corpus, keyboard only: the keys given in the recipe
@@ -390,7 +393,7 @@ class PickerAgreement : public BatchTest {
     script().then([&] {
       recipes = selected();
       ASSERT_FALSE(recipes.empty());
-      EXPECT_EQ(RecipeIndex.currentRecipe, recipes[0]);
+      EXPECT_EQ(testIndex().currentRecipe, recipes[0]);
       char counters[32];
       std::snprintf(counters, sizeof counters, "   1\xB3%4d\xB3%4d\xB3 526",
                     int(recipes.size()), recipes[0] + 1);

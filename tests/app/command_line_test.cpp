@@ -1,6 +1,6 @@
 // Reading the command line: long options, their values and combinations,
 // the first problem deciding, and the one-letter switches beside them.
-#include "app/command_line.h"
+#include "run/command_line.h"
 
 #include <gtest/gtest.h>
 

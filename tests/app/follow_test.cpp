@@ -23,6 +23,7 @@
 #include "collection/collection_follow.h"
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
+#include "lists/search_menu.h"
 #include "screen/status_line.h"
 #include "select/text_search.h"
 #include "tests/support/harness.h"
@@ -76,10 +77,11 @@ class FollowViewerTest : public ScreenTest {
       const char* value = std::getenv(name);
       saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
       ::unsetenv(name);
+      rereadTestEnvironment();
     }
     dir = temporaryDirectory();
     // Every wait of the main loop looks at the file.
-    ViewerFollow.intervalMs = 0;
+    testProgram().viewer.follow.intervalMs = 0;
   }
   void TearDown() override {
     const char* names[] = {"VISUAL", "EDITOR"};
@@ -93,20 +95,20 @@ class FollowViewerTest : public ScreenTest {
   }
   void load(const Recipes& recipes, const std::string& name = "c.rcp") {
     path = writeFile(dir, name, source(recipes));
-    ASSERT_TRUE(CollectionFile.open(path.c_str()));
-    CollectionFileName = path;
-    scanCollection();
-    firstRecipe();
+    ASSERT_TRUE(testCollection().file.open(path.c_str()));
+    testCollection().name = path;
+    scanCollection(testCollection(), testProgress());
+    firstRecipe(testProgram());
   }
   void showRecipe(int16_t r, int32_t firstLine = 0) {
-    RecipeIndex.currentRecipe = r;
+    testIndex().currentRecipe = r;
     int16_t ordinal = 0;
     for (int16_t i = 0; i <= r; ++i)
-      if (isSelected(i)) ++ordinal;
-    RecipeIndex.currentOrdinal = ordinal;
-    showCurrentRecipe();
-    for (int32_t i = 0; i < firstLine; ++i) lineForward();
-    ASSERT_EQ(Viewer.firstShownLine, firstLine);
+      if (isSelected(testIndex(), i)) ++ordinal;
+    testIndex().currentOrdinal = ordinal;
+    showCurrentRecipe(testProgram());
+    for (int32_t i = 0; i < firstLine; ++i) lineForward(testProgram());
+    ASSERT_EQ(testProgram().viewer.firstShownLine, firstLine);
   }
   void rewrite(const Recipes& recipes) {
     writeFile(dir, "c.rcp", source(recipes));
@@ -129,13 +131,14 @@ TEST_F(FollowViewerTest, F9AndCtrlEOpenTheEditorAtTheRecipesHeaderLine) {
   showRecipe(1, 4);
   std::string status = SB::row(24);
   ::setenv("EDITOR", "my-editor --wait", 1);
+  rereadTestEnvironment();
   script().standIn([](const ForegroundProgram&) {
     ForegroundRun run;
     run.started = true;
     return run;
   });
   script().key(Key::F9).key(Key::CtrlE).key(Key::F8);
-  runMainLoop();
+  runMainLoop(testProgram());
   ASSERT_EQ(script().programsRun().size(), 2u);
   std::vector<std::string> want = {"sh",
                                    "-c",
@@ -149,8 +152,8 @@ TEST_F(FollowViewerTest, F9AndCtrlEOpenTheEditorAtTheRecipesHeaderLine) {
   }
   EXPECT_EQ(script().terminalTakenBackCount(), 2);
   // Nothing changed: the recipe stays where it was, no box, no notice.
-  EXPECT_EQ(RecipeIndex.currentRecipe, 1);
-  EXPECT_EQ(Viewer.firstShownLine, 4);
+  EXPECT_EQ(testIndex().currentRecipe, 1);
+  EXPECT_EQ(testProgram().viewer.firstShownLine, 4);
   EXPECT_EQ(SB::row(1), line("b", 4));
   EXPECT_EQ(SB::row(24), status);
 }
@@ -174,7 +177,7 @@ TEST_F(FollowViewerTest, TheEditorIsVisualElseEditorElseVi) {
       ::setenv("EDITOR", c.editor, 1);
     else
       ::unsetenv("EDITOR");
-    EXPECT_EQ(editorCommand(), c.want);
+    EXPECT_EQ(editorCommand(readEnvironment()), c.want);
   }
 }
 
@@ -197,24 +200,25 @@ TEST_F(FollowViewerTest, TheEditorsChangesAreShownAndNoNameIsRunAsCommands) {
   std::filesystem::current_path(dir);
   std::string name = "it's $(touch pwned) `touch pwned2` \"x\";.rcp";
   load({{"a", 3}, {"b", 3}, {"c", 3}}, name);
-  CollectionFileName = name;  // relative: passed as it is
+  testCollection().name = name;  // relative: passed as it is
   std::string editor = writeFile(dir, "ed.sh",
                                  "printf '%s\\n' \"$@\" > args\n"
                                  "sed -i \"$((${1#+} + 2))s/.*/edited/\" "
                                  "\"$2\"\n");
   ::setenv("EDITOR", ("sh " + editor).c_str(), 1);
+  rereadTestEnvironment();
   showRecipe(1);
   script()
       .key(Key::F9)
       .then([] {
         // sed wrote a new file and renamed it over the old one.
-        EXPECT_EQ(RecipeIndex.currentRecipe, 1);
+        EXPECT_EQ(testIndex().currentRecipe, 1);
         EXPECT_EQ(SB::row(1), "edited");
         EXPECT_EQ(SB::row(2), line("b", 1));
         EXPECT_EQ(shownNotice(), notice(ReadAgainNotice));
       })
       .key(Key::F8);
-  runMainLoop();
+  runMainLoop(testProgram());
   std::string args = readFile(dir + "/args");
   std::filesystem::current_path(before);
 
@@ -245,6 +249,7 @@ TEST_F(FollowViewerTest, AnEditorThatFailsIsReportedAndTheViewerGoesOn) {
     SCOPED_TRACE(c.editor);
     load({{"a", 3}, {"b", 3}});
     ::setenv("VISUAL", c.editor, 1);
+    rereadTestEnvironment();
     std::string box;
     script()
         .key(Key::CtrlE)
@@ -256,12 +261,12 @@ TEST_F(FollowViewerTest, AnEditorThatFailsIsReportedAndTheViewerGoesOn) {
           EXPECT_EQ(SB::row(1), line("a", 0));
         })
         .key(Key::CtrlF3)
-        .then([] { EXPECT_EQ(RecipeIndex.currentRecipe, 1); })
+        .then([] { EXPECT_EQ(testIndex().currentRecipe, 1); })
         .key(Key::F8);
-    runMainLoop();
+    runMainLoop(testProgram());
     EXPECT_NE(box.find(c.message), std::string::npos) << box;
-    CollectionFile.close();
-    releaseCollection();
+    testCollection().file.close();
+    releaseCollection(testCollection());
   }
 }
 
@@ -286,14 +291,14 @@ TEST_P(FollowLineTest, TheCurrentRecipeKeepsItsDisplayLineWhereItHasIt) {
         rewrite({{"a", 5}, {"new", 2}, {"b", c.rowsAfter}, {"c", 5}});
       })
       .then([&] {
-        EXPECT_EQ(RecipeIndex.currentRecipe, 2);
-        EXPECT_EQ(Viewer.firstShownLine, c.expected);
+        EXPECT_EQ(testIndex().currentRecipe, 2);
+        EXPECT_EQ(testProgram().viewer.firstShownLine, c.expected);
         EXPECT_EQ(SB::row(1), line("b", c.expected));
         EXPECT_EQ(shownCounters(), counters(3, 4, 3, 4));
         EXPECT_EQ(shownNotice(), notice(ReadAgainNotice));
       })
       .key(Key::F8);
-  runMainLoop();
+  runMainLoop(testProgram());
   EXPECT_EQ(script().pending(), 0u);
 }
 
@@ -307,8 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FollowViewerTest, ARemovedRecipeGivesWayToTheNextSelectedOne) {
   load({{"a", 5}, {"b", 40}, {"c", 5}, {"d", 5}});
-  RecipeIndex.start[2] = -RecipeIndex.start[2];  // c deselected
-  countSelected();
+  testIndex().selected[size_t(2)] =
+      !testIndex().selected[size_t(2)];  // c deselected
+  countSelected(testIndex());
   showRecipe(1, 10);
   script()
       .then([&] {
@@ -317,15 +323,15 @@ TEST_F(FollowViewerTest, ARemovedRecipeGivesWayToTheNextSelectedOne) {
       .then([&] {
         // c stands where b stood but stays deselected: d follows, from its
         // first line; e is new and selected.
-        EXPECT_EQ(RecipeIndex.currentRecipe, 2);
-        EXPECT_EQ(Viewer.firstShownLine, 0);
+        EXPECT_EQ(testIndex().currentRecipe, 2);
+        EXPECT_EQ(testProgram().viewer.firstShownLine, 0);
         EXPECT_EQ(SB::row(1), line("d", 0));
         EXPECT_EQ(shownCounters(), counters(2, 3, 3, 4));
       })
       .key(Key::F8);
-  runMainLoop();
-  EXPECT_FALSE(isSelected(1));
-  EXPECT_TRUE(isSelected(3));
+  runMainLoop(testProgram());
+  EXPECT_FALSE(isSelected(testIndex(), 1));
+  EXPECT_TRUE(isSelected(testIndex(), 3));
 }
 
 TEST_F(FollowViewerTest, ANewRecipeEndsTheNoSelectionMessage) {
@@ -338,12 +344,12 @@ TEST_F(FollowViewerTest, ANewRecipeEndsTheNoSelectionMessage) {
         rewrite({{"a", 5}, {"b", 5}, {"new", 5}});
       })
       .then([] {
-        EXPECT_EQ(RecipeIndex.currentRecipe, 2);
+        EXPECT_EQ(testIndex().currentRecipe, 2);
         EXPECT_EQ(SB::row(1), line("new", 0));
         EXPECT_EQ(shownCounters(), counters(1, 1, 3, 3));
       })
       .key(Key::F8);
-  runMainLoop();
+  runMainLoop(testProgram());
   EXPECT_EQ(script().pending(), 0u);
 }
 
@@ -363,15 +369,15 @@ TEST_F(FollowViewerTest, AFileTruncatedToNothingLeavesNoRecipeShown) {
       })
       .then([] { EXPECT_EQ(SB::row(1), line("back", 0)); })
       .key(Key::F8);
-  runMainLoop();
+  runMainLoop(testProgram());
   EXPECT_EQ(script().pending(), 0u);
 }
 
 TEST_F(FollowViewerTest, WhileWaitingTheFileIsLookedAtOnceAnInterval) {
   load({{"a", 30}, {"b", 5}});
-  ViewerFollow.intervalMs = 3600 * 1000;
+  testProgram().viewer.follow.intervalMs = 3600 * 1000;
   // Looked at just now.
-  ViewerFollow.lastLookMs =
+  testProgram().viewer.follow.lastLookMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(
           std::chrono::steady_clock::now().time_since_epoch())
           .count();
@@ -383,17 +389,17 @@ TEST_F(FollowViewerTest, WhileWaitingTheFileIsLookedAtOnceAnInterval) {
       .then([] {
         // Not looked at yet: the index is the old one, and nothing is read
         // of the file as it is now.
-        EXPECT_EQ(RecipeIndex.recipeCount, 2);
+        EXPECT_EQ(testIndex().recipeCount, 2);
         EXPECT_EQ(SB::row(1), line("a", 0));
       })
       .key(Key::Right)  // a command looks at once
       .then([] {
-        EXPECT_EQ(RecipeIndex.recipeCount, 3);
-        EXPECT_EQ(RecipeIndex.currentRecipe, 1);
+        EXPECT_EQ(testIndex().recipeCount, 3);
+        EXPECT_EQ(testIndex().currentRecipe, 1);
         EXPECT_EQ(SB::row(1), line("a", 1));
       })
       .key(Key::F8);
-  runMainLoop();
+  runMainLoop(testProgram());
 }
 
 TEST_F(FollowViewerTest, AVanishedFileIsToldOnceAndTheViewGoesOn) {
@@ -421,7 +427,7 @@ TEST_F(FollowViewerTest, AVanishedFileIsToldOnceAndTheViewGoesOn) {
         EXPECT_EQ(shownCounters(), counters(1, 2, 1, 2));
       })
       .key(Key::F8);
-  runMainLoop();
+  runMainLoop(testProgram());
   EXPECT_EQ(script().pending(), 0u);
 }
 
@@ -452,24 +458,24 @@ TEST_F(FollowViewerTest, TheListShowsTheFileAsItIsAndKeepsItsRecipe) {
       })
       .key(Key::F8)
       .then([] {
-        EXPECT_EQ(RecipeIndex.currentRecipe, 26);
+        EXPECT_EQ(testIndex().currentRecipe, 26);
         EXPECT_EQ(SB::row(1), line("r25", 0));
       })
       .key(Key::F8);
-  runMainLoop();
+  runMainLoop(testProgram());
   EXPECT_EQ(script().pending(), 0u);
 }
 
 TEST_F(FollowViewerTest, TheSearchReadsTheFileAsItIs) {
   load({{"a", 3}, {"b", 3}, {"c", 3}});
   rewrite({{"c", 3}, {"zz", 3}, {"a", 3}, {"b", 3}});
-  TextSearch.method = SearchMethodKind::Full;
-  std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText,
-                "LINE ZZ.1");
-  runTextSearch();
-  ASSERT_EQ(RecipeIndex.recipeCount, 4);
-  EXPECT_EQ(RecipeIndex.selectedCount, 1);
-  EXPECT_TRUE(isSelected(1));
+  testProgram().lists.search.method = SearchMethodKind::Full;
+  std::snprintf(testProgram().lists.search.searchText,
+                sizeof testProgram().lists.search.searchText, "LINE ZZ.1");
+  runTextSearch(testLists());
+  ASSERT_EQ(testIndex().recipeCount, 4);
+  EXPECT_EQ(testIndex().selectedCount, 1);
+  EXPECT_TRUE(isSelected(testIndex(), 1));
 }
 
 }  // namespace

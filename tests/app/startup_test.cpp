@@ -19,7 +19,9 @@
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "output/output_options.h"
+#include "lists/search_menu.h"
+#include "menus/output_menu.h"
+#include "output/output_functions.h"
 #include "screen/screen_attributes.h"
 #include "screen/settings.h"
 #include "select/text_search.h"
@@ -46,14 +48,18 @@ class StartupTest : public ScreenTest {
  protected:
   void SetUp() override {
     ::unsetenv("CSNRPATH");
+    rereadTestEnvironment();
     ::unsetenv("CSNR_TEST_BUDGET");
+    rereadTestEnvironment();
     ScreenTest::SetUp();
     dir = temporaryDirectory();
     collection = writeFile(dir, "Mixed.Case.rcp", recipeSource({30, 4, 4}));
   }
   void TearDown() override {
     ::unsetenv("CSNRPATH");
+    rereadTestEnvironment();
     ::unsetenv("CSNR_TEST_BUDGET");
+    rereadTestEnvironment();
     ScreenTest::TearDown();
   }
   int run(std::vector<std::string> args) {
@@ -91,7 +97,7 @@ TEST_P(SwitchTest, SetsTheSettings) {
   std::vector<std::string> args = c.switches;
   args.push_back(collection);
   SettingsState seen;
-  script().then([&] { seen = Settings; }).key(Key::CtrlX);
+  script().then([&] { seen = testProgram().settings; }).key(Key::CtrlX);
   EXPECT_EQ(run(args), 0);
   EXPECT_EQ(seen.metric, c.metric);
   EXPECT_EQ(seen.colourScreen, c.colourScreen);
@@ -148,6 +154,7 @@ TEST_F(StartupTest, AnUnopenableFileEndsBeforeTheScreenIsUp) {
 
 TEST_F(StartupTest, AMissingScreenMaskEndsBeforeTheScreenIsUp) {
   ::setenv("CSNRPATH", dir.c_str(), 1);
+  rereadTestEnvironment();
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   int status = run({collection});
@@ -163,8 +170,8 @@ TEST_F(StartupTest, AMissingScreenMaskEndsBeforeTheScreenIsUp) {
 }
 
 TEST_F(StartupTest, ShowsTheFirstRecipeAndGivesTheScreenBack) {
-  OutputOptions.outputFileName[0] = 'x';
-  TextSearch.searchText[0] = 'y';
+  testProgram().output.outputFileName[0] = 'x';
+  testProgram().lists.search.searchText[0] = 'y';
   script()
       .then([&] {
         EXPECT_NE(SB::row(0).find("Recipe 0"), std::string::npos);
@@ -176,17 +183,17 @@ TEST_F(StartupTest, ShowsTheFirstRecipeAndGivesTheScreenBack) {
         // The viewer's pointer on the status row.
         EXPECT_TRUE(ms_pointer_visible());
         EXPECT_EQ(MouseDriver.yMin, 192);
-        EXPECT_EQ(OutputOptions.outputFileName[0], 0);
-        EXPECT_EQ(TextSearch.searchText[0], 0);
+        EXPECT_EQ(testProgram().output.outputFileName[0], 0);
+        EXPECT_EQ(testProgram().lists.search.searchText[0], 0);
         // The name is kept as given, case and all.
-        EXPECT_EQ(CollectionFileName, collection);
+        EXPECT_EQ(testCollection().name, collection);
       })
       .key(Key::PgDn)
       .then([] { EXPECT_EQ(SB::row(1), "line 0.23"); })
       .key(Key::CtrlX);
   EXPECT_EQ(run({collection}), 0);
   EXPECT_EQ(script().pending(), 0u);
-  EXPECT_FALSE(CollectionFile.isOpen());
+  EXPECT_FALSE(testCollection().file.isOpen());
   EXPECT_FALSE(ms_pointer_visible());
   expectRestored();
 }
@@ -194,7 +201,7 @@ TEST_F(StartupTest, ShowsTheFirstRecipeAndGivesTheScreenBack) {
 TEST_F(StartupTest, WithoutTheMouseNoMouseCallIsMade) {
   script().then([] {}).key(Key::F8);
   EXPECT_EQ(run({"-K", collection}), 0);
-  EXPECT_EQ(Settings.mouse, 0);
+  EXPECT_EQ(ms_in_use(), 0);
   EXPECT_FALSE(script().mouseEnabled());
   EXPECT_EQ(MouseDriver.level, -1);
   EXPECT_EQ(MouseDriver.yMax, 199);
@@ -204,7 +211,7 @@ TEST_F(StartupTest, NoMouseReportedMeansKeyboardOnly) {
   backend = std::make_unique<ScriptedBackend>(3, false);
   console_set_backend(backend.get());
   resetMouse(false);
-  script().then([] { EXPECT_EQ(Settings.mouse, 0); }).key(Key::CtrlX);
+  script().then([] { EXPECT_EQ(ms_in_use(), 0); }).key(Key::CtrlX);
   EXPECT_EQ(run({collection}), 0);
   EXPECT_EQ(MouseDriver.yMax, 199);
 }
@@ -216,8 +223,8 @@ TEST_F(StartupTest, AMonochromeAdapterGivesTheMonochromeScreen) {
   script()
       .then([] {
         EXPECT_EQ(VideoHardware.biosMode, 7);
-        EXPECT_EQ(Settings.colourScreen, 0);
-        EXPECT_EQ(Settings.outputStyle, OutputStyle::Monochrome);
+        EXPECT_EQ(testProgram().settings.colourScreen, 0);
+        EXPECT_EQ(testProgram().settings.outputStyle, OutputStyle::Monochrome);
         EXPECT_EQ(SB::attrAt(1, 0), 0x70);
         EXPECT_EQ(SB::attrAt(61, 24), 0x70);
         EXPECT_EQ(MouseDriver.cursorMask, 0x0F0F);
@@ -238,7 +245,7 @@ TEST_F(StartupTest, WithoutAFileNameTheDialogAsksAndEscEnds) {
         })
         .key(leave);
     EXPECT_EQ(run({}), 0);
-    EXPECT_TRUE(CollectionFileName.empty());
+    EXPECT_TRUE(testCollection().name.empty());
     expectRestored();
     resetTestState();
     console_set_backend(backend.get());
@@ -254,9 +261,9 @@ TEST_F(StartupTest, TheDialogOpensTheNamedFile) {
       .text("Mixed.Case.rcp")
       .key(Key::Enter)
       .then([&] {
-        EXPECT_EQ(CollectionFileName, "Mixed.Case.rcp");
+        EXPECT_EQ(testCollection().name, "Mixed.Case.rcp");
         EXPECT_EQ(SB::row(1), "line 0.0");
-        EXPECT_EQ(RecipeIndex.recipeCount, 3);
+        EXPECT_EQ(testIndex().recipeCount, 3);
       })
       .key(Key::CtrlX);
   EXPECT_EQ(run({}), 0);
@@ -287,6 +294,7 @@ TEST_F(StartupTest, ALoweredBudgetStopsTheScanWithTheFatalMessage) {
   std::set<int> sites;
   for (int extra = 0; extra < 6; ++extra) {
     ::setenv("CSNR_TEST_BUDGET", std::to_string(600 + extra).c_str(), 1);
+    rereadTestEnvironment();
     std::string message;
     script().then([&] { message = SB::row(19); }).key(Key::Enter);
     EXPECT_EQ(run({collection}), 1);
@@ -314,7 +322,7 @@ TEST_F(StartupTest, AnIncompleteIndexIsReported) {
       })
       .key(Key::Enter)
       .then([] {
-        EXPECT_EQ(RecipeIndex.recipeCount, 32767);
+        EXPECT_EQ(testIndex().recipeCount, 32767);
         EXPECT_EQ(SB::cells(61, 24, 19), "   1\xB3 32k\xB3   1\xB3 32k");
       })
       .key(Key::End)
@@ -329,8 +337,8 @@ TEST_F(StartupTest, AnAbsolutePathIsAFileNameNotASwitch) {
   // "/tmp/..." would read as the switch T; a path holds a second slash.
   script().then([] {}).key(Key::CtrlX);
   EXPECT_EQ(run({collection, "/M"}), 0);
-  EXPECT_EQ(Settings.metric, 1);
-  EXPECT_EQ(Settings.outputStyle, OutputStyle::Colour);
+  EXPECT_EQ(testProgram().settings.metric, 1);
+  EXPECT_EQ(testProgram().settings.outputStyle, OutputStyle::Colour);
 }
 
 // --- The built program as a child process ---

@@ -45,28 +45,29 @@ class ViewerTest : public ScreenTest {
   void load(const std::vector<int>& rows, bool show = true) {
     std::string path =
         writeFile(temporaryDirectory(), "c.rcp", recipeSource(rows));
-    ASSERT_TRUE(CollectionFile.open(path.c_str()));
-    CollectionFileName = path;
-    scanCollection();
-    if (show) firstRecipe();
+    ASSERT_TRUE(testCollection().file.open(path.c_str()));
+    testCollection().name = path;
+    scanCollection(testCollection(), testProgress());
+    if (show) firstRecipe(testProgram());
   }
   void deselect(std::initializer_list<int> recipes) {
-    for (int r : recipes) RecipeIndex.start[r] = -RecipeIndex.start[r];
-    countSelected();
+    for (int r : recipes)
+      testIndex().selected[size_t(r)] = !testIndex().selected[size_t(r)];
+    countSelected(testIndex());
   }
   // Makes recipe r current as a move of the viewer would.
   void showRecipe(int16_t r) {
-    RecipeIndex.currentRecipe = r;
+    testIndex().currentRecipe = r;
     int16_t ordinal = 0;
     for (int16_t i = 0; i <= r; ++i)
-      if (isSelected(i)) ++ordinal;
-    RecipeIndex.currentOrdinal = ordinal;
-    showCurrentRecipe();
+      if (isSelected(testIndex(), i)) ++ordinal;
+    testIndex().currentOrdinal = ordinal;
+    showCurrentRecipe(testProgram());
   }
   // The mouse as start-up leaves it: driver reset, viewer preset.
   void useMouse() {
-    Settings.mouse = ms_reset();
-    ASSERT_NE(Settings.mouse, 0);
+    ms_reset();
+    ASSERT_NE(ms_in_use(), 0);
     ms_preset(1);
   }
   void expectRows(int firstLine, int lineCount) {
@@ -93,10 +94,10 @@ class ScrollTest : public ViewerTest,
 TEST_P(ScrollTest, ShowsTheExpectedLines) {
   const ScrollCase& c = GetParam();
   load({c.lines, 3});
-  for (KeyCode k : c.keys) ASSERT_TRUE(runViewerKey(k));
-  EXPECT_EQ(Viewer.firstShownLine, c.firstShown);
+  for (KeyCode k : c.keys) ASSERT_TRUE(runViewerKey(testProgram(), k));
+  EXPECT_EQ(testProgram().viewer.firstShownLine, c.firstShown);
   expectRows(c.firstShown, c.lines);
-  EXPECT_EQ(RecipeIndex.currentRecipe, 0);
+  EXPECT_EQ(testIndex().currentRecipe, 0);
 }
 
 // n presses of k, then the keys of after.
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ViewerTest, ThirtyLinesLastPageLeavesTheRestBlank) {
   load({30});
-  pageForward();
+  pageForward(testProgram());
   for (int16_t row = 1; row <= 7; ++row)
     EXPECT_EQ(SB::row(row), line(0, 22 + row));
   for (int16_t row = 8; row <= 23; ++row)
@@ -146,10 +147,10 @@ TEST_F(ViewerTest, LineScrollRedrawsOnlyTheNewLine) {
   load({30});
   // A mark on row 12 moves up with the scroll: only row 23 is drawn anew.
   scr_put_string(70, 12, "mark", &normalAttribute, 0);
-  lineForward();
+  lineForward(testProgram());
   EXPECT_EQ(SB::cells(70, 11, 4), "mark");
   EXPECT_EQ(SB::row(23), line(0, 23));
-  lineBack();
+  lineBack(testProgram());
   EXPECT_EQ(SB::cells(70, 12, 4), "mark");
   EXPECT_EQ(SB::row(1), line(0, 0));
   EXPECT_EQ(SB::row(23), line(0, 22));
@@ -174,16 +175,17 @@ class MoveTest : public ViewerTest,
 TEST_P(MoveTest, LandsOnTheExpectedRecipe) {
   const MoveCase& c = GetParam();
   load(std::vector<int>(size_t(c.recipes), 2), false);
-  for (int r : c.deselected) RecipeIndex.start[r] = -RecipeIndex.start[r];
-  countSelected();
+  for (int r : c.deselected)
+    testIndex().selected[size_t(r)] = !testIndex().selected[size_t(r)];
+  countSelected(testIndex());
   showRecipe(c.start);
-  ASSERT_TRUE(runViewerKey(c.key));
-  EXPECT_EQ(RecipeIndex.currentRecipe, c.recipe);
-  EXPECT_EQ(RecipeIndex.currentOrdinal, c.ordinal);
+  ASSERT_TRUE(runViewerKey(testProgram(), c.key));
+  EXPECT_EQ(testIndex().currentRecipe, c.recipe);
+  EXPECT_EQ(testIndex().currentOrdinal, c.ordinal);
   EXPECT_EQ(SB::row(1), line(c.recipe, 0));
   EXPECT_NE(SB::row(0).find("Recipe " + std::to_string(c.recipe) + " "),
             std::string::npos);
-  EXPECT_EQ(shownCounters(), counters(c.ordinal, RecipeIndex.selectedCount,
+  EXPECT_EQ(shownCounters(), counters(c.ordinal, testIndex().selectedCount,
                                       c.recipe + 1, c.recipes));
 }
 
@@ -213,16 +215,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ViewerTest, SkipForwardWithFourAheadRaisesTheOrdinalByFour) {
   load({2, 2, 2, 2, 2, 2});
   deselect({2});
-  skipForward();
-  EXPECT_EQ(RecipeIndex.currentRecipe, 5);
-  EXPECT_EQ(RecipeIndex.currentOrdinal, 5);
+  skipForward(testProgram());
+  EXPECT_EQ(testIndex().currentRecipe, 5);
+  EXPECT_EQ(testIndex().currentOrdinal, 5);
 }
 
 TEST_F(ViewerTest, ANewRecipeStartsAtItsFirstLine) {
   load({30, 30});
-  pageForward();
-  nextRecipe();
-  EXPECT_EQ(Viewer.firstShownLine, 0);
+  pageForward(testProgram());
+  nextRecipe(testProgram());
+  EXPECT_EQ(testProgram().viewer.firstShownLine, 0);
   EXPECT_EQ(SB::row(1), line(1, 0));
 }
 
@@ -232,20 +234,20 @@ TEST_F(ViewerTest, DeselectInTheMiddleMovesToTheNextSelected) {
   load({2, 2, 2, 2});
   deselect({2});
   showRecipe(1);
-  deselectCurrent();
-  EXPECT_EQ(RecipeIndex.currentRecipe, 3);
-  EXPECT_EQ(RecipeIndex.currentOrdinal, 2);
-  EXPECT_EQ(RecipeIndex.selectedCount, 2);
-  EXPECT_LT(RecipeIndex.start[1], 0);
+  deselectCurrent(testProgram());
+  EXPECT_EQ(testIndex().currentRecipe, 3);
+  EXPECT_EQ(testIndex().currentOrdinal, 2);
+  EXPECT_EQ(testIndex().selectedCount, 2);
+  EXPECT_FALSE(isSelected(testIndex(), 1));
 }
 
 TEST_F(ViewerTest, DeselectTheLastSelectedGoesToTheFirst) {
   load({2, 2, 2, 2});
   deselect({0});
   showRecipe(3);
-  ASSERT_TRUE(runViewerKey(Key::Del));
-  EXPECT_EQ(RecipeIndex.currentRecipe, 1);
-  EXPECT_EQ(RecipeIndex.currentOrdinal, 1);
+  ASSERT_TRUE(runViewerKey(testProgram(), Key::Del));
+  EXPECT_EQ(testIndex().currentRecipe, 1);
+  EXPECT_EQ(testIndex().currentOrdinal, 1);
   EXPECT_EQ(shownCounters(), counters(1, 2, 2, 4));
 }
 
@@ -254,10 +256,10 @@ TEST_F(ViewerTest, DeselectTheOnlySelectedShowsTheMessage) {
   deselect({1, 2, 3});
   std::string header = SB::row(0);
   ASSERT_NE(header.find("Recipe 0"), std::string::npos);
-  deselectCurrent();
+  deselectCurrent(testProgram());
   EXPECT_EQ(SB::row(1), "***** No recipes selected *****");
   for (int16_t row = 2; row <= 23; ++row) EXPECT_EQ(SB::row(row), "");
-  EXPECT_EQ(RecipeIndex.currentRecipe, 3);
+  EXPECT_EQ(testIndex().currentRecipe, 3);
   EXPECT_EQ(shownCounters(), counters(1, 0, 4, 4));
   EXPECT_EQ(SB::row(0), header);
 
@@ -267,14 +269,14 @@ TEST_F(ViewerTest, DeselectTheOnlySelectedShowsTheMessage) {
   for (KeyCode k :
        {Key::Del, Key::Home, Key::End, Key::CtrlF3, Key::CtrlF2, Key::CtrlF4,
         Key::CtrlF1, Key::PgDn, Key::Right, Key::PgUp, Key::Left}) {
-    runViewerKey(k);
+    runViewerKey(testProgram(), k);
     EXPECT_EQ(SB::screenText(), screen) << "key " << k;
-    EXPECT_EQ(RecipeIndex.currentRecipe, 3);
+    EXPECT_EQ(testIndex().currentRecipe, 3);
   }
 
-  ASSERT_TRUE(runViewerKey(Key::CtrlA));
-  EXPECT_EQ(RecipeIndex.currentRecipe, 0);
-  EXPECT_EQ(RecipeIndex.selectedCount, 4);
+  ASSERT_TRUE(runViewerKey(testProgram(), Key::CtrlA));
+  EXPECT_EQ(testIndex().currentRecipe, 0);
+  EXPECT_EQ(testIndex().selectedCount, 4);
   EXPECT_EQ(SB::row(1), line(0, 0));
   EXPECT_EQ(shownCounters(), counters(1, 4, 1, 4));
 }
@@ -284,9 +286,9 @@ TEST_F(ViewerTest, SelectAllWhileShowingARecipeOnlyRewritesTheCounters) {
   deselect({0, 1});
   showRecipe(2);
   scr_put_string(40, 5, "kept", &normalAttribute, 0);
-  selectAll();
-  EXPECT_EQ(RecipeIndex.currentRecipe, 2);
-  EXPECT_EQ(RecipeIndex.currentOrdinal, 3);
+  selectAll(testProgram());
+  EXPECT_EQ(testIndex().currentRecipe, 2);
+  EXPECT_EQ(testIndex().currentOrdinal, 3);
   EXPECT_EQ(SB::cells(40, 5, 4), "kept");
   EXPECT_EQ(shownCounters(), counters(3, 3, 3, 3));
 }
@@ -316,12 +318,12 @@ TEST_F(ViewerTest, AnEmptyCollectionSaysSoAndShowsItsCounters) {
   for (KeyCode k : {Key::Home, Key::End, Key::Del, Key::CtrlA, Key::CtrlF1,
                     Key::CtrlF2, Key::CtrlF3, Key::CtrlF4, Key::PgDn, Key::PgUp,
                     Key::Right, Key::Left}) {
-    runViewerKey(k);
+    runViewerKey(testProgram(), k);
     EXPECT_EQ(SB::screenText(), screen) << "key " << k;
   }
   // A redraw (as the Options menu makes on leaving) shows the same.
   scr_put_string(0, 5, "menu", &normalAttribute, 0);
-  drawViewport();
+  drawViewport(testProgram());
   expectEmpty("redrawn");
 }
 
@@ -351,25 +353,25 @@ TEST_F(ViewerTest, MainLoopRunsKeysUntilExit) {
   load({60, 2, 2});
   script()
       .key(Key::PgDn)
-      .then([] { EXPECT_EQ(Viewer.firstShownLine, 23); })
+      .then([] { EXPECT_EQ(testProgram().viewer.firstShownLine, 23); })
       .key(Key::F3)
-      .then([] { EXPECT_EQ(Viewer.firstShownLine, 24); })
+      .then([] { EXPECT_EQ(testProgram().viewer.firstShownLine, 24); })
       .key(Key::Up)
       .key(Key::Down)
       .key('q')
-      .then([] { EXPECT_EQ(Viewer.firstShownLine, 24); })
+      .then([] { EXPECT_EQ(testProgram().viewer.firstShownLine, 24); })
       .key(Key::CtrlF3)
-      .then([] { EXPECT_EQ(RecipeIndex.currentRecipe, 1); })
+      .then([] { EXPECT_EQ(testIndex().currentRecipe, 1); })
       .key(Key::CtrlX);
-  runMainLoop();
-  EXPECT_TRUE(Viewer.exitRequested);
+  runMainLoop(testProgram());
+  EXPECT_TRUE(testProgram().viewer.exitRequested);
   EXPECT_EQ(script().pending(), 0u);
 }
 
 TEST_F(ViewerTest, F8EndsTheLoop) {
   load({2});
   script().key(Key::F8);
-  runMainLoop();
+  runMainLoop(testProgram());
   EXPECT_EQ(script().pending(), 0u);
 }
 
@@ -391,11 +393,11 @@ TEST_P(ZoneTest, RunsTheZoneCommand) {
   load(std::vector<int>(25, 60), false);
   useMouse();
   showRecipe(12);
-  for (int i = 0; i < 30; ++i) lineForward();
+  for (int i = 0; i < 30; ++i) lineForward(testProgram());
   script().click(c.column, 24, c.button).then([] {}).key(Key::CtrlX);
-  runMainLoop();
-  EXPECT_EQ(Viewer.firstShownLine, c.firstShown);
-  EXPECT_EQ(RecipeIndex.currentRecipe, c.recipe);
+  runMainLoop(testProgram());
+  EXPECT_EQ(testProgram().viewer.firstShownLine, c.firstShown);
+  EXPECT_EQ(testIndex().currentRecipe, c.recipe);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -423,8 +425,8 @@ TEST_F(ViewerTest, ThreeQuickClicksOnPageForwardMoveOnePage) {
   load({100});
   useMouse();
   script().clicks(36, 24, 3).then([] {}).key(Key::CtrlX);
-  runMainLoop();
-  EXPECT_EQ(Viewer.firstShownLine, 23);
+  runMainLoop(testProgram());
+  EXPECT_EQ(testProgram().viewer.firstShownLine, 23);
 }
 
 TEST_F(ViewerTest, ExitZoneEndsTheLoopWithEitherButton) {
@@ -432,18 +434,18 @@ TEST_F(ViewerTest, ExitZoneEndsTheLoopWithEitherButton) {
     load({2});
     useMouse();
     script().click(56, 24, button);
-    runMainLoop();
-    EXPECT_TRUE(Viewer.exitRequested);
+    runMainLoop(testProgram());
+    EXPECT_TRUE(testProgram().viewer.exitRequested);
     EXPECT_EQ(script().pending(), 0u);
-    CollectionFile.close();
-    releaseCollection();
+    testCollection().file.close();
+    releaseCollection(testCollection());
   }
 }
 
 TEST_F(ViewerTest, HelpZoneShowsTheViewerHelpAndRestores) {
   std::string dir = temporaryDirectory();
   writeFile(dir, "CUISINOR.H1", "viewer help\n");
-  Settings.dataDirectory = dir;
+  testProgram().settings.dataDirectory = dir;
   load({30});
   useMouse();
   std::string screen = SB::screenText();
@@ -457,16 +459,16 @@ TEST_F(ViewerTest, HelpZoneShowsTheViewerHelpAndRestores) {
       .key(Key::Enter)
       .then([&] { EXPECT_EQ(SB::screenText(), screen); })
       .key(Key::CtrlX);
-  runMainLoop();
+  runMainLoop(testProgram());
   EXPECT_EQ(script().pending(), 0u);
 }
 
 TEST_F(ViewerTest, WithoutTheMouseClicksAreNotPolled) {
   load({100});
-  Settings.mouse = 0;
+  ms_stop_using();
   script().click(36, 24).then([] {}).key(Key::CtrlX);
-  runMainLoop();
-  EXPECT_EQ(Viewer.firstShownLine, 0);
+  runMainLoop(testProgram());
+  EXPECT_EQ(testProgram().viewer.firstShownLine, 0);
 }
 
 }  // namespace

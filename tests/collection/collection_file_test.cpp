@@ -280,17 +280,18 @@ TEST(ReaderScreen, EveryReadOfTheFileLetsTheScreenBeShown) {
   std::string text;
   while (text.size() < (size_t{1} << 20)) text += "no recipe line here\n";
   std::string path = writeFile(temporaryDirectory(), "c.rcp", text);
-  CollectionFile.windowCapacity = 4096;
+  testCollection().file.windowCapacity = 4096;
   // Each read of the file finds the screen due (as after 50 ms).
-  CollectionFile.fillHook = [](const LineReader&) {
+  testCollection().file.fillHook = [](const LineReader&) {
     ConsoleLink.lastPresentMs = 0;
   };
-  ASSERT_TRUE(CollectionFile.open(path.c_str()));
+  ASSERT_TRUE(testCollection().file.open(path.c_str()));
   int before = backend.presents();
-  scanCollection();
-  EXPECT_EQ(RecipeIndex.recipeCount, 0);
-  EXPECT_GE(CollectionFile.fileReads, 256u);
-  EXPECT_GE(size_t(backend.presents() - before), CollectionFile.fileReads);
+  scanCollection(testCollection(), testProgress());
+  EXPECT_EQ(testIndex().recipeCount, 0);
+  EXPECT_GE(testCollection().file.fileReads, 256u);
+  EXPECT_GE(size_t(backend.presents() - before),
+            testCollection().file.fileReads);
   console_set_backend(nullptr);
   resetTestState();
 }
@@ -306,14 +307,14 @@ TEST_F(ReaderTest, OpenRecordsTheFileIdentity) {
 TEST(CollectionLine, ReadsTheCollectionFileIntoTheBufferGiven) {
   std::string path =
       writeFile(temporaryDirectory(), "c.rcp", ".RH a\r\n.KY b\r\n");
-  ASSERT_TRUE(CollectionFile.open(path.c_str()));
+  ASSERT_TRUE(testCollection().file.open(path.c_str()));
   char line[LineBufferSize];
-  EXPECT_EQ(readCollectionLine(line), 7u);
+  EXPECT_EQ(testCollection().file.readLine(line), 7u);
   EXPECT_EQ(std::string(line), ".RH a\r\n");
-  EXPECT_EQ(readCollectionLine(line), 7u);
-  EXPECT_EQ(readCollectionLine(line), 0u);
+  EXPECT_EQ(testCollection().file.readLine(line), 7u);
+  EXPECT_EQ(testCollection().file.readLine(line), 0u);
   EXPECT_EQ(line[0], 0);
-  CollectionFile.close();
+  testCollection().file.close();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "collection/collection_file.h"
-#include "collection/events.h"
+#include "collection/progress.h"
 #include "collection/recipe_index.h"
 #include "collection/recipe_names.h"
 #include "format/macros.h"
@@ -39,29 +39,34 @@ std::string collection(const Names& names) {
 }
 
 std::vector<FollowReport> Reports;
-void recordReport(const FollowReport& report) { Reports.push_back(report); }
+// Keeps every report following gives.
+struct RecordingProgress final : Progress {
+  void followed(const FollowReport& report) const override {
+    Reports.push_back(report);
+  }
+};
+const RecordingProgress Recorder;
 
 class FollowTest : public ScreenTest {
  public:
   void SetUp() override {
     ScreenTest::SetUp();
     Reports.clear();
-    CollectionEvents.collectionFollowed = recordReport;
     dir = temporaryDirectory();
   }
   void load(const Names& names) {
     path = writeFile(dir, "c.rcp", collection(names));
-    ASSERT_TRUE(CollectionFile.open(path.c_str()));
-    CollectionFileName = path;
-    scanCollection();
+    ASSERT_TRUE(testCollection().file.open(path.c_str()));
+    testCollection().name = path;
+    scanCollection(testCollection(), testProgress());
   }
   // The UNIX names of the index, read at its offsets.
   Names names() {
     Names out;
-    for (int16_t i = 0; i < RecipeIndex.recipeCount; ++i) {
+    for (int16_t i = 0; i < testIndex().recipeCount; ++i) {
       char line[LineBufferSize];
-      CollectionFile.seek(recipeOffset(i));
-      EXPECT_GT(readCollectionLine(line), 0u) << i;
+      testCollection().file.seek(recipeOffset(testIndex(), i));
+      EXPECT_GT(testCollection().file.readLine(line), 0u) << i;
       trimLineEnd(line);
       out.push_back(std::string(fieldView(line, 2)));
     }
@@ -69,13 +74,14 @@ class FollowTest : public ScreenTest {
   }
   std::set<int> deselected() {
     std::set<int> out;
-    for (int16_t i = 0; i < RecipeIndex.recipeCount; ++i)
-      if (!isSelected(i)) out.insert(i);
+    for (int16_t i = 0; i < testIndex().recipeCount; ++i)
+      if (!isSelected(testIndex(), i)) out.insert(i);
     return out;
   }
   void deselect(std::initializer_list<int> recipes) {
-    for (int r : recipes) RecipeIndex.start[r] = -RecipeIndex.start[r];
-    countSelected();
+    for (int r : recipes)
+      testIndex().selected[size_t(r)] = !testIndex().selected[size_t(r)];
+    countSelected(testIndex());
   }
   // Rewrites the file in place (same inode), or beside it and renamed over.
   void rewrite(const Names& to) {
@@ -93,39 +99,39 @@ class FollowTest : public ScreenTest {
 
 TEST_F(FollowTest, AReadOfAFileChangedSinceTheScanGivesEndOfFile) {
   load({"a", "b", "c"});
-  int32_t second = recipeOffset(1);
+  int32_t second = recipeOffset(testIndex(), 1);
   rewrite({"longer-name", "b", "c"});
   char line[LineBufferSize];
-  CollectionFile.seek(second);
-  EXPECT_EQ(readCollectionLine(line), 0u);
-  EXPECT_TRUE(CollectionFile.changed);
+  testCollection().file.seek(second);
+  EXPECT_EQ(testCollection().file.readLine(line), 0u);
+  EXPECT_TRUE(testCollection().file.changed);
   // Indexed again, the same read finds what the index says.
-  followCollection();
-  EXPECT_FALSE(CollectionFile.changed);
+  followCollection(testCollection(), Recorder);
+  EXPECT_FALSE(testCollection().file.changed);
   EXPECT_EQ(names(), (Names{"longer-name", "b", "c"}));
 }
 
 TEST_F(FollowTest, AFileNeitherScannedNorChangedIsReadAsItIs) {
   path = writeFile(dir, "c.rcp", collection({"a"}));
-  ASSERT_TRUE(CollectionFile.open(path.c_str()));
-  CollectionFileName = path;
-  EXPECT_FALSE(CollectionFile.guarded);
+  ASSERT_TRUE(testCollection().file.open(path.c_str()));
+  testCollection().name = path;
+  EXPECT_FALSE(testCollection().file.guarded);
   writeFile(dir, "c.rcp", collection({"bb"}));
   char line[LineBufferSize];
-  EXPECT_GT(readCollectionLine(line), 0u);
+  EXPECT_GT(testCollection().file.readLine(line), 0u);
   // Nothing was indexed, so nothing is followed.
-  FollowReport report = followCollection();
+  FollowReport report = followCollection(testCollection(), Recorder);
   EXPECT_FALSE(report.reindexed);
   EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(FollowTest, AnUnchangedFileIsNotIndexedAgain) {
   load({"a", "b"});
-  FollowReport report = followCollection();
+  FollowReport report = followCollection(testCollection(), Recorder);
   EXPECT_FALSE(report.reindexed);
   EXPECT_EQ(report.problem, FollowProblem::None);
   EXPECT_TRUE(Reports.empty());
-  EXPECT_EQ(CollectionFollow.reindexCount, 0u);
+  EXPECT_EQ(testCollection().follow.reindexCount, 0u);
 }
 
 // --- Changes: what the index, the selection and the current recipe become
@@ -150,23 +156,24 @@ class FollowChange : public FollowTest,
 TEST_P(FollowChange, IndexSelectionAndCurrentRecipe) {
   const ChangeCase& c = GetParam();
   load(c.before);
-  for (int r : c.deselectedBefore) RecipeIndex.start[r] = -RecipeIndex.start[r];
-  countSelected();
-  RecipeIndex.currentRecipe = c.current;
+  for (int r : c.deselectedBefore)
+    testIndex().selected[size_t(r)] = !testIndex().selected[size_t(r)];
+  countSelected(testIndex());
+  testIndex().currentRecipe = c.current;
   c.change(*this);
 
-  FollowReport report = followCollection();
+  FollowReport report = followCollection(testCollection(), Recorder);
   EXPECT_TRUE(report.reindexed);
   EXPECT_EQ(report.currentKept, c.kept);
   EXPECT_EQ(report.problem, FollowProblem::None);
   ASSERT_EQ(Reports.size(), 1u);
   EXPECT_EQ(names(), c.after);
   EXPECT_EQ(deselected(), c.deselectedAfter);
-  EXPECT_EQ(RecipeIndex.selectedCount,
-            RecipeIndex.recipeCount - int16_t(c.deselectedAfter.size()));
-  EXPECT_EQ(RecipeIndex.currentRecipe, c.currentAfter);
-  EXPECT_EQ(RecipeNames.keys.size(), c.after.size());
-  EXPECT_EQ(CollectionFollow.reindexCount, 1u);
+  EXPECT_EQ(testIndex().selectedCount,
+            testIndex().recipeCount - int16_t(c.deselectedAfter.size()));
+  EXPECT_EQ(testIndex().currentRecipe, c.currentAfter);
+  EXPECT_EQ(testCollection().nameKeys.size(), c.after.size());
+  EXPECT_EQ(testCollection().follow.reindexCount, 1u);
 }
 
 const ChangeCase ChangeCases[] = {
@@ -241,7 +248,9 @@ const ChangeCase ChangeCases[] = {
      {},
      3,
      [](FollowTest&) {
-       ASSERT_EQ(::truncate(CollectionFileName.c_str(), recipeOffset(2)), 0);
+       ASSERT_EQ(::truncate(testCollection().name.c_str(),
+                            recipeOffset(testIndex(), 2)),
+                 0);
      },
      {"a", "b"},
      {},
@@ -252,7 +261,7 @@ const ChangeCase ChangeCases[] = {
      {},
      1,
      [](FollowTest&) {
-       ASSERT_EQ(::truncate(CollectionFileName.c_str(), 0), 0);
+       ASSERT_EQ(::truncate(testCollection().name.c_str(), 0), 0);
      },
      {},
      {},
@@ -278,56 +287,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, FollowChange, ::testing::ValuesIn(ChangeCases),
                            return std::string(test.param.name);
                          });
 
-TEST_F(FollowTest, HeldNumbersMoveWithTheirRecipesUntilReleased) {
+// The recipe the recipe list put aside moves with its recipe as the
+// current recipe does; none put aside stays none.
+TEST_F(FollowTest, TheRecipePutAsideMovesWithItsRecipe) {
   load({"a", "b", "c"});
-  int16_t held = 2, loose = 2;
-  holdRecipeNumber(&held);
-  holdRecipeNumber(&held);  // once is enough
+  testIndex().savedRecipe = 2;
+  testIndex().currentRecipe = -1;
   rewrite({"new", "a", "b", "c"});
-  followCollection();
-  EXPECT_EQ(held, 3);
-  EXPECT_EQ(loose, 2);
-  releaseRecipeNumber(&held);
+  followCollection(testCollection(), Recorder);
+  EXPECT_EQ(testIndex().savedRecipe, 3);
+  EXPECT_EQ(testIndex().currentRecipe, -1);
+  testIndex().savedRecipe = -1;
   rewrite({"c"});
-  followCollection();
-  EXPECT_EQ(held, 3);
+  followCollection(testCollection(), Recorder);
+  EXPECT_EQ(testIndex().savedRecipe, -1);
 }
 
 TEST_F(FollowTest, NumbersOutsideTheIndexStayAsTheyAre) {
   load({"a", "b"});
-  RecipeIndex.currentRecipe = 9999;
+  testIndex().currentRecipe = 9999;
   rewrite({"c", "a", "b"});
-  FollowReport report = followCollection();
+  FollowReport report = followCollection(testCollection(), Recorder);
   EXPECT_TRUE(report.reindexed);
   EXPECT_FALSE(report.currentKept);
-  EXPECT_EQ(RecipeIndex.currentRecipe, 9999);
+  EXPECT_EQ(testIndex().currentRecipe, 9999);
 }
 
 // --- The name: gone, unreadable, back ---
 
 TEST_F(FollowTest, AFileThatVanishedKeepsTheIndexAndIsToldOnce) {
   load({"a", "b", "c"});
-  RecipeIndex.currentRecipe = 1;
+  testIndex().currentRecipe = 1;
   ASSERT_EQ(::unlink(path.c_str()), 0);
-  FollowReport first = followCollection();
+  FollowReport first = followCollection(testCollection(), Recorder);
   EXPECT_EQ(first.problem, FollowProblem::Gone);
   EXPECT_FALSE(first.reindexed);
-  EXPECT_EQ(followCollection().problem, FollowProblem::None);
+  EXPECT_EQ(followCollection(testCollection(), Recorder).problem,
+            FollowProblem::None);
   EXPECT_EQ(Reports.size(), 1u);
   // The open file is still the one indexed, and is read.
   EXPECT_EQ(names(), (Names{"a", "b", "c"}));
 
   // Back, with a recipe more: indexed again, the current recipe kept.
   writeFile(dir, "c.rcp", collection({"a", "b", "c", "d"}));
-  FollowReport back = followCollection();
+  FollowReport back = followCollection(testCollection(), Recorder);
   EXPECT_TRUE(back.reindexed);
   EXPECT_TRUE(back.currentKept);
   EXPECT_EQ(back.problem, FollowProblem::None);
   EXPECT_EQ(names(), (Names{"a", "b", "c", "d"}));
-  EXPECT_EQ(RecipeIndex.currentRecipe, 1);
+  EXPECT_EQ(testIndex().currentRecipe, 1);
   // Gone again: told again.
   ASSERT_EQ(::unlink(path.c_str()), 0);
-  EXPECT_EQ(followCollection().problem, FollowProblem::Gone);
+  EXPECT_EQ(followCollection(testCollection(), Recorder).problem,
+            FollowProblem::Gone);
 }
 
 TEST_F(FollowTest, AFileChangedAfterItsNameWentIsIndexedThroughTheOpenFile) {
@@ -337,7 +349,7 @@ TEST_F(FollowTest, AFileChangedAfterItsNameWentIsIndexedThroughTheOpenFile) {
   ASSERT_EQ(::unlink(path.c_str()), 0);
   writeFile(dir, "link.rcp", collection({"new", "a", "b", "c"}));
   touchLater(other);
-  FollowReport report = followCollection();
+  FollowReport report = followCollection(testCollection(), Recorder);
   EXPECT_EQ(report.problem, FollowProblem::Gone);
   EXPECT_TRUE(report.reindexed);
   EXPECT_EQ(names(), (Names{"new", "a", "b", "c"}));
@@ -357,17 +369,17 @@ TEST_F(FollowTest, ANameThatLeadsToNoReadableFileKeepsTheIndex) {
     SCOPED_TRACE(c.name);
     resetTestState();
     Reports.clear();
-    CollectionEvents.collectionFollowed = recordReport;
     dir = temporaryDirectory();
     load({"a", "b"});
     ASSERT_EQ(::unlink(path.c_str()), 0);
     c.make(path);
     // A FIFO without a writer is never opened: this would hang.
-    FollowReport report = followCollection();
+    FollowReport report = followCollection(testCollection(), Recorder);
     EXPECT_EQ(report.problem, FollowProblem::Unreadable);
     EXPECT_FALSE(report.reindexed);
     EXPECT_EQ(names(), (Names{"a", "b"}));
-    EXPECT_EQ(followCollection().problem, FollowProblem::None);
+    EXPECT_EQ(followCollection(testCollection(), Recorder).problem,
+              FollowProblem::None);
   }
 }
 
@@ -377,23 +389,23 @@ int ChangesDuringScan = 0;
 void appendDuringScan(const LineReader&) {
   if (ChangesDuringScan == 0) return;
   --ChangesDuringScan;
-  FILE* f = std::fopen(CollectionFileName.c_str(), "ab");
+  FILE* f = std::fopen(testCollection().name.c_str(), "ab");
   std::fputs(recipe("late").c_str(), f);
   std::fclose(f);
-  touchLater(CollectionFileName);
+  touchLater(testCollection().name);
 }
 
 TEST_F(FollowTest, AFileChangedDuringTheScanIsScannedAgain) {
   load({"a", "b"});
   rewrite({"a", "b", "c"});
-  CollectionFile.fillHook = appendDuringScan;
+  testCollection().file.fillHook = appendDuringScan;
   ChangesDuringScan = 1;
-  FollowReport report = followCollection();
-  CollectionFile.fillHook = nullptr;
+  FollowReport report = followCollection(testCollection(), Recorder);
+  testCollection().file.fillHook = nullptr;
   EXPECT_TRUE(report.reindexed);
-  EXPECT_FALSE(CollectionFile.changed);
+  EXPECT_FALSE(testCollection().file.changed);
   EXPECT_EQ(names(), (Names{"a", "b", "c", "late"}));
-  EXPECT_EQ(RecipeIndex.recipeCount, 4);
+  EXPECT_EQ(testIndex().recipeCount, 4);
 }
 
 // --- Names and lines ---
@@ -436,12 +448,13 @@ TEST(RecipeNameKey, IsTheKeyOfTheNameTheListShows) {
 TEST_F(FollowTest, LineNumbersCountTheLineFeedsBefore) {
   path = writeFile(dir, "c.rcp",
                    "one\ntwo\n\nfour" + std::string(300, 'x') + "\nfive\n");
-  ASSERT_TRUE(CollectionFile.open(path.c_str()));
+  ASSERT_TRUE(testCollection().file.open(path.c_str()));
   struct {
     int64_t offset, line;
   } cases[] = {{0, 1}, {3, 1}, {4, 2}, {8, 3}, {9, 4}, {200, 4}, {314, 5}};
   for (auto c : cases)
-    EXPECT_EQ(collectionLineAt(c.offset), c.line) << c.offset;
+    EXPECT_EQ(collectionLineAt(testCollection().file, c.offset), c.line)
+        << c.offset;
 }
 
 }  // namespace

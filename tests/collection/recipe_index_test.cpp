@@ -27,8 +27,8 @@ const std::string None = NoneKeyword;
 
 Rows keywordRows() {
   Rows rows;
-  for (int16_t i = 0; i < KeywordTable.keywordCount; ++i) {
-    const KeywordEntry& e = KeywordTable.keywords[i];
+  for (int16_t i = 0; i < testCollection().keywords.keywordCount; ++i) {
+    const KeywordEntry& e = testCollection().keywords.keywords[i];
     EXPECT_EQ(e.count > 0, true);
     rows.push_back(
         {e.text, std::vector<int16_t>(e.recipes, e.recipes + e.count)});
@@ -36,20 +36,19 @@ Rows keywordRows() {
   return rows;
 }
 
-std::vector<int32_t> marks() {
-  return std::vector<int32_t>(RecipeIndex.start,
-                              RecipeIndex.start + RecipeIndex.recipeCount);
-}
+// The recipes' start marks: the offset of each .RH line + 1, negative
+// while the recipe is deselected.
+std::vector<int32_t> marks() { return signedStartMarks(); }
 
 class ScanTest : public ScreenTest {
  protected:
   void openCollection(const std::string& text) {
     path = writeFile(temporaryDirectory(), "collection.rcp", text);
-    ASSERT_TRUE(CollectionFile.open(path.c_str()));
+    ASSERT_TRUE(testCollection().file.open(path.c_str()));
   }
   void scan(const std::string& text) {
     openCollection(text);
-    scanCollection();
+    scanCollection(testCollection(), testProgress());
   }
   std::string path;
 };
@@ -129,24 +128,24 @@ const std::vector<ScanCase> scanCases = {
 TEST_F(ScanTest, BuildsMarksAndKeywordRows) {
   for (const ScanCase& c : scanCases) {
     SCOPED_TRACE(c.name);
-    resetRecipeIndex();
-    RecipeIndex.currentRecipe = 7;
+    resetTestIndex();
+    testIndex().currentRecipe = 7;
     scan(c.text);
     EXPECT_EQ(marks(), c.marks);
     EXPECT_EQ(keywordRows(), c.rows);
-    EXPECT_EQ(RecipeIndex.recipeCount, int16_t(c.marks.size()));
-    EXPECT_EQ(RecipeIndex.selectedCount, RecipeIndex.recipeCount);
-    EXPECT_EQ(RecipeIndex.currentOrdinal, 1);
-    EXPECT_EQ(RecipeIndex.currentRecipe, 7);  // the caller's to set
-    EXPECT_FALSE(RecipeIndex.incomplete);
-    CollectionFile.close();
+    EXPECT_EQ(testIndex().recipeCount, int16_t(c.marks.size()));
+    EXPECT_EQ(testIndex().selectedCount, testIndex().recipeCount);
+    EXPECT_EQ(testIndex().currentOrdinal, 1);
+    EXPECT_EQ(testIndex().currentRecipe, 7);  // the caller's to set
+    EXPECT_FALSE(testIndex().incomplete);
+    testCollection().file.close();
   }
 }
 
 TEST_F(ScanTest, ScansFromThePresentPosition) {
   openCollection(".RH skipped\n.RH a\n.KY k\n");
-  CollectionFile.seek(12);
-  scanCollection();
+  testCollection().file.seek(12);
+  scanCollection(testCollection(), testProgress());
   EXPECT_EQ(marks(), std::vector<int32_t>{13});
   EXPECT_EQ(keywordRows(), (Rows{{"k", {0}}}));
 }
@@ -165,8 +164,8 @@ TEST_F(ScanTest, ProgressCountEveryTenRecipesAndTheTotal) {
   std::string text;
   for (int i = 0; i < 25; ++i) text += recipe;
   progressSeen.clear();
-  CollectionFile.windowCapacity = 32;
-  CollectionFile.fillHook = recordProgress;
+  testCollection().file.windowCapacity = 32;
+  testCollection().file.fillHook = recordProgress;
   scan(text);
   ASSERT_EQ(progressSeen.size(), 26u);  // before each recipe, and at the end
   for (size_t done = 0; done < progressSeen.size(); ++done) {
@@ -176,43 +175,45 @@ TEST_F(ScanTest, ProgressCountEveryTenRecipesAndTheTotal) {
         << done << " recipes";
   }
   EXPECT_EQ(ScriptedBackend::cells(61, 24, 4), "  25");
-  EXPECT_EQ(RecipeIndex.recipeCount, 25);
+  EXPECT_EQ(testIndex().recipeCount, 25);
 }
 
 TEST_F(ScanTest, SelectAllAndNoneKeepMagnitudes) {
   scan(".RH a\n.RH b\n.RH c\n.RH d\n");
   std::vector<int32_t> original = marks();
-  RecipeIndex.start[2] = -RecipeIndex.start[2];
-  countSelected();
-  EXPECT_EQ(RecipeIndex.selectedCount, 3);
-  setAllSelected(-1);
+  testIndex().selected[size_t(2)] = !testIndex().selected[size_t(2)];
+  countSelected(testIndex());
+  EXPECT_EQ(testIndex().selectedCount, 3);
+  setAllSelected(testIndex(), false);
   for (size_t i = 0; i < original.size(); ++i)
-    EXPECT_EQ(RecipeIndex.start[i], -original[i]);
-  EXPECT_EQ(RecipeIndex.selectedCount,
+    EXPECT_EQ(marks()[i], -original[i]);
+  EXPECT_EQ(testIndex().selectedCount,
             3);  // setAllSelected leaves the count alone
-  countSelected();
-  EXPECT_EQ(RecipeIndex.selectedCount, 0);
-  RecipeIndex.start[1] = -RecipeIndex.start[1];
-  setAllSelected(+1);
+  countSelected(testIndex());
+  EXPECT_EQ(testIndex().selectedCount, 0);
+  testIndex().selected[size_t(1)] = !testIndex().selected[size_t(1)];
+  setAllSelected(testIndex(), true);
   EXPECT_EQ(marks(), original);
-  countSelected();
-  EXPECT_EQ(RecipeIndex.selectedCount, 4);
+  countSelected(testIndex());
+  EXPECT_EQ(testIndex().selectedCount, 4);
   for (int16_t i = 0; i < 4; ++i) {
-    EXPECT_TRUE(isSelected(i));
-    EXPECT_EQ(recipeOffset(i), original[i] - 1);
+    EXPECT_TRUE(isSelected(testIndex(), i));
+    EXPECT_EQ(recipeOffset(testIndex(), i), original[i] - 1);
   }
 }
 
 TEST_F(ScanTest, ReleaseFreesEveryTableAndClosesTheFile) {
   scan(".RH a\n.KY x y\n.RH b\n");
   EXPECT_GT(AllocationBudget.used, 0u);
-  releaseCollection();
+  releaseCollection(testCollection());
   EXPECT_EQ(AllocationBudget.used, 0u);
-  EXPECT_FALSE(CollectionFile.isOpen());
-  EXPECT_EQ(RecipeIndex.start, nullptr);
-  EXPECT_EQ(KeywordTable.keywordCount, 0);
-  EXPECT_EQ(KeywordTable.keywords, nullptr);
-  EXPECT_EQ(RecipeIndex.recipeCount, 2);  // the next scan resets the counters
+  EXPECT_FALSE(testCollection().file.isOpen());
+  EXPECT_EQ(testIndex().start, nullptr);
+  EXPECT_EQ(testCollection().keywords.keywordCount, 0);
+  EXPECT_EQ(testCollection().keywords.keywords, nullptr);
+  // An index that holds nothing: no count is left over the freed tables.
+  EXPECT_EQ(testIndex().recipeCount, 0);
+  EXPECT_TRUE(testIndex().selected.empty());
   // A second scan of another file starts afresh.
   scan(".RH c\n");
   EXPECT_EQ(marks(), std::vector<int32_t>{1});
@@ -221,10 +222,10 @@ TEST_F(ScanTest, ReleaseFreesEveryTableAndClosesTheFile) {
 
 TEST_F(ScanTest, AddKeywordRefusesRecipesOutsideTheIndex) {
   scan(".RH a\n.KY k\n.RH b\n");
-  addKeyword("k", 1);
-  addKeyword("k", 0);
-  addKeyword("new", -1);
-  addKeyword("new", 2);
+  addKeyword(testIndex(), testCollection().keywords, "k", 1);
+  addKeyword(testIndex(), testCollection().keywords, "k", 0);
+  addKeyword(testIndex(), testCollection().keywords, "new", -1);
+  addKeyword(testIndex(), testCollection().keywords, "new", 2);
   EXPECT_EQ(keywordRows(), (Rows{{"k", {0, 1}}, {None, {1}}}));
 }
 
@@ -232,12 +233,12 @@ TEST_F(ScanTest, StopsAtThe32768thRecipe) {
   std::string text = ".KY before\n";
   for (int i = 0; i < 32800; ++i) text += i == 5 ? ".RH\n.KY five\n" : ".RH\n";
   scan(text);
-  EXPECT_TRUE(RecipeIndex.incomplete);
-  EXPECT_FALSE(RecipeIndex.tooLarge);
-  ASSERT_EQ(RecipeIndex.recipeCount, MaxRecipes);
-  EXPECT_EQ(RecipeIndex.selectedCount, MaxRecipes);
-  EXPECT_EQ(RecipeIndex.start[0], 12);
-  EXPECT_EQ(RecipeIndex.start[32766], 11 + 32766 * 4 + 9 + 1);
+  EXPECT_TRUE(testIndex().incomplete);
+  EXPECT_FALSE(testIndex().tooLarge);
+  ASSERT_EQ(testIndex().recipeCount, MaxRecipes);
+  EXPECT_EQ(testIndex().selectedCount, MaxRecipes);
+  EXPECT_EQ(marks()[0], 12);
+  EXPECT_EQ(marks()[32766], 11 + 32766 * 4 + 9 + 1);
   Rows rows = keywordRows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0],
@@ -262,15 +263,17 @@ TEST_F(ScanTest, KeywordsBeyondTheLastRowAreIgnored) {
   }
   text += ".RH\n.KY extra\n.RH\n.KY k77\n";
   scan(text);
-  EXPECT_TRUE(RecipeIndex.incomplete);
-  EXPECT_EQ(RecipeIndex.recipeCount, 3);
-  ASSERT_EQ(KeywordTable.keywordCount, MaxKeywords);
+  EXPECT_TRUE(testIndex().incomplete);
+  EXPECT_EQ(testIndex().recipeCount, 3);
+  ASSERT_EQ(testCollection().keywords.keywordCount, MaxKeywords);
   std::set<std::string> texts;
-  for (int16_t i = 0; i < KeywordTable.keywordCount; ++i) {
-    const KeywordEntry& e = KeywordTable.keywords[i];
+  for (int16_t i = 0; i < testCollection().keywords.keywordCount; ++i) {
+    const KeywordEntry& e = testCollection().keywords.keywords[i];
     texts.insert(e.text);
     if (i > 0) {
-      EXPECT_LT(std::strcmp(KeywordTable.keywords[i - 1].text, e.text), 0);
+      EXPECT_LT(
+          std::strcmp(testCollection().keywords.keywords[i - 1].text, e.text),
+          0);
     }
     std::vector<int16_t> want = std::string(e.text) == "k77"
                                     ? std::vector<int16_t>{0, 2}
@@ -291,12 +294,12 @@ TEST_F(ScanTest, OffsetsBeyondTheMarksRangeEndTheScan) {
   ASSERT_EQ(::pwrite(fd, "\n.RH a\n", 7, first - 1), 7);
   ASSERT_EQ(::pwrite(fd, "\n.RH b\n", 7, int64_t(INT32_MAX) - 1), 7);
   ::close(fd);
-  ASSERT_TRUE(CollectionFile.open(path.c_str()));
-  CollectionFile.seek(int32_t(first - 1));
-  scanCollection();
+  ASSERT_TRUE(testCollection().file.open(path.c_str()));
+  testCollection().file.seek(int32_t(first - 1));
+  scanCollection(testCollection(), testProgress());
   EXPECT_EQ(marks(), std::vector<int32_t>{int32_t(first + 1)});
-  EXPECT_TRUE(RecipeIndex.incomplete);
-  EXPECT_TRUE(RecipeIndex.tooLarge);
+  EXPECT_TRUE(testIndex().incomplete);
+  EXPECT_TRUE(testIndex().tooLarge);
 }
 
 TEST_F(ScanTest, RunningOutOfMemoryNamesTheSite) {
@@ -305,13 +308,14 @@ TEST_F(ScanTest, RunningOutOfMemoryNamesTheSite) {
   std::set<int16_t> sites;
   size_t budget = 0;
   for (;; ++budget) {
-    resetRecipeIndex();
-    releaseDisplayLineTable(DisplayLineTable);
+    resetTestIndex();
+    releaseDisplayLineTable(testCollection().rows);
     resetAllocationBudget(budget);
     AllocationBudget.failedSite = 0;
     openCollection(text);
     if (script().pending() == 0) script().key(Key::Enter);
-    int status = runUntilEnd([] { scanCollection(); });
+    int status =
+        runUntilEnd([] { scanCollection(testCollection(), testProgress()); });
     if (status == -1) break;
     EXPECT_EQ(status, 1) << budget;
     sites.insert(AllocationBudget.failedSite);
@@ -320,7 +324,7 @@ TEST_F(ScanTest, RunningOutOfMemoryNamesTheSite) {
   EXPECT_EQ(keywordRows(),
             (Rows{{"soup", {0, 1}}, {"stew", {1}}, {None, {2, 3}}}));
   std::set<int16_t> want = {2, 3, 7, 8, 9, 10};
-  if (DisplayLineTable.rows)
+  if (testCollection().rows.rows)
     want.insert(6);  // once the layout's table is built
   EXPECT_EQ(sites, want);
 }
@@ -328,9 +332,9 @@ TEST_F(ScanTest, RunningOutOfMemoryNamesTheSite) {
 TEST_F(ScanTest, TheCorpusHas526RecipesUnderTheNoKeywordRow) {
   std::string corpus = corpusCollection();
   if (corpus.empty()) GTEST_SKIP() << "no corpus";
-  ASSERT_TRUE(CollectionFile.open(corpus.c_str()));
-  scanCollection();
-  ASSERT_EQ(RecipeIndex.recipeCount, 526);
+  ASSERT_TRUE(testCollection().file.open(corpus.c_str()));
+  scanCollection(testCollection(), testProgress());
+  ASSERT_EQ(testIndex().recipeCount, 526);
   Rows rows = keywordRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].first, None);
@@ -339,12 +343,12 @@ TEST_F(ScanTest, TheCorpusHas526RecipesUnderTheNoKeywordRow) {
   EXPECT_EQ(rows[0].second, all);
   // Every mark leads back to its recipe line.
   for (int16_t i = 0; i < 526; ++i) {
-    CollectionFile.seek(recipeOffset(i));
+    testCollection().file.seek(recipeOffset(testIndex(), i));
     char line[LineBufferSize];
-    readCollectionLine(line);
+    testCollection().file.readLine(line);
     ASSERT_EQ(std::string(line, 3), ".RH") << i;
     if (i > 0) {
-      EXPECT_GT(RecipeIndex.start[i], RecipeIndex.start[i - 1]);
+      EXPECT_GT(testIndex().start[i], testIndex().start[i - 1]);
     }
   }
   EXPECT_EQ(ScriptedBackend::cells(61, 24, 4), " 526");

@@ -140,11 +140,11 @@ TEST_F(MouseTest, EveryPresetStartsWhereItsRowSays) {
 }
 
 TEST_F(MouseTest, PresetOneTakesTheViewerMasksWhenSelected) {
-  ViewerPointer.cursorMask = 0x0F0F;
+  MouseDriver.viewerPointer.cursorMask = 0x0F0F;
   ms_preset(1);
   EXPECT_EQ(MouseDriver.screenMask, 0xF000);
   EXPECT_EQ(MouseDriver.cursorMask, 0x0F0F);
-  ViewerPointer.screenMask = 0x1234;
+  MouseDriver.viewerPointer.screenMask = 0x1234;
   EXPECT_EQ(MouseDriver.screenMask, 0xF000);
   ms_preset(1);
   EXPECT_EQ(MouseDriver.screenMask, 0x1234);

@@ -10,10 +10,11 @@
 #include <cstring>
 
 #include "console/backend.h"
+#include "console/environment.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
-#include "console/terminal.h"
 #include "console/video.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void pollMouse() {
 
 int main(int argc, char** argv) {
   bool useMouse = !(argc > 1 && std::strcmp(argv[1], "-K") == 0);
-  ConsoleBackend* backend = createTerminalBackend();
+  ConsoleBackend* backend = createTerminalBackend(readEnvironment());
   if (!backend) return 1;
   console_set_backend(backend);
   int16_t mode = scr_get_mode() == 7 ? 7 : 3;

@@ -49,19 +49,19 @@ bool hasNoCutBefore81(const std::string& row, int indent) {
 // The macro code of a row that is a single source line, else -1.
 int16_t singleLineMacro(const DisplayLine& row) {
   if (row.lineCount != 1) return -1;
-  CollectionFile.seek(row.fileOffset);
+  testCollection().file.seek(row.fileOffset);
   char line[LineBufferSize];
-  readCollectionLine(line);
+  testCollection().file.readLine(line);
   trimLineEnd(line);
   return classifyLine(line);
 }
 
 TEST_F(Corpus, EveryRecipeFitsEightyColumnsInTheTextStyle) {
-  ASSERT_GT(RecipeIndex.recipeCount, 500);
+  ASSERT_GT(testIndex().recipeCount, 500);
   int wide = 0;
   int unbreakable = 0;
   int wholeMacroLines = 0;
-  for (int r = 0; r < RecipeIndex.recipeCount; ++r) {
+  for (int r = 0; r < testIndex().recipeCount; ++r) {
     std::vector<DisplayLine> table = layoutRows(r);
     ASSERT_GT(table.size(), 0u) << "recipe " << r;
     for (int metric = 0; metric <= 1; ++metric) {
@@ -89,7 +89,7 @@ TEST_F(Corpus, EveryRecipeFitsEightyColumnsInTheTextStyle) {
 }
 
 TEST_F(Corpus, EveryStyleShowsTheSameCharacters) {
-  for (int r = 0; r < RecipeIndex.recipeCount; ++r) {
+  for (int r = 0; r < testIndex().recipeCount; ++r) {
     layoutRows(r);
     std::vector<std::string> text = renderRows(0, 0);
     for (int style = 1; style <= 3; ++style) {

@@ -159,19 +159,19 @@ TEST_F(Escapes, FontSequencesInEveryStyle) {
                                    "it\x1B\x07"};
   for (int style = 0; style < 3; ++style) {
     std::string text = source;
-    translateEscapes(text, OutputStyle(style));
+    translateEscapes(text, OutputStyle(style), &testPrinterSequences());
     EXPECT_EQ(text, expected[style]) << style;
   }
   // Style 3 is empty until a printer description is read, then the line
   // grows by what the printer needs.
   std::string plain = source;
-  translateEscapes(plain, OutputStyle::Printer);
+  translateEscapes(plain, OutputStyle::Printer, &testPrinterSequences());
   EXPECT_EQ(plain, "bold it");
   setPrinterSequence(AttributeKind::Normal, "<normal>");
   setPrinterSequence(AttributeKind::Bold, "<bold-on-a-long-sequence>");
   setPrinterSequence(AttributeKind::Italic, "<it>");
   std::string printed = source;
-  translateEscapes(printed, OutputStyle::Printer);
+  translateEscapes(printed, OutputStyle::Printer, &testPrinterSequences());
   EXPECT_EQ(printed, "<bold-on-a-long-sequence>bold<normal> <it>it<normal>");
 }
 
@@ -179,7 +179,7 @@ TEST_F(Escapes, PrinterSequencesAreNotScannedAgain) {
   // A sequence that itself holds "\fB" is inserted as it is.
   setPrinterSequence(AttributeKind::Bold, "\\fB");
   std::string text = "\\fBx\\fBy";
-  translateEscapes(text, OutputStyle::Printer);
+  translateEscapes(text, OutputStyle::Printer, &testPrinterSequences());
   EXPECT_EQ(text, "\\fBx\\fBy");
 }
 
@@ -188,7 +188,7 @@ TEST_F(Escapes, TranslatedLineMayOutgrowTheLineBuffer) {
   std::string source;
   for (int i = 0; i < 60; ++i) source += "\\fB";
   std::string text = source;
-  translateEscapes(text, OutputStyle::Printer);
+  translateEscapes(text, OutputStyle::Printer, &testPrinterSequences());
   EXPECT_EQ(text, std::string(99 * 60, 'B'));
 }
 
@@ -359,13 +359,16 @@ TEST_F(Escapes, PrinterColumnIsReplacedAndReset) {
     setPrinterSequence(kind, std::string(1, char('a' + kind)) + "\x1B[0m");
   }
   for (int kind = 0; kind < 8; ++kind) {
-    EXPECT_EQ(attributeSequence(kind, OutputStyle::Printer),
-              std::string(1, char('a' + kind)) + "\x1B[0m");
+    EXPECT_EQ(
+        attributeSequence(kind, OutputStyle::Printer, &testPrinterSequences()),
+        std::string(1, char('a' + kind)) + "\x1B[0m");
     EXPECT_EQ(attributeSequence(kind, OutputStyle::Text), "");
   }
-  resetAttributeTable();
+  testPrinterSequences() = PrinterSequences();
   for (int kind = 0; kind < 8; ++kind) {
-    EXPECT_EQ(attributeSequence(kind, OutputStyle::Printer), "");
+    EXPECT_EQ(
+        attributeSequence(kind, OutputStyle::Printer, &testPrinterSequences()),
+        "");
   }
   EXPECT_EQ(attributeSequence(AttributeKind::Bold, OutputStyle::Colour),
             "\x1B\x0F");

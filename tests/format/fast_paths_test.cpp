@@ -189,10 +189,10 @@ TEST_F(FastPaths, TranslatingInOnePassAgreesWithTheSteps) {
     const std::string source = randomText(random, anyLength(random));
     for (int style = 0; style < 4; ++style) {
       std::string fast = source;
-      translateEscapes(fast, OutputStyle(style));
+      translateEscapes(fast, OutputStyle(style), &testPrinterSequences());
       const std::string rules = generally([&] {
         std::string text = source;
-        translateEscapes(text, OutputStyle(style));
+        translateEscapes(text, OutputStyle(style), &testPrinterSequences());
         return text;
       });
       ASSERT_EQ(fast, rules) << '"' << source << "\" style " << style;
@@ -320,24 +320,25 @@ LaidOut layOut(int16_t r, const RenderOptions& options, bool batch) {
   // page writer builds it.
   HeaderLineText known = {};
   if (batch) {
-    CollectionFile.seek(recipeOffset(r));
+    testCollection().file.seek(recipeOffset(testIndex(), r));
     char line[LineBufferSize];
-    readCollectionLine(line);
+    testCollection().file.readLine(line);
     buildHeaderLine(line, known);
     output.knownHeader = known;
   }
-  result.headerMet =
-      layoutRecipe(r, DisplayLineTable, header, batch ? &output : nullptr);
+  result.headerMet = layoutRecipe(testCollection(), r, testCollection().rows,
+                                  header, batch ? &output : nullptr);
   result.header = header;
   result.table.assign(
-      DisplayLineTable.rows,
-      DisplayLineTable.rows + DisplayLineTable.displayLineCount);
+      testCollection().rows.rows,
+      testCollection().rows.rows + testCollection().rows.displayLineCount);
   if (batch) {
     result.rendered = out;
   } else {
     std::string row;
-    for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
-      renderDisplayLine(DisplayLineTable, i, options, row);
+    for (int32_t i = 0; i < testCollection().rows.displayLineCount; ++i) {
+      renderDisplayLine(testCollection().file, testCollection().rows, i,
+                        options, row);
       result.rendered += row + "\r\n";
     }
   }
@@ -346,9 +347,8 @@ LaidOut layOut(int16_t r, const RenderOptions& options, bool batch) {
 
 // Every recipe laid out in turn from the start of the layout state.
 std::vector<LaidOut> layOutAll(const RenderOptions& options, bool batch) {
-  resetLayoutState();
   std::vector<LaidOut> all;
-  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r)
+  for (int16_t r = 0; r < testIndex().recipeCount; ++r)
     all.push_back(layOut(r, options, batch));
   return all;
 }
@@ -381,7 +381,8 @@ const RenderOptions Renderings[] = {{OutputStyle::Text, false},
                                     {OutputStyle::Printer, true}};
 
 void compareEveryPath(const std::string& what) {
-  for (const RenderOptions& options : Renderings) {
+  for (RenderOptions options : Renderings) {
+    options.printer = &testPrinterSequences();
     const std::string how = what + " style " +
                             std::to_string(int(options.style)) +
                             (options.metric ? " metric" : " imperial");
@@ -407,9 +408,9 @@ TEST_F(FastPaths, RandomRecipesThroughWindowsOfEverySize) {
     for (size_t window : {size_t{0}, size_t{64}, size_t{333}, size_t{4096}}) {
       resetTestState();
       setPrinterSequences();
-      CollectionFile.windowCapacity = window;
+      testCollection().file.windowCapacity = window;
       loadCollectionText(text);
-      ASSERT_EQ(RecipeIndex.recipeCount, 30);
+      ASSERT_EQ(testIndex().recipeCount, 30);
       compareEveryPath("seed " + std::to_string(seed) + " window " +
                        std::to_string(window));
     }
@@ -421,7 +422,7 @@ TEST_F(FastPaths, EveryRecipeOfTheCorpus) {
   if (path.empty()) GTEST_SKIP() << "the corpus is not here";
   setPrinterSequences();
   loadCollectionFile(path);
-  ASSERT_GT(RecipeIndex.recipeCount, 500);
+  ASSERT_GT(testIndex().recipeCount, 500);
   compareEveryPath("corpus");
 }
 

@@ -17,26 +17,28 @@ std::string loadCollectionText(const std::string& text) {
 }
 
 void loadCollectionFile(const std::string& path) {
-  if (CollectionFile.isOpen()) CollectionFile.close();
-  resetRecipeIndex();
-  EXPECT_TRUE(CollectionFile.open(path.c_str())) << path;
-  scanCollection();
+  if (testCollection().file.isOpen()) testCollection().file.close();
+  resetTestIndex();
+  EXPECT_TRUE(testCollection().file.open(path.c_str())) << path;
+  scanCollection(testCollection(), testProgress());
 }
 
 std::vector<DisplayLine> layoutRows(int r) {
-  RecipeIndex.currentRecipe = int16_t(r);
-  layoutRecipeOnScreen(int16_t(r));
+  testIndex().currentRecipe = int16_t(r);
+  layoutRecipeOnScreen(testCollection(), int16_t(r));
   return std::vector<DisplayLine>(
-      DisplayLineTable.rows,
-      DisplayLineTable.rows + DisplayLineTable.displayLineCount);
+      testCollection().rows.rows,
+      testCollection().rows.rows + testCollection().rows.displayLineCount);
 }
 
 std::vector<std::string> renderRows(int style, int metric) {
-  const RenderOptions options{OutputStyle(style), metric != 0};
+  const RenderOptions options{OutputStyle(style), metric != 0,
+                              &testPrinterSequences()};
   std::vector<std::string> rows;
   std::string row;
-  for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
-    renderDisplayLine(DisplayLineTable, i, options, row);
+  for (int32_t i = 0; i < testCollection().rows.displayLineCount; ++i) {
+    renderDisplayLine(testCollection().file, testCollection().rows, i, options,
+                      row);
     rows.push_back(row);
   }
   return rows;

@@ -7,10 +7,10 @@
 
 #include "format/layout.h"
 
-// Writes text to a temporary file, opens it as the CollectionFile and scans
-// it.  Returns the path.
+// Writes text to a temporary file, opens it as the testCollection().file and
+// scans it.  Returns the path.
 std::string loadCollectionText(const std::string& text);
-// Opens an existing file as the CollectionFile and scans it.
+// Opens an existing file as the testCollection().file and scans it.
 void loadCollectionFile(const std::string& path);
 
 // Lays out recipe r and returns a copy of its rows.

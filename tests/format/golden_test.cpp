@@ -30,7 +30,7 @@ const char* const Fixture = "tests/fixtures/team.rcp";
 std::string renderCollection(int style, int metric) {
   loadCollectionFile(sourcePath(Fixture));
   std::string text;
-  for (int r = 0; r < RecipeIndex.recipeCount; ++r) {
+  for (int r = 0; r < testIndex().recipeCount; ++r) {
     std::vector<std::string> rows = renderRecipe(r, style, metric);
     text += headerOnScreen() + "\n";
     for (const std::string& row : rows) text += row + "\n";

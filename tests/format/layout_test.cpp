@@ -33,8 +33,8 @@ class Layout : public ::testing::Test {
   }
   std::vector<DisplayLine> table() {
     return std::vector<DisplayLine>(
-        DisplayLineTable.rows,
-        DisplayLineTable.rows + DisplayLineTable.displayLineCount);
+        testCollection().rows.rows,
+        testCollection().rows.rows + testCollection().rows.displayLineCount);
   }
   std::vector<int> indents() {
     std::vector<int> v;
@@ -121,7 +121,7 @@ TEST_F(Layout, HeaderOnRowZeroInTheTitleAttribute) {
   EXPECT_EQ(attr, 0xE0);
   scr_read_cell(0, 0, &ch, &attr, 0, 0);
   EXPECT_NE(attr, 0xE0);
-  EXPECT_EQ(DisplayLineTable.displayLineCount, 2);  // title and blank
+  EXPECT_EQ(testCollection().rows.displayLineCount, 2);  // title and blank
 }
 
 TEST_F(Layout, HeaderLineFieldsCutOrPadded) {
@@ -221,9 +221,9 @@ TEST_F(LayoutOnScreen, HugeBlankRowCountRunsOutOfMemory) {
   // rows meets the memory budget like any other growth, with the site of
   // the extra rows.
   loadCollectionText(".RH a b c d\n.PD 99999999999999999999\ntext\n");
-  RecipeIndex.currentRecipe = 0;
+  testIndex().currentRecipe = 0;
   script().key(Key::Enter);
-  EXPECT_EQ(runUntilEnd([] { layoutRecipeOnScreen(0); }), 1);
+  EXPECT_EQ(runUntilEnd([] { layoutRecipeOnScreen(testCollection(), 0); }), 1);
   EXPECT_EQ(AllocationBudget.failedSite, AllocationSite::ExtraDisplayRow);
 }
 
@@ -262,7 +262,7 @@ TEST_F(Layout, TheNextHeaderEndsTheRecipe) {
       ".RH a one c d\ntext of one\n.PP\n"
       ".RH a two c d\ntext of two\n.KY word\n"
       ".RH a three c d\nlast line without an end");
-  ASSERT_EQ(RecipeIndex.recipeCount, 3);
+  ASSERT_EQ(testIndex().recipeCount, 3);
   EXPECT_EQ(renderRecipe(0), (Rows{"text of one"}));
   EXPECT_EQ(renderRecipe(1), (Rows{"text of two"}));
   EXPECT_EQ(renderRecipe(2), (Rows{"last line without an end"}));
@@ -350,22 +350,22 @@ TEST_F(Layout, NeverCutsInsideAThreeQuarterEscape) {
 TEST_F(Layout, DeselectedRecipeKeepsThePreviousTable) {
   loadCollectionText(".RH a b c d\none\n.RH a c c d\ntwo\nthree\n.br\nx\n");
   layoutRows(0);
-  ASSERT_EQ(DisplayLineTable.displayLineCount, 1);
-  RecipeIndex.start[1] = -RecipeIndex.start[1];
+  ASSERT_EQ(testCollection().rows.displayLineCount, 1);
+  testIndex().selected[size_t(1)] = !testIndex().selected[size_t(1)];
   layoutRows(1);
-  EXPECT_EQ(DisplayLineTable.displayLineCount, 1);
+  EXPECT_EQ(testCollection().rows.displayLineCount, 1);
   EXPECT_EQ(renderRows(0, 0), (Rows{"one"}));
 }
 
 TEST_F(Layout, TableGrowsToTheLargestRecipeAndNeverShrinks) {
   loadCollectionText(".RH a b c d\none\n.PD 5\n.RH a c c d\ntwo\n");
-  EXPECT_EQ(DisplayLineTable.capacity, 1);
+  EXPECT_EQ(testCollection().rows.capacity, 1);
   layoutRows(0);
-  EXPECT_EQ(DisplayLineTable.displayLineCount, 6);
-  EXPECT_EQ(DisplayLineTable.capacity, 6);
+  EXPECT_EQ(testCollection().rows.displayLineCount, 6);
+  EXPECT_EQ(testCollection().rows.capacity, 6);
   layoutRows(1);
-  EXPECT_EQ(DisplayLineTable.displayLineCount, 1);
-  EXPECT_EQ(DisplayLineTable.capacity, 6);
+  EXPECT_EQ(testCollection().rows.displayLineCount, 1);
+  EXPECT_EQ(testCollection().rows.capacity, 6);
 }
 
 // Recipes of random lines: text with escapes, doubled characters and tabs,
@@ -433,9 +433,9 @@ TEST_F(Layout, TheReadersWindowSizeChangesNoRow) {
     const size_t windows[] = {0, 64};
     for (int w = 0; w < 2; ++w) {
       resetTestState();
-      CollectionFile.windowCapacity = windows[w];
+      testCollection().file.windowCapacity = windows[w];
       loadCollectionText(text);
-      for (int r = 0; r < RecipeIndex.recipeCount; ++r) {
+      for (int r = 0; r < testIndex().recipeCount; ++r) {
         rendered[w].push_back(renderRecipe(r, 2));
         tables[w].push_back(table());
       }

@@ -157,10 +157,10 @@ TEST(SourceLines, ALongLineArrivesInPiecesOf199) {
   resetTestState();
   std::string longLine(450, 'w');
   loadCollectionText(longLine + "\r\nnext\r\n");
-  CollectionFile.seek(0);
+  testCollection().file.seek(0);
   std::vector<size_t> lengths;
   char line[LineBufferSize];
-  while (readCollectionLine(line) > 0) {
+  while (testCollection().file.readLine(line) > 0) {
     trimLineEnd(line);
     lengths.push_back(std::strlen(line));
   }

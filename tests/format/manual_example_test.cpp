@@ -72,7 +72,7 @@ TEST_F(ManualExample, RendersAsThePageShows) {
   ASSERT_FALSE(screen.empty());
 
   loadCollectionText(source);
-  ASSERT_EQ(RecipeIndex.recipeCount, 1);
+  ASSERT_EQ(testIndex().recipeCount, 1);
   std::string rendered;
   for (const std::string& row : renderRecipe(0, 0, 0)) rendered += row + "\n";
   EXPECT_EQ(rendered, screen);

@@ -222,10 +222,12 @@ TEST_F(Render, LongPrinterSequencesAreNeverCut) {
 TEST_F(Render, OutOfRangeRowsRenderEmpty) {
   rowsOf("text\n", 0, 0);
   std::string row = "left over";
-  renderDisplayLine(DisplayLineTable, 5, RenderOptions{}, row);
+  renderDisplayLine(testCollection().file, testCollection().rows, 5,
+                    RenderOptions{}, row);
   EXPECT_EQ(row, "");
   row = "left over";
-  renderDisplayLine(DisplayLineTable, -1, RenderOptions{}, row);
+  renderDisplayLine(testCollection().file, testCollection().rows, -1,
+                    RenderOptions{}, row);
   EXPECT_EQ(row, "");
 }
 

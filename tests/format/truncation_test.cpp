@@ -40,23 +40,24 @@ TEST(Truncation, ACollectionCutWhileItIsLaidOut) {
     for (size_t at = 1; at < 40; ++at) {
       resetTestState();
       Cut = {writeFile(dir, "cut.rcp", text), at, keep, 0};
-      CollectionFile.windowCapacity = 64;
-      ASSERT_TRUE(CollectionFile.open(Cut.path.c_str()));
-      scanCollection();
-      ASSERT_EQ(RecipeIndex.recipeCount, 1);
-      CollectionFile.fillHook = cutAtPlannedRead;
+      testCollection().file.windowCapacity = 64;
+      ASSERT_TRUE(testCollection().file.open(Cut.path.c_str()));
+      scanCollection(testCollection(), testProgress());
+      ASSERT_EQ(testIndex().recipeCount, 1);
+      testCollection().file.fillHook = cutAtPlannedRead;
       HeaderLineText header;
-      layoutRecipe(0, DisplayLineTable, header);
+      layoutRecipe(testCollection(), 0, testCollection().rows, header);
       std::string rendered;
-      for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
-        const DisplayLine& row = DisplayLineTable.rows[i];
+      for (int32_t i = 0; i < testCollection().rows.displayLineCount; ++i) {
+        const DisplayLine& row = testCollection().rows.rows[i];
         if (row.lineCount > 0) {
           EXPECT_NE(row.splitColumn, 0) << "cut before read " << at;
         }
-        renderDisplayLine(DisplayLineTable, i, RenderOptions{}, rendered);
+        renderDisplayLine(testCollection().file, testCollection().rows, i,
+                          RenderOptions{}, rendered);
       }
-      CollectionFile.fillHook = nullptr;
-      releaseCollection();
+      testCollection().file.fillHook = nullptr;
+      releaseCollection(testCollection());
     }
   }
   resetTestState();

@@ -50,8 +50,8 @@ TEST_F(Utf8Collection, TheScanTellsTheKindOfTheFile) {
   for (const Case& c : cases) {
     resetTestState();
     loadCollectionText(c.text);
-    EXPECT_EQ(CollectionFile.utf8, c.utf8) << c.name;
-    EXPECT_EQ(RecipeIndex.recipeCount, c.recipes) << c.name;
+    EXPECT_EQ(testCollection().file.utf8, c.utf8) << c.name;
+    EXPECT_EQ(testIndex().recipeCount, c.recipes) << c.name;
   }
 }
 
@@ -59,8 +59,8 @@ TEST_F(Utf8Collection, AByteOrderMarkIsNotShown) {
   loadCollectionText(
       "\xEF\xBB\xBF.RH \"Title\" name M \"1 Jan 25\"\n"
       ".RZ \"Caf\xC3\xA9\" \"\"\n");
-  ASSERT_EQ(RecipeIndex.recipeCount, 1);
-  EXPECT_EQ(RecipeIndex.start[0], 1);  // the line begins the file
+  ASSERT_EQ(testIndex().recipeCount, 1);
+  EXPECT_EQ(testIndex().start[0], 0);  // the line begins the file
   Rows rows = renderRecipe(0);
   EXPECT_EQ(headerOnScreen().substr(0, 16), "name            ");
   ASSERT_FALSE(rows.empty());
@@ -82,14 +82,14 @@ TEST_F(Utf8Collection, ColumnsHoldAsForAnAsciiRecipe) {
   };
   // e grave and i circumflex: UTF-8, code page 437, ASCII.
   loadCollectionText(recipe("\xC3\xA8", "\xC3\xAE"));
-  ASSERT_TRUE(CollectionFile.utf8);
+  ASSERT_TRUE(testCollection().file.utf8);
   std::vector<DisplayLine> utf8Lines = layoutRows(0);
   Rows utf8 = renderRows(0, 0);
   std::string header = headerOnScreen();
 
   resetTestState();
   loadCollectionText(recipe("\x8A", "\x8C"));
-  ASSERT_FALSE(CollectionFile.utf8);
+  ASSERT_FALSE(testCollection().file.utf8);
   Rows cp437 = renderRecipe(0);
   EXPECT_EQ(utf8, cp437);
   EXPECT_EQ(header, headerOnScreen());
@@ -111,11 +111,12 @@ TEST_F(Utf8Collection, ColumnsHoldAsForAnAsciiRecipe) {
   RowOutput batch;
   batch.out = &out;
   HeaderLineText shown;
-  ASSERT_TRUE(layoutRecipe(0, DisplayLineTable, shown, &batch));
+  ASSERT_TRUE(
+      layoutRecipe(testCollection(), 0, testCollection().rows, shown, &batch));
   std::string alone;
   for (const std::string& r : utf8) alone += r + "\r\n";
   EXPECT_EQ(out, alone);
-  EXPECT_EQ(size_t(DisplayLineTable.displayLineCount), utf8Lines.size());
+  EXPECT_EQ(size_t(testCollection().rows.displayLineCount), utf8Lines.size());
 }
 
 // A character that code page 437 lacks takes the cells of its
@@ -151,12 +152,12 @@ TEST_F(Utf8Collection, LongLinesArriveInPiecesOfCells) {
   for (int i = 0; i < 99; ++i) accents += "\xC3\xA9";  // 198 bytes
   loadCollectionText(".RH a b c d\n" + accents + "x.RH not a recipe\n" +
                      std::string(300, 'w') + "\n");
-  EXPECT_TRUE(CollectionFile.utf8);
-  EXPECT_EQ(RecipeIndex.recipeCount, 1);
-  CollectionFile.seek(0);
+  EXPECT_TRUE(testCollection().file.utf8);
+  EXPECT_EQ(testIndex().recipeCount, 1);
+  testCollection().file.seek(0);
   std::vector<size_t> cells;
   for (;;) {
-    const LineView line = CollectionFile.nextLine();
+    const LineView line = testCollection().file.nextLine();
     if (line.length == 0) break;
     cells.push_back(line.length);
   }
@@ -173,10 +174,10 @@ TEST_F(Utf8Collection, APieceCutBeforeACharacterStaysCut) {
   // 198 cells, then a dash of two cells.
   keywords += "by\xE2\x80\x94z\n";
   loadCollectionText(".RH a b c d\n" + keywords);
-  ASSERT_TRUE(CollectionFile.utf8);
+  ASSERT_TRUE(testCollection().file.utf8);
   bool foundY = false;
-  for (int16_t k = 0; k < KeywordTable.keywordCount; ++k) {
-    const std::string text = KeywordTable.keywords[k].text;
+  for (int16_t k = 0; k < testCollection().keywords.keywordCount; ++k) {
+    const std::string text = testCollection().keywords.keywords[k].text;
     EXPECT_NE(text, "by-");
     foundY = foundY || text == "by";
   }

@@ -286,7 +286,7 @@ TEST_F(EntryFieldTest, CursorShapesFollowTheInsertFlag) {
 TEST_F(EntryFieldTest, HelpKeepsTheTextCursorAndShape) {
   std::string dir = temporaryDirectory();
   writeFile(dir, "CUISINOR.H2", "field help\n");
-  Settings.dataDirectory = dir;
+  testProgram().settings.dataDirectory = dir;
   char buffer[33] = "KEY";
   script()
       .keys({Key::Left, Key::Ins})
@@ -306,7 +306,8 @@ TEST_F(EntryFieldTest, HelpKeepsTheTextCursorAndShape) {
       })
       .key('q')
       .key(Key::Enter);
-  EXPECT_EQ(editField(FieldCol, FieldRow, buffer, 32, &entryFieldAttribute),
+  EXPECT_EQ(editField(FieldCol, FieldRow, buffer, 32, &entryFieldAttribute,
+                      false, 0, &testProgram().settings.dataDirectory),
             13);
   EXPECT_STREQ(buffer, "KEQY");
 }

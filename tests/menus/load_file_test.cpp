@@ -13,6 +13,7 @@
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
+#include "console/mouse.h"
 #include "console/video.h"
 #include "format/layout.h"
 #include "menus/options_menu.h"
@@ -31,7 +32,7 @@ class LoadFileTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    Settings.mouse = 0;
+    ms_stop_using();
     before = std::filesystem::current_path();
     std::string dir = temporaryDirectory();
     std::filesystem::current_path(dir);
@@ -44,11 +45,11 @@ class LoadFileTest : public ScreenTest {
   }
   // The old collection loaded and its third recipe shown.
   void loadOld() {
-    ASSERT_TRUE(CollectionFile.open("old.rcp"));
-    CollectionFileName = "old.rcp";
-    scanCollection();
-    firstRecipe();
-    lastRecipe();
+    ASSERT_TRUE(testCollection().file.open("old.rcp"));
+    testCollection().name = "old.rcp";
+    scanCollection(testCollection(), testProgress());
+    firstRecipe(testProgram());
+    lastRecipe(testProgram());
   }
   void dialogShowsField(const std::string& text) {
     EXPECT_NE(SB::row(14).find("\xB5 Enter recipe file name \xC6"),
@@ -63,10 +64,10 @@ TEST_F(LoadFileTest, FirstLoadOpensWithoutScanning) {
       .then([this] { dialogShowsField(""); })
       .text("New.rcp")
       .key(Key::Enter);
-  loadRecipeFile(10, 3, 0);
-  EXPECT_EQ(CollectionFileName, "New.rcp");
-  EXPECT_TRUE(CollectionFile.isOpen());
-  EXPECT_EQ(RecipeIndex.recipeCount, 0);
+  loadRecipeFile(testScreens(), 10, 3, 0);
+  EXPECT_EQ(testCollection().name, "New.rcp");
+  EXPECT_TRUE(testCollection().file.isOpen());
+  EXPECT_EQ(testIndex().recipeCount, 0);
   EXPECT_EQ(SB::row(15), "");
 }
 
@@ -87,30 +88,30 @@ TEST_F(LoadFileTest, AWrongNameAsksAgainWithTheNameKept) {
              Key::Backspace, Key::Backspace, Key::Backspace, Key::Backspace})
       .text("New.rcp")
       .key(Key::Enter);
-  loadRecipeFile(10, 3, 0);
-  EXPECT_EQ(CollectionFileName, "New.rcp");
+  loadRecipeFile(testScreens(), 10, 3, 0);
+  EXPECT_EQ(testCollection().name, "New.rcp");
   EXPECT_EQ(script().pending(), 0u);
 }
 
 TEST_F(LoadFileTest, EscAtStartUpLeavesTheNameEmptyAndTheStatusRowAlone) {
   scr_put_string(61, 24, "status", &normalAttribute, 0);
   script().key(Key::Esc);
-  loadRecipeFile(10, 3, 0);
-  EXPECT_TRUE(CollectionFileName.empty());
-  EXPECT_FALSE(CollectionFile.isOpen());
+  loadRecipeFile(testScreens(), 10, 3, 0);
+  EXPECT_TRUE(testCollection().name.empty());
+  EXPECT_FALSE(testCollection().file.isOpen());
   EXPECT_EQ(SB::cells(61, 24, 6), "status");
 }
 
 TEST_F(LoadFileTest, AFailedReloadKeepsTheLoadedCollection) {
   loadOld();
   script().text("nope.rcp").key(Key::Enter).key(Key::Enter).key(Key::Esc);
-  loadRecipeFile(10, 3, 1);
-  EXPECT_EQ(CollectionFileName, "old.rcp");
-  EXPECT_TRUE(CollectionFile.isOpen());
-  EXPECT_EQ(RecipeIndex.recipeCount, 3);
-  EXPECT_EQ(RecipeIndex.currentRecipe, 2);
+  loadRecipeFile(testScreens(), 10, 3, 1);
+  EXPECT_EQ(testCollection().name, "old.rcp");
+  EXPECT_TRUE(testCollection().file.isOpen());
+  EXPECT_EQ(testIndex().recipeCount, 3);
+  EXPECT_EQ(testIndex().currentRecipe, 2);
   // The collection still reads: the viewer shows its recipes.
-  firstRecipe();
+  firstRecipe(testProgram());
   EXPECT_EQ(SB::row(1), "line 0.0");
   EXPECT_EQ(SB::cells(61, 24, 19), "   1\xB3   3\xB3   1\xB3   3");
 }
@@ -122,11 +123,11 @@ TEST_F(LoadFileTest, AReloadScansTheNewFileAndRewritesTheNameRow) {
   scr_put_string(59, 6, "old.rcp", &menuAttribute, 0);
   script().text("New.rcp").key(Key::Enter);
   // True: the viewer then shows the new recipe 0 from its first line.
-  EXPECT_TRUE(loadRecipeFile(10, 3, 1));
-  EXPECT_EQ(CollectionFileName, "New.rcp");
-  EXPECT_EQ(RecipeIndex.recipeCount, 2);
-  EXPECT_EQ(RecipeIndex.currentRecipe, 0);
-  EXPECT_EQ(DisplayLineTable.displayLineCount, 5);
+  EXPECT_TRUE(loadRecipeFile(testScreens(), 10, 3, 1));
+  EXPECT_EQ(testCollection().name, "New.rcp");
+  EXPECT_EQ(testIndex().recipeCount, 2);
+  EXPECT_EQ(testIndex().currentRecipe, 0);
+  EXPECT_EQ(testCollection().rows.displayLineCount, 5);
   EXPECT_NE(SB::row(0).find("Recipe 0"), std::string::npos);
   EXPECT_EQ(SB::cells(14, 6, 52),
             "Load recipe file" + std::string(29, '_') + "New.rcp");
@@ -139,7 +140,7 @@ TEST_F(LoadFileTest, AFullFieldNameEndsAtTheLastCellOfTheRow) {
   std::string name(32, 'n');
   writeFile(".", name, recipeSource({1}));
   script().text(name).key(Key::Enter);
-  loadRecipeFile(10, 3, 1);
+  loadRecipeFile(testScreens(), 10, 3, 1);
   EXPECT_EQ(SB::cells(30, 6, 36), std::string(4, '_') + name);
   EXPECT_EQ(SB::charAt(29, 6), ' ');
   EXPECT_EQ(SB::charAt(66, 6), ' ');
@@ -164,10 +165,10 @@ TEST_F(LoadFileTest, AReloadOfAnOversizedCollectionSaysNotAllIsIndexed) {
                        std::string::npos;
       })
       .key(Key::Enter);
-  loadRecipeFile(10, 3, 1);
+  loadRecipeFile(testScreens(), 10, 3, 1);
   EXPECT_TRUE(messageShown);
-  EXPECT_EQ(RecipeIndex.recipeCount, MaxRecipes);
-  EXPECT_TRUE(RecipeIndex.incomplete);
+  EXPECT_EQ(testIndex().recipeCount, MaxRecipes);
+  EXPECT_TRUE(testIndex().incomplete);
 }
 
 // Only a regular file is a collection.  A FIFO without a writer (which
@@ -189,10 +190,10 @@ TEST_F(LoadFileTest, AFileOfAnotherKindGetsTheOpeningMessage) {
         .key(Key::Enter)
         .then([&] { dialogShowsField(name); })
         .key(Key::Esc);
-    loadRecipeFile(10, 3, 1);
+    loadRecipeFile(testScreens(), 10, 3, 1);
     EXPECT_TRUE(message) << name;
-    EXPECT_EQ(CollectionFileName, "old.rcp") << name;
-    EXPECT_EQ(RecipeIndex.recipeCount, 3) << name;
+    EXPECT_EQ(testCollection().name, "old.rcp") << name;
+    EXPECT_EQ(testIndex().recipeCount, 3) << name;
     EXPECT_EQ(script().pending(), 0u) << name;
   }
 }
@@ -214,9 +215,9 @@ TEST_F(LoadFileTest, APathLongerThanTheFieldLoads) {
       .then([&] { dialogShowsField(path.substr(0, 32)); })
       .key(Key::End)
       .key(Key::Enter);
-  EXPECT_TRUE(loadRecipeFile(10, 3, 1));
-  EXPECT_EQ(CollectionFileName, path);
-  EXPECT_EQ(RecipeIndex.recipeCount, 4);
+  EXPECT_TRUE(loadRecipeFile(testScreens(), 10, 3, 1));
+  EXPECT_EQ(testCollection().name, path);
+  EXPECT_EQ(testIndex().recipeCount, 4);
   EXPECT_EQ(SB::cells(30, 6, 36), path.substr(path.size() - 36));
 }
 
@@ -228,19 +229,19 @@ TEST_F(LoadFileTest, ACollectionPastTwoGibibytesSaysSo) {
   const int64_t at = int64_t(INT32_MAX) + 4096;
   ASSERT_EQ(::pwrite(fd, "\n.RH far\n.KY k\n", 16, at), 16);
   ::close(fd);
-  ASSERT_TRUE(CollectionFile.open("huge.rcp"));
-  CollectionFileName = "huge.rcp";
+  ASSERT_TRUE(testCollection().file.open("huge.rcp"));
+  testCollection().name = "huge.rcp";
   // The 2 GiB of holes before it are not read here: the scan starts near
   // the limit.
-  CollectionFile.seek(INT32_MAX - 8192);
+  testCollection().file.seek(INT32_MAX - 8192);
   std::string message;
   script().then([&] { message = SB::row(19); }).key(Key::Enter);
-  indexCollection();
+  indexCollection(testCollection(), testProgress());
   EXPECT_NE(message.find("too large to index past 2 GiB"), std::string::npos)
       << message;
   EXPECT_EQ(message.find("Too many"), std::string::npos) << message;
-  EXPECT_EQ(RecipeIndex.recipeCount, 0);
-  EXPECT_TRUE(RecipeIndex.tooLarge);
+  EXPECT_EQ(testIndex().recipeCount, 0);
+  EXPECT_TRUE(testIndex().tooLarge);
 }
 
 }  // namespace
@@ -257,11 +258,11 @@ TEST_F(LoadFileTest, ANameTypedInAUtf8TerminalOpensItsFile) {
             recipeSource({4}));
   loadOld();
   script().text("cr\x8Ame.rcp").key(Key::Enter);
-  bool loaded = loadRecipeFile(10, 3, 1);
+  bool loaded = loadRecipeFile(testScreens(), 10, 3, 1);
   std::setlocale(LC_CTYPE, "C");
   EXPECT_TRUE(loaded);
-  EXPECT_EQ(CollectionFileName, "cr\xC3\xA8me.rcp");
-  EXPECT_EQ(RecipeIndex.recipeCount, 1);
+  EXPECT_EQ(testCollection().name, "cr\xC3\xA8me.rcp");
+  EXPECT_EQ(testIndex().recipeCount, 1);
   EXPECT_EQ(SB::cells(56, 6, 10), "_cr\x8Ame.rcp");
 }
 

@@ -40,20 +40,20 @@ class MenuBoxTest : public ScreenTest {
     }
   }
   void useMouse() {
-    Settings.mouse = ms_reset();
+    ms_reset();
     ms_preset(1);
   }
   // Opens the menu and runs one choice.
   int16_t choose(const MenuBox& box = Options) {
     openMenuBox(box);
     selection = startMenuPointer(box);
-    return chooseMenuRow(box, selection);
+    return chooseMenuRow(box, selection, testProgram().settings.dataDirectory);
   }
   int16_t selection = 0;
 };
 
 TEST_F(MenuBoxTest, OpeningDrawsTheBoxOverAClearedViewport) {
-  Settings.mouse = 0;
+  ms_stop_using();
   script()
       .then([] {
         EXPECT_EQ(SB::row(0), std::string(80, 'z'));
@@ -94,7 +94,7 @@ TEST_F(MenuBoxTest, AMenuOverAnotherLeavesTheViewportAndTheMouse) {
 }
 
 TEST_F(MenuBoxTest, KeyboardPointerMovesWithinTheItemRows) {
-  Settings.mouse = 0;
+  ms_stop_using();
   std::string screen;
   script()
       .key(Key::Down)
@@ -121,8 +121,8 @@ TEST_F(MenuBoxTest, KeyboardPointerMovesWithinTheItemRows) {
 TEST_F(MenuBoxTest, HelpShowsPageThreeAndReturnsToTheSameMenu) {
   std::string dir = temporaryDirectory();
   writeFile(dir, "CUISINOR.H3", "menu help\n");
-  Settings.dataDirectory = dir;
-  Settings.mouse = 0;
+  testProgram().settings.dataDirectory = dir;
+  ms_stop_using();
   std::string screen;
   script()
       .key(Key::Up)
@@ -250,7 +250,7 @@ TEST_F(MenuBoxTest, WaitKeyOrClickConsumesWhatEndsIt) {
   EXPECT_EQ(MouseDriver.pressCount[1], 0);
 
   // Without the mouse a click is not looked at.
-  Settings.mouse = 0;
+  ms_stop_using();
   script().click(40, 24).then([] {}).key(Key::Enter);
   waitKeyOrClick();
   EXPECT_EQ(script().pending(), 0u);

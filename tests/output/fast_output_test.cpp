@@ -21,13 +21,13 @@ class FastOutput : public OutputTest {
  protected:
   // Opens path as the collection through a window of `window` bytes.
   void openThrough(const std::string& path, size_t window) {
-    CollectionFile.close();
-    resetRecipeIndex();
-    CollectionFile.windowCapacity = window;
-    ASSERT_TRUE(CollectionFile.open(path.c_str())) << path;
-    CollectionFileName = "COLLECTION";
-    scanCollection();
-    RecipeIndex.currentRecipe = 0;
+    testCollection().file.close();
+    resetTestIndex();
+    testCollection().file.windowCapacity = window;
+    ASSERT_TRUE(testCollection().file.open(path.c_str())) << path;
+    testCollection().name = "COLLECTION";
+    scanCollection(testCollection(), testProgress());
+    testIndex().currentRecipe = 0;
   }
   // The output of one function both ways; they must be the same bytes.
   void expectSameBothWays(OutputFunctionKind function,
@@ -51,7 +51,7 @@ class FastOutput : public OutputTest {
     for (size_t window : {size_t{0}, size_t{256}}) {
       openThrough(path, window);
       for (int metric : {0, 1}) {
-        Settings.metric = uint8_t(metric);
+        testProgram().settings.metric = uint8_t(metric);
         const std::string how = what + " window " + std::to_string(window) +
                                 (metric ? " metric" : " imperial");
         expectSameBothWays(OutputFunctionKind::Text, how + " TEXT");
@@ -59,7 +59,7 @@ class FastOutput : public OutputTest {
       }
     }
     // Recipes left out, the first and the last among them.
-    deselect({0, 2, RecipeIndex.recipeCount - 1});
+    deselect({0, 2, testIndex().recipeCount - 1});
     expectSameBothWays(OutputFunctionKind::Text, what + " some left out");
   }
 };

@@ -84,7 +84,7 @@ void checkPages(const std::string& out, const std::string& prefix) {
 
 TEST_F(GoldenOutput, TextImperialAndMetric) {
   for (int metric : {0, 1}) {
-    Settings.metric = uint8_t(metric);
+    testProgram().settings.metric = uint8_t(metric);
     std::string out = runToFile(OutputFunctionKind::Text, "text.txt");
     checkPages(out, "");
     EXPECT_EQ(out.find('\x1B'), std::string::npos) << "no attribute bytes";
@@ -110,7 +110,7 @@ TEST_F(GoldenOutput, TextImperialAndMetric) {
 TEST_F(GoldenOutput, PrinterWithItsSequences) {
   writePrinterFile(TestPrinterFile);
   for (int metric : {0, 1}) {
-    Settings.metric = uint8_t(metric);
+    testProgram().settings.metric = uint8_t(metric);
     std::string out = runToFile(OutputFunctionKind::Printer, "printer.txt");
     checkPages(out, "<INIT>");
     EXPECT_NE(out.find("<t>ZUCCHINI BREAD"), std::string::npos);
@@ -121,9 +121,9 @@ TEST_F(GoldenOutput, PrinterWithItsSequences) {
     EXPECT_EQ(out.find('\x1B'), std::string::npos) << "no screen attributes";
     expectGolden(metric ? "printer-metric.txt" : "printer-imperial.txt", out);
   }
-  EXPECT_EQ(PrinterDescription.printerWidth, 132);
+  EXPECT_EQ(testProgram().output.printer.printerWidth, 132);
   // The output style and the screen's sequences are back after the run.
-  EXPECT_EQ(Settings.outputStyle, OutputStyle::Colour);
+  EXPECT_EQ(testProgram().settings.outputStyle, OutputStyle::Colour);
 }
 
 TEST_F(GoldenOutput, TroffCopiesTheSourceExactly) {
@@ -145,7 +145,7 @@ TEST_F(GoldenOutput, TroffStopsAtARecipeThatStartsInsideALongLine) {
   std::string second = ".RH A two M \"in the same line\"\nlast line\n";
   writeFile(dir, "pieces.rcp", first + second);
   loadCollection(dir + "/pieces.rcp", "P");
-  ASSERT_EQ(RecipeIndex.recipeCount, 2);
+  ASSERT_EQ(testIndex().recipeCount, 2);
   std::string banner = "CUISINOR v2.33     Input: P\r\n\r\n\r\n";
   EXPECT_EQ(runToFile(OutputFunctionKind::Troff, "t.txt"),
             banner + first + banner + second);
@@ -169,7 +169,7 @@ TEST_F(GoldenOutput, TroffOfAFileChangedSinceTheScanIsIndexedAgain) {
   std::string changed3 = ".XX" + recipes[3].substr(3);
   EXPECT_EQ(runToFile(OutputFunctionKind::Troff, "t.txt"),
             banner + recipes[2] + changed3);
-  EXPECT_EQ(RecipeIndex.recipeCount, int16_t(recipes.size() - 1));
+  EXPECT_EQ(testIndex().recipeCount, int16_t(recipes.size() - 1));
 }
 
 struct IndexCase {
@@ -183,8 +183,8 @@ class GoldenIndex : public OutputTest,
 
 TEST_P(GoldenIndex, Bytes) {
   deselect({5});
-  IndexOptions.groupBy = GetParam().groupBy;
-  IndexOptions.orderBy = GetParam().orderBy;
+  testProgram().output.index.groupBy = GetParam().groupBy;
+  testProgram().output.index.orderBy = GetParam().orderBy;
   std::string out = runToFile(OutputFunctionKind::Index, "index.txt");
   static const char* Headers[3][3] = {
       {"no ordering)", "order by TITLE)", "order by UNIX NAME)"},

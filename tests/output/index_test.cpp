@@ -35,30 +35,33 @@ class IndexLine : public OutputTest {};
 TEST_F(IndexLine, ColumnsAndTheFileNameAfterTheLastSeparator) {
   const char* rh = ".RH OUT.TEST Pancakes BDV \"1 Jan 90\" 1990";
   const char* rz = ".RZ \"PANCAKES\" \"Thin ones\"";
-  CollectionFileName = "C:\\RECIPES\\PAN.RCP";
-  EXPECT_EQ(indexLine(6, rh, rz),
+  testCollection().name = "C:\\RECIPES\\PAN.RCP";
+  EXPECT_EQ(indexLine(testProgram().output.index, 6, rh, rz,
+                      indexFileName(testCollection().name)),
             "Pancakes       PAN.RCP      0007 BDV  PANCAKES" +
                 std::string(30, ' ') + "  -Thin ones");
-  CollectionFileName = "/home/cook/lists/a-very-long-name.rcp";
-  IndexOptions.groupBy = 1;
-  IndexOptions.orderBy = 1;
-  EXPECT_EQ(indexLine(6, rh, rz),
+  testCollection().name = "/home/cook/lists/a-very-long-name.rcp";
+  testProgram().output.index.groupBy = 1;
+  testProgram().output.index.orderBy = 1;
+  EXPECT_EQ(indexLine(testProgram().output.index, 6, rh, rz,
+                      indexFileName(testCollection().name)),
             "   PANCAKES" + std::string(31, ' ') +
                 "Pancakes       a-very-long- 0007 BDV   -Thin ones");
 }
 
 TEST_F(IndexLine, ANumberAboveFourDigitsKeepsAllItsDigitsAndItsBlank) {
-  CollectionFileName = std::string("X");
-  std::string line = indexLine(12344, ".RH A name C", ".RZ \"T\" \"S\"");
+  testCollection().name = std::string("X");
+  std::string line = indexLine(testProgram().output.index, 12344,
+                               ".RH A name C", ".RZ \"T\" \"S\"", "X");
   EXPECT_EQ(line.substr(0, 28), "name           X            ");
   EXPECT_EQ(line.substr(28, 11), "12345 C    ");
 }
 
 TEST_F(IndexLine, MissingFieldsAreBlankAndTheSubtitleIsNeverCut) {
-  CollectionFileName = std::string("X");
+  testCollection().name = std::string("X");
   std::string subtitle(150, 's');
-  std::string line =
-      indexLine(0, ".RH", (".RZ \"T\" \"" + subtitle + "\"").c_str());
+  std::string line = indexLine(testProgram().output.index, 0, ".RH",
+                               (".RZ \"T\" \"" + subtitle + "\"").c_str(), "X");
   EXPECT_EQ(line, std::string(14, ' ') + " X            0001      T" +
                       std::string(38, ' ') + " -" + subtitle);
 }
@@ -71,18 +74,22 @@ TEST_F(IndexLine, KeysCompareAsUnsignedBytes) {
             ".RH A zebra D\n.RZ \"ZEBRA\" \"\"\n"
             ".RH A Zebra D\n.RZ \"zebra\" \"\"\n");
   loadCollection(dir + "/keys.rcp", "keys.rcp");
-  IndexOptions.orderBy = 2;
-  std::string key;
-  sortKey(0, key);
-  EXPECT_EQ(key,
+  testProgram().output.index.orderBy = 2;
+  const IndexOptionsState& options = testProgram().output.index;
+  const auto key = [&](int16_t r) {
+    return indexSortKey(testCollection(), options, r);
+  };
+  const auto compareRecipes = [&](int16_t a, int16_t b) {
+    return compareIndexKeys(key(a), key(b));
+  };
+  EXPECT_EQ(key(0),
             "\xE9"
             "clair");
   EXPECT_GT(compareRecipes(0, 1), 0) << "0xE9 sorts after z";
   EXPECT_LT(compareRecipes(2, 1), 0) << "Z before z";
   EXPECT_EQ(compareRecipes(1, 1), 0);
-  IndexOptions.orderBy = 1;
-  sortKey(2, key);
-  EXPECT_EQ(key, "zebra");
+  testProgram().output.index.orderBy = 1;
+  EXPECT_EQ(key(2), "zebra");
   EXPECT_LT(compareRecipes(1, 2), 0) << "ZEBRA before zebra";
   EXPECT_GT(compareRecipes(0, 2), 0);
 }

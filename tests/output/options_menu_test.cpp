@@ -14,7 +14,8 @@
 #include "console/mouse.h"
 #include "console/scripted.h"
 #include "format/layout.h"
-#include "output/output_options.h"
+#include "menus/output_menu.h"
+#include "output/output_functions.h"
 #include "screen/recipe_header.h"
 #include "screen/screen_attributes.h"
 #include "screen/settings.h"
@@ -30,7 +31,7 @@ class OptionsMenu : public OutputTest {
  protected:
   void SetUp() override {
     OutputTest::SetUp();
-    layoutRecipeOnScreen(RecipeIndex.currentRecipe);
+    layoutRecipeOnScreen(testCollection(), testIndex().currentRecipe);
   }
   // Whether the viewport shows the fixture's first recipe.
   bool recipeShown() {
@@ -39,7 +40,7 @@ class OptionsMenu : public OutputTest {
 };
 
 TEST_F(OptionsMenu, OpensOnExitAndEnterLeavesAtOnce) {
-  Settings.mouse = 0;
+  ms_stop_using();
   script()
       .then([] {
         EXPECT_EQ(S::cells(34, 3, 11), "\xB5 Options \xC6");
@@ -58,7 +59,7 @@ TEST_F(OptionsMenu, OpensOnExitAndEnterLeavesAtOnce) {
         EXPECT_EQ(S::row(1), "") << "rows 1-23 are cleared around the box";
       })
       .key(Key::Enter);
-  runViewerKey(Key::F6);  // the viewer's ShowOptions
+  runViewerKey(testProgram(), Key::F6);  // the viewer's ShowOptions
   EXPECT_TRUE(recipeShown());
 }
 
@@ -67,15 +68,15 @@ TEST_F(OptionsMenu, UnitsRowTwiceReturnsToTheFirstValue) {
       .keys({Key::Up, Key::Up, Key::Up, Key::Up, Key::Enter})
       .then([] {
         EXPECT_EQ(S::cells(58, 4, 8), "__METRIC");
-        EXPECT_EQ(Settings.metric, 1);
+        EXPECT_EQ(testProgram().settings.metric, 1);
       })
       .key(Key::Enter)
       .then([] {
         EXPECT_EQ(S::cells(58, 4, 8), "IMPERIAL");
-        EXPECT_EQ(Settings.metric, 0);
+        EXPECT_EQ(testProgram().settings.metric, 0);
       })
       .keys({Key::Down, Key::Down, Key::Down, Key::Down, Key::Enter});
-  runViewerKey(Key::F6);  // the viewer's ShowOptions
+  runViewerKey(testProgram(), Key::F6);  // the viewer's ShowOptions
   EXPECT_TRUE(recipeShown());
 }
 
@@ -86,8 +87,8 @@ TEST_F(OptionsMenu, UnitsChangedByMouseShowInTheRedrawnRecipe) {
       .click(12, 4)
       .then([] { EXPECT_EQ(S::cells(58, 4, 8), "__METRIC"); })
       .click(30, 8);
-  runViewerKey(Key::F6);  // the viewer's ShowOptions
-  EXPECT_EQ(Settings.metric, 1);
+  runViewerKey(testProgram(), Key::F6);  // the viewer's ShowOptions
+  EXPECT_EQ(testProgram().settings.metric, 1);
   EXPECT_NE(S::screenText().find("300 g"), std::string::npos);
 }
 
@@ -100,22 +101,22 @@ class OptionsMenuStyle : public OptionsMenu,
                          public ::testing::WithParamInterface<ScreenKind> {};
 
 TEST_P(OptionsMenuStyle, AnsiRowSwitchesBetweenTextAndTheScreenStyle) {
-  Settings.colourScreen = GetParam().colourScreen;
-  Settings.outputStyle = GetParam().ansiStyle;
+  testProgram().settings.colourScreen = GetParam().colourScreen;
+  testProgram().settings.outputStyle = GetParam().ansiStyle;
   OutputStyle ansi = GetParam().ansiStyle;
   script()
       .keys({Key::Up, Key::Up, Key::Up, Key::Enter})
       .then([] {
         EXPECT_EQ(S::cells(58, 5, 8), "____TEXT");
-        EXPECT_EQ(Settings.outputStyle, OutputStyle::Text);
+        EXPECT_EQ(testProgram().settings.outputStyle, OutputStyle::Text);
       })
       .key(Key::Enter)
       .then([ansi] {
         EXPECT_EQ(S::cells(58, 5, 8), "____ANSI");
-        EXPECT_EQ(Settings.outputStyle, ansi);
+        EXPECT_EQ(testProgram().settings.outputStyle, ansi);
       })
       .keys({Key::Down, Key::Down, Key::Down, Key::Enter});
-  runViewerKey(Key::F6);  // the viewer's ShowOptions
+  runViewerKey(testProgram(), Key::F6);  // the viewer's ShowOptions
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +136,7 @@ TEST_F(OptionsMenu, OutputRecipeReturnsStraightToTheRecipe) {
       })
       .key(Key::Enter);  // the Output Options menu's exit row
   // No further key: a redrawn Options menu would wait for one.
-  runViewerKey(Key::F6);  // the viewer's ShowOptions
+  runViewerKey(testProgram(), Key::F6);  // the viewer's ShowOptions
   EXPECT_TRUE(recipeShown());
   EXPECT_EQ(S::cells(30, 3, 18).find("Output"), std::string::npos);
 }
@@ -157,9 +158,9 @@ TEST_F(OptionsMenu, WrongNameGivesTheMessageThenTheSameDialog) {
         EXPECT_EQ(S::cells(56, 6, 10), "OUTPUT.RCP");
       })
       .keys({Key::Down, Key::Down, Key::Enter});
-  runViewerKey(Key::F6);  // the viewer's ShowOptions
-  EXPECT_EQ(CollectionFileName, "OUTPUT.RCP");
-  EXPECT_EQ(RecipeIndex.recipeCount, 8);
+  runViewerKey(testProgram(), Key::F6);  // the viewer's ShowOptions
+  EXPECT_EQ(testCollection().name, "OUTPUT.RCP");
+  EXPECT_EQ(testIndex().recipeCount, 8);
   EXPECT_TRUE(recipeShown());
 }
 
@@ -176,18 +177,18 @@ TEST_F(OptionsMenu, FileNameRowAfterAReload) {
                   "Load recipe file" + underscores(29) + "two.rcp");
       })
       .keys({Key::Down, Key::Down, Key::Enter});
-  Viewer.firstShownLine = 2;
-  runViewerKey(Key::F6);  // the viewer's ShowOptions
-  EXPECT_EQ(Viewer.firstShownLine, 0);
-  EXPECT_EQ(CollectionFileName, "two.rcp");
-  EXPECT_EQ(RecipeIndex.recipeCount, 2);
-  EXPECT_EQ(RecipeIndex.currentRecipe, 0);
+  testProgram().viewer.firstShownLine = 2;
+  runViewerKey(testProgram(), Key::F6);  // the viewer's ShowOptions
+  EXPECT_EQ(testProgram().viewer.firstShownLine, 0);
+  EXPECT_EQ(testCollection().name, "two.rcp");
+  EXPECT_EQ(testIndex().recipeCount, 2);
+  EXPECT_EQ(testIndex().currentRecipe, 0);
   EXPECT_NE(S::screenText().find("FIRST OTHER"), std::string::npos);
 }
 
 TEST_F(OptionsMenu, LongNameKeepsItsEndInTheField) {
   const std::string name = "/a/rather/long/directory/of/recipes/COLLECTION.RCP";
-  CollectionFileName = name;
+  testCollection().name = name;
   script()
       .then([&] {
         EXPECT_EQ(S::cells(14, 6, 16), "Load recipe file");
@@ -195,16 +196,16 @@ TEST_F(OptionsMenu, LongNameKeepsItsEndInTheField) {
         EXPECT_EQ(S::charAt(11, 6), ' ');
       })
       .key(Key::Enter);
-  runViewerKey(Key::F6);  // the viewer's ShowOptions
+  runViewerKey(testProgram(), Key::F6);  // the viewer's ShowOptions
 }
 
 // The release of the click that opened a menu comes after the menu has
 // opened: the new menu keeps its pointer on its exit row, so Enter leaves
 // it rather than starting an output.
 TEST_F(OptionsMenu, TheReleaseOfTheOpeningClickLeavesTheNewMenuOnItsExit) {
-  Settings.mouse = ms_reset();
+  ms_reset();
   ms_preset(1);
-  OutputOptions.destination = OutputDestinationKind::File;
+  testProgram().output.destination = OutputDestinationKind::File;
   script()
       .press(12, 7)  // "Output recipe"
       .release(12, 7)
@@ -213,7 +214,7 @@ TEST_F(OptionsMenu, TheReleaseOfTheOpeningClickLeavesTheNewMenuOnItsExit) {
         EXPECT_EQ(MouseDriver.y, 64) << "the pointer on Exit from menu";
       })
       .key(Key::Enter);
-  runViewerKey(Key::F6);  // the viewer's ShowOptions
+  runViewerKey(testProgram(), Key::F6);  // the viewer's ShowOptions
   EXPECT_EQ(script().pending(), 0u);
   EXPECT_TRUE(recipeShown());
   EXPECT_TRUE(std::filesystem::is_empty(dir)) << "no output was started";
@@ -233,8 +234,8 @@ TEST_F(OptionsMenu, LoadingAnEmptyCollectionClearsTheHeaderAndCounters) {
         EXPECT_EQ(S::cells(61, 24, 19), "   0\xB3   0\xB3   0\xB3   0");
       })
       .keys({Key::Down, Key::Down, Key::Enter});
-  runViewerKey(Key::F6);  // the viewer's ShowOptions
-  EXPECT_EQ(CollectionFileName, "empty.rcp");
+  runViewerKey(testProgram(), Key::F6);  // the viewer's ShowOptions
+  EXPECT_EQ(testCollection().name, "empty.rcp");
   EXPECT_EQ(S::row(0), "");
   EXPECT_EQ(S::row(1), "***** No recipes in this file *****");
   EXPECT_EQ(S::cells(61, 24, 19), "   0\xB3   0\xB3   0\xB3   0");

@@ -1,7 +1,5 @@
 // The Output Options and Index Options menus, and what one output run
 // leaves behind: the current recipe, its layout and the output style.
-#include "output/output_options.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,9 +8,12 @@
 
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
+#include "console/mouse.h"
 #include "console/scripted.h"
 #include "format/layout.h"
+#include "menus/output_menu.h"
 #include "output/index.h"
+#include "output/output_functions.h"
 #include "output/printer.h"
 #include "screen/recipe_header.h"
 #include "screen/screen_attributes.h"
@@ -30,7 +31,7 @@ bool directoryEmpty(const std::string& dir) {
 class OutputMenu : public OutputTest {};
 
 TEST_F(OutputMenu, FunctionCyclesBackToPrinterAndDestinationToggles) {
-  Settings.mouse = 0;
+  ms_stop_using();
   script()
       .then([] {
         EXPECT_EQ(S::cells(30, 3, 18), "\xB5 Output Options \xC6");
@@ -50,21 +51,22 @@ TEST_F(OutputMenu, FunctionCyclesBackToPrinterAndDestinationToggles) {
       .key(Key::Enter)
       .then([] {
         EXPECT_EQ(S::cells(44, 4, 7), "PRINTER");
-        EXPECT_EQ(OutputOptions.function, OutputFunctionKind::Printer);
+        EXPECT_EQ(testProgram().output.function, OutputFunctionKind::Printer);
       })
       .keys({Key::Down, Key::Enter})
       .then([] {
         EXPECT_EQ(S::cells(44, 5, 7), "___FILE");
-        EXPECT_EQ(OutputOptions.destination, OutputDestinationKind::File);
+        EXPECT_EQ(testProgram().output.destination,
+                  OutputDestinationKind::File);
       })
       .key(Key::Enter)
       .then([] { EXPECT_EQ(S::cells(44, 5, 7), "PRINTER"); })
       .keys({Key::Down, Key::Down, Key::Down, Key::Enter});
-  outputOptionsMenu();
+  outputOptionsMenu(testScreens(), testProgram().output);
 }
 
 TEST_F(OutputMenu, IndexOptionsOpenOverTheMenuAndEraseTheirBox) {
-  Settings.mouse = 0;
+  ms_stop_using();
   script()
       .keys({Key::Up, Key::Up, Key::Enter})
       .then([] {
@@ -94,9 +96,9 @@ TEST_F(OutputMenu, IndexOptionsOpenOverTheMenuAndEraseTheirBox) {
         EXPECT_EQ(S::charAt(26, 8), 0x10) << "pointer back on the exit row";
       })
       .key(Key::Enter);
-  outputOptionsMenu();
-  EXPECT_EQ(IndexOptions.groupBy, 2);
-  EXPECT_EQ(IndexOptions.orderBy, 2);
+  outputOptionsMenu(testScreens(), testProgram().output);
+  EXPECT_EQ(testProgram().output.index.groupBy, 2);
+  EXPECT_EQ(testProgram().output.index.orderBy, 2);
 }
 
 TEST_F(OutputMenu, IndexOptionsWithTheMouse) {
@@ -107,13 +109,13 @@ TEST_F(OutputMenu, IndexOptionsWithTheMouse) {
       .click(26, 14)
       .then([] { EXPECT_EQ(S::cells(31, 11, 17), std::string(17, ' ')); })
       .click(26, 8);
-  outputOptionsMenu();
-  EXPECT_EQ(IndexOptions.groupBy, 1);
+  outputOptionsMenu(testScreens(), testProgram().output);
+  EXPECT_EQ(testProgram().output.index.groupBy, 1);
 }
 
 TEST_F(OutputMenu, EmptyFileNameWritesNothingAndShowsNoMessage) {
-  OutputOptions.destination = OutputDestinationKind::File;
-  OutputOptions.function = OutputFunctionKind::Text;
+  testProgram().output.destination = OutputDestinationKind::File;
+  testProgram().output.function = OutputFunctionKind::Text;
   script()
       .keys({Key::Up, Key::Enter})
       .then([] {
@@ -126,13 +128,13 @@ TEST_F(OutputMenu, EmptyFileNameWritesNothingAndShowsNoMessage) {
         EXPECT_EQ(S::row(19), "");
       })
       .keys({Key::Down, Key::Enter});
-  outputOptionsMenu();
+  outputOptionsMenu(testScreens(), testProgram().output);
   EXPECT_TRUE(directoryEmpty(dir));
 }
 
 TEST_F(OutputMenu, StartOutputWritesTheTypedFileAndStaysOnItsRow) {
-  OutputOptions.destination = OutputDestinationKind::File;
-  OutputOptions.function = OutputFunctionKind::Troff;
+  testProgram().output.destination = OutputDestinationKind::File;
+  testProgram().output.function = OutputFunctionKind::Troff;
   script()
       .keys({Key::Up, Key::Enter})
       .text("Recipes.txt")
@@ -144,24 +146,26 @@ TEST_F(OutputMenu, StartOutputWritesTheTypedFileAndStaysOnItsRow) {
       .then([] { EXPECT_EQ(S::cells(24, 15, 11), "Recipes.txt"); })
       .key(Key::Esc)
       .keys({Key::Down, Key::Enter});
-  outputOptionsMenu();
+  outputOptionsMenu(testScreens(), testProgram().output);
   std::string written = readFile(dir + "/Recipes.txt");
   EXPECT_EQ(written.compare(0, 36, "CUISINOR v2.33     Input: OUTPUT.RCP"), 0);
-  EXPECT_EQ(OutputOptions.outputFileName[0], '\0') << "Esc empties the name";
+  EXPECT_EQ(testProgram().output.outputFileName[0], '\0')
+      << "Esc empties the name";
 }
 
 TEST_F(OutputMenu, RunRestoresTheRecipeItsLayoutAndTheStyle) {
-  RecipeIndex.currentRecipe = 3;
-  layoutRecipeOnScreen(3);
+  testIndex().currentRecipe = 3;
+  layoutRecipeOnScreen(testCollection(), 3);
   std::vector<DisplayLine> before(
-      DisplayLineTable.rows,
-      DisplayLineTable.rows + DisplayLineTable.displayLineCount);
+      testCollection().rows.rows,
+      testCollection().rows.rows + testCollection().rows.displayLineCount);
   runToFile(OutputFunctionKind::Text, "all.txt");
-  EXPECT_EQ(RecipeIndex.currentRecipe, 3);
-  EXPECT_EQ(Settings.outputStyle, OutputStyle::Colour);
-  ASSERT_EQ(DisplayLineTable.displayLineCount, int32_t(before.size()));
+  EXPECT_EQ(testIndex().currentRecipe, 3);
+  EXPECT_EQ(testProgram().settings.outputStyle, OutputStyle::Colour);
+  ASSERT_EQ(testCollection().rows.displayLineCount, int32_t(before.size()));
   for (size_t i = 0; i < before.size(); ++i) {
-    EXPECT_EQ(DisplayLineTable.rows[i].fileOffset, before[i].fileOffset) << i;
+    EXPECT_EQ(testCollection().rows.rows[i].fileOffset, before[i].fileOffset)
+        << i;
   }
   EXPECT_EQ(S::cells(1, 0, 10), "greensalad");
 }
@@ -186,13 +190,13 @@ TEST_F(OutputMenu, MissingPrinterFileDefaultsToTextAndIsTriedAgain) {
       })
       .key(Key::Enter);
   EXPECT_EQ(runToFile(OutputFunctionKind::Printer, "printer.txt"), text);
-  EXPECT_FALSE(PrinterDescription.printerFileLoaded);
+  EXPECT_FALSE(testProgram().output.printer.printerFileLoaded);
 
   writePrinterFile(TestPrinterFile);
   // No message this time: the script is empty, a message would end the test.
   std::string printed = runToFile(OutputFunctionKind::Printer, "printer.txt");
   EXPECT_EQ(printed.compare(0, 6, "<INIT>"), 0);
-  EXPECT_TRUE(PrinterDescription.printerFileLoaded);
+  EXPECT_TRUE(testProgram().output.printer.printerFileLoaded);
 
   // Loaded once per run: a changed file is not read again.
   writePrinterFile("80\n[changed]\n");
@@ -217,19 +221,19 @@ TEST_F(OutputMenu, APrinterFileOfAnotherKindIsAMissingOne) {
     EXPECT_EQ(runToFile(OutputFunctionKind::Printer, "printer.txt"), text)
         << target;
     EXPECT_TRUE(message) << target;
-    EXPECT_FALSE(PrinterDescription.printerFileLoaded) << target;
+    EXPECT_FALSE(testProgram().output.printer.printerFileLoaded) << target;
   }
 }
 
 // A name longer than the 32 cells of the dialog is typed whole (it scrolls
 // in the field) and names the output file.
 TEST_F(OutputMenu, AnOutputNameLongerThanTheFieldIsTypedWhole) {
-  Settings.mouse = 0;
+  ms_stop_using();
   std::string folder = "a-folder-whose-name-alone-fills-the-field";
   std::filesystem::create_directory(dir + "/" + folder);
   std::string name = folder + "/and-the-output-file.txt";
-  OutputOptions.function = OutputFunctionKind::Text;
-  OutputOptions.destination = OutputDestinationKind::File;
+  testProgram().output.function = OutputFunctionKind::Text;
+  testProgram().output.destination = OutputDestinationKind::File;
   script()
       .keys({Key::Up, Key::Enter})
       .then([] {
@@ -242,8 +246,8 @@ TEST_F(OutputMenu, AnOutputNameLongerThanTheFieldIsTypedWhole) {
       .key(Key::Enter)
       .key(Key::Down)
       .key(Key::Enter);
-  outputOptionsMenu();
-  EXPECT_EQ(std::string(OutputOptions.outputFileName), name);
+  outputOptionsMenu(testScreens(), testProgram().output);
+  EXPECT_EQ(std::string(testProgram().output.outputFileName), name);
   EXPECT_EQ(readFile(dir + "/" + name),
             runToFile(OutputFunctionKind::Text, "short.txt"));
 }

@@ -22,7 +22,8 @@
 #include "collection/recipe_index.h"
 #include "console/keyboard.h"
 #include "console/scripted.h"
-#include "output/output_options.h"
+#include "menus/output_menu.h"
+#include "output/output_functions.h"
 #include "tests/output/output_files.h"
 #include "tests/output/output_support.h"
 
@@ -40,15 +41,19 @@ class ScopedEnv {
     if (had_) old_ = old;
     if (value) {
       ::setenv(name, value, 1);
+      rereadTestEnvironment();
     } else {
       ::unsetenv(name);
+      rereadTestEnvironment();
     }
   }
   ~ScopedEnv() {
     if (had_) {
       ::setenv(name_.c_str(), old_.c_str(), 1);
+      rereadTestEnvironment();
     } else {
       ::unsetenv(name_.c_str());
+      rereadTestEnvironment();
     }
   }
 
@@ -68,9 +73,9 @@ class OutputDestination : public OutputTest {
         .key(Key::Enter);
   }
   std::string runToPrinter(OutputFunctionKind function) {
-    OutputOptions.function = function;
-    OutputOptions.destination = OutputDestinationKind::Printer;
-    startOutput();
+    testProgram().output.function = function;
+    testProgram().output.destination = OutputDestinationKind::Printer;
+    startOutput(testScreens(), testProgram().output);
     return readFile(dir + "/printed.txt");
   }
 };
@@ -87,7 +92,7 @@ TEST_F(OutputDestination, TheOpenCollectionFileIsRefusedAndLeftUnchanged) {
   }
   EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"coll.rcp", "same.rcp"}));
   // The collection is still readable as before.
-  EXPECT_EQ(RecipeIndex.recipeCount, 8);
+  EXPECT_EQ(testIndex().recipeCount, 8);
 }
 
 TEST_F(OutputDestination, UnopenablePathsAreReported) {

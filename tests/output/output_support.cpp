@@ -36,7 +36,7 @@ void OutputTest::SetUp() {
   dir = temporaryDirectory();
   previousDirectory = std::filesystem::current_path().string();
   std::filesystem::current_path(dir);
-  Settings.dataDirectory = dir;
+  testProgram().settings.dataDirectory = dir;
   loadCollection(outputFixturePath(), "OUTPUT.RCP");
 }
 
@@ -47,19 +47,19 @@ void OutputTest::TearDown() {
 
 void OutputTest::loadCollection(const std::string& path,
                                 const std::string& name) {
-  if (CollectionFile.isOpen()) CollectionFile.close();
-  resetRecipeIndex();
-  ASSERT_TRUE(CollectionFile.open(path.c_str())) << path;
-  CollectionFileName = name;
-  scanCollection();
-  RecipeIndex.currentRecipe = 0;
+  if (testCollection().file.isOpen()) testCollection().file.close();
+  resetTestIndex();
+  ASSERT_TRUE(testCollection().file.open(path.c_str())) << path;
+  testCollection().name = name;
+  scanCollection(testCollection(), testProgress());
+  testIndex().currentRecipe = 0;
 }
 
 void OutputTest::deselect(std::initializer_list<int> recipes) {
   for (int r : recipes) {
-    if (RecipeIndex.start[r] > 0) RecipeIndex.start[r] = -RecipeIndex.start[r];
+    testIndex().selected[size_t(r)] = false;
   }
-  countSelected();
+  countSelected(testIndex());
 }
 
 std::string OutputTest::runToFile(OutputFunctionKind function,
@@ -70,11 +70,11 @@ std::string OutputTest::runToFile(OutputFunctionKind function,
 
 void OutputTest::startToFile(OutputFunctionKind function,
                              const std::string& name) {
-  OutputOptions.function = function;
-  OutputOptions.destination = OutputDestinationKind::File;
-  std::snprintf(OutputOptions.outputFileName,
-                sizeof OutputOptions.outputFileName, "%s", name.c_str());
-  startOutput();
+  testProgram().output.function = function;
+  testProgram().output.destination = OutputDestinationKind::File;
+  std::snprintf(testProgram().output.outputFileName,
+                sizeof testProgram().output.outputFileName, "%s", name.c_str());
+  startOutput(testScreens(), testProgram().output);
 }
 
 void OutputTest::writePrinterFile(const std::string& text) {

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "output/output_options.h"
+#include "menus/output_menu.h"
+#include "output/output_functions.h"
 #include "tests/support/harness.h"
 
 // The fixture collection of these tests (8 recipes).

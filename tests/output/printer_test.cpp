@@ -85,12 +85,13 @@ TEST_P(PrinterFile, Reads) {
   std::string path = writeFile(temporaryDirectory(), "CUISINOR.PRN", c.file);
   FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
-  EXPECT_TRUE(readPrinterDescription(file));
+  EXPECT_TRUE(readPrinterDescription(file, testProgram().output.printer));
   std::fclose(file);
-  EXPECT_EQ(PrinterDescription.printerWidth, c.width) << c.name;
-  EXPECT_EQ(PrinterDescription.printerInit, c.init) << c.name;
+  EXPECT_EQ(testProgram().output.printer.printerWidth, c.width) << c.name;
+  EXPECT_EQ(testProgram().output.printer.printerInit, c.init) << c.name;
   for (int kind = 0; kind < 8; ++kind) {
-    EXPECT_EQ(attributeSequence(kind, OutputStyle::Printer), c.sequences[kind])
+    EXPECT_EQ(testProgram().output.printer.sequences.kind[kind],
+              c.sequences[kind])
         << c.name << " kind " << kind;
   }
   // The screen columns are untouched.
@@ -154,12 +155,12 @@ TEST(ShippedPrinterFiles, ReadAsTheirCommentsSay) {
     FILE* file =
         std::fopen(binaryPath(std::string("data/") + c.file).c_str(), "rb");
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(readPrinterDescription(file));
+    EXPECT_TRUE(readPrinterDescription(file, testProgram().output.printer));
     std::fclose(file);
-    EXPECT_EQ(PrinterDescription.printerWidth, 80);
-    EXPECT_EQ(PrinterDescription.printerInit, c.init);
+    EXPECT_EQ(testProgram().output.printer.printerWidth, 80);
+    EXPECT_EQ(testProgram().output.printer.printerInit, c.init);
     for (int kind = 0; kind < 8; ++kind) {
-      EXPECT_EQ(attributeSequence(kind, OutputStyle::Printer),
+      EXPECT_EQ(testProgram().output.printer.sequences.kind[kind],
                 c.sequences[kind])
           << kind;
     }

@@ -34,10 +34,10 @@ class Utf8Output : public OutputTest {
   void bothWays(OutputFunctionKind function, std::string& utf8,
                 std::string& cp437AsUtf8) {
     loadCollection(writeFile(dir, "u.rcp", twin(true)), "COLLECTION");
-    ASSERT_TRUE(CollectionFile.utf8);
+    ASSERT_TRUE(testCollection().file.utf8);
     utf8 = runToFile(function, "utf8.txt");
     loadCollection(writeFile(dir, "c.rcp", twin(false)), "COLLECTION");
-    ASSERT_FALSE(CollectionFile.utf8);
+    ASSERT_FALSE(testCollection().file.utf8);
     cp437AsUtf8 = utf8OfCells(runToFile(function, "cp437.txt"));
   }
 };
@@ -46,8 +46,8 @@ TEST_F(Utf8Output, TextAndIndexAreTheCellsInUtf8) {
   for (uint8_t group : {uint8_t{0}, uint8_t{1}}) {
     for (OutputFunctionKind function :
          {OutputFunctionKind::Text, OutputFunctionKind::Index}) {
-      IndexOptions.groupBy = group;
-      IndexOptions.orderBy = 1;
+      testProgram().output.index.groupBy = group;
+      testProgram().output.index.orderBy = 1;
       std::string utf8, cp437;
       bothWays(function, utf8, cp437);
       Utf8Check check;

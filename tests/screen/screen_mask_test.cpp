@@ -117,7 +117,7 @@ class ScreenMaskTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     dir = temporaryDirectory();
-    Settings.dataDirectory = dir;
+    testProgram().settings.dataDirectory = dir;
   }
   // A mask whose cell i shows character c and attribute a.
   void writeMask(const char* name, uint8_t c, uint8_t a) {
@@ -134,19 +134,19 @@ class ScreenMaskTest : public ScreenTest {
 TEST_F(ScreenMaskTest, ColourMaskFillsPageZeroCellByCell) {
   writeMask("CUISINOR.EGA", 'A', 0x10);
   writeMask("CUISINOR.HRC", 'a', 0x70);
-  Settings.outputStyle = OutputStyle::Monochrome;
-  EXPECT_EQ(loadScreenMask(), 0);
+  testProgram().settings.outputStyle = OutputStyle::Monochrome;
+  EXPECT_EQ(loadScreenMask(testProgram().settings), 0);
   for (int16_t row = 0; row < 25; ++row)
     for (int16_t col = 0; col < 80; ++col) {
       int i = row * 80 + col;
       ASSERT_EQ(SB::charAt(col, row), 'A' + i % 7) << col << "," << row;
       ASSERT_EQ(SB::attrAt(col, row), 0x10 + i % 3) << col << "," << row;
     }
-  EXPECT_EQ(Settings.colourScreen, 1);
-  EXPECT_EQ(Settings.outputStyle, OutputStyle::Colour);
+  EXPECT_EQ(testProgram().settings.colourScreen, 1);
+  EXPECT_EQ(testProgram().settings.outputStyle, OutputStyle::Colour);
   EXPECT_EQ(ScreenAttributes.titleAttribute, 0xE0);
   EXPECT_EQ(ScreenAttributes.statusAttribute, 0x5E);
-  EXPECT_EQ(ViewerPointer.cursorMask, 0x0E0F);
+  EXPECT_EQ(MouseDriver.viewerPointer.cursorMask, 0x0E0F);
   EXPECT_EQ(VideoHardware.blink, 0);
 }
 
@@ -154,20 +154,20 @@ TEST_F(ScreenMaskTest, ModeSevenMeansMonochrome) {
   for (OutputStyle style :
        {OutputStyle::Text, OutputStyle::Monochrome, OutputStyle::Colour}) {
     resetVideo(7);
-    resetSettings();
-    Settings.dataDirectory = dir;
+    testProgram().settings = SettingsState();
+    testProgram().settings.dataDirectory = dir;
     writeMask("CUISINOR.EGA", 'A', 0x10);
     writeMask("CUISINOR.HRC", 'a', 0x07);
-    Settings.outputStyle = style;
-    EXPECT_EQ(loadScreenMask(), 0);
+    testProgram().settings.outputStyle = style;
+    EXPECT_EQ(loadScreenMask(testProgram().settings), 0);
     EXPECT_EQ(SB::charAt(0, 0), 'a');
-    EXPECT_EQ(Settings.colourScreen, 0);
-    EXPECT_EQ(Settings.outputStyle, style == OutputStyle::Text
-                                        ? OutputStyle::Text
-                                        : OutputStyle::Monochrome);
+    EXPECT_EQ(testProgram().settings.colourScreen, 0);
+    EXPECT_EQ(testProgram().settings.outputStyle,
+              style == OutputStyle::Text ? OutputStyle::Text
+                                         : OutputStyle::Monochrome);
     EXPECT_EQ(ScreenAttributes.titleAttribute, 0x70);
     EXPECT_EQ(ScreenAttributes.statusAttribute, 0x70);
-    EXPECT_EQ(ViewerPointer.cursorMask, 0x0F0F);
+    EXPECT_EQ(MouseDriver.viewerPointer.cursorMask, 0x0F0F);
   }
 }
 
@@ -177,7 +177,7 @@ TEST_F(ScreenMaskTest, AShortBodyIsAccepted) {
   for (int i = 0; i < 16; ++i) body.insert(body.end(), {0x7D, 'x'});
   for (int i = 0; i < 16; ++i) body.insert(body.end(), {0x7D, 0x1F});
   writeFile(dir, "CUISINOR.EGA", maskFile(body));
-  EXPECT_EQ(loadScreenMask(), 0);
+  EXPECT_EQ(loadScreenMask(testProgram().settings), 0);
   EXPECT_EQ(SB::rowRaw(24), std::string(80, 'x'));
   EXPECT_EQ(SB::attrAt(79, 24), 0x1F);
 }
@@ -185,9 +185,9 @@ TEST_F(ScreenMaskTest, AShortBodyIsAccepted) {
 TEST_F(ScreenMaskTest, TheBuiltMasksDecodeToAFullScreen) {
   for (uint8_t mode : {uint8_t{3}, uint8_t{7}}) {
     resetVideo(mode);
-    resetSettings();
-    Settings.dataDirectory = binaryPath("data");
-    EXPECT_EQ(loadScreenMask(), 0);
+    testProgram().settings = SettingsState();
+    testProgram().settings.dataDirectory = binaryPath("data");
+    EXPECT_EQ(loadScreenMask(testProgram().settings), 0);
     // Row 24 carries the labels of the mouse zones.
     EXPECT_NE(SB::cells(23, 24, 35), std::string(35, ' ')) << int(mode);
   }
@@ -196,7 +196,7 @@ TEST_F(ScreenMaskTest, TheBuiltMasksDecodeToAFullScreen) {
 TEST_F(ScreenMaskTest, AMissingMaskEndsWithItsMessage) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  int status = runUntilEnd([] { loadScreenMask(); });
+  int status = runUntilEnd([] { loadScreenMask(testProgram().settings); });
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "\nError opening screen mask\n");
   // The path tried, why, and where data files are looked for.
@@ -214,7 +214,7 @@ TEST_F(ScreenMaskTest, AReadErrorEndsWithItsMessage) {
   std::filesystem::create_symlink("/proc/self/mem", dir + "/CUISINOR.EGA");
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  int status = runUntilEnd([] { loadScreenMask(); });
+  int status = runUntilEnd([] { loadScreenMask(testProgram().settings); });
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nError reading data\n");
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.substr(0, err.find('\n')),
@@ -223,8 +223,8 @@ TEST_F(ScreenMaskTest, AReadErrorEndsWithItsMessage) {
 }
 
 TEST_F(ScreenMaskTest, WithoutCsnrpathDataFilesAreLookedForInEveryPlace) {
-  Settings.dataDirectory.clear();
-  std::string places = dataFilePlaces();
+  testProgram().settings.dataDirectory.clear();
+  std::string places = dataFilePlaces(testProgram().settings.dataDirectory);
   EXPECT_EQ(places.rfind("the current directory, ", 0), 0u) << places;
   EXPECT_NE(places.find(binaryPath("data")), std::string::npos) << places;
   EXPECT_NE(places.find("CSNRPATH"), std::string::npos) << places;
@@ -240,7 +240,7 @@ TEST_F(ScreenMaskTest, AFileOfAnotherKindCannotBeOpened) {
     std::filesystem::remove(dir + "/CUISINOR.EGA");
     std::filesystem::create_symlink(target, dir + "/CUISINOR.EGA");
     testing::internal::CaptureStdout();
-    int status = runUntilEnd([] { loadScreenMask(); });
+    int status = runUntilEnd([] { loadScreenMask(testProgram().settings); });
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nError opening screen mask\n")
         << target;
@@ -252,16 +252,16 @@ TEST_F(ScreenMaskTest, NoRoomForTheBuffersIsReported) {
   writeMask("CUISINOR.EGA", 'A', 0x10);
   for (size_t limit : {size_t{100}, size_t{7999}}) {
     resetAllocationBudget(limit);
-    EXPECT_EQ(loadScreenMask(), 1);
+    EXPECT_EQ(loadScreenMask(testProgram().settings), 1);
   }
   resetAllocationBudget(8000);
-  EXPECT_EQ(loadScreenMask(), 0);
+  EXPECT_EQ(loadScreenMask(testProgram().settings), 0);
 }
 
 // --- Data-file paths ---
 
 TEST(DataFilePath, JoinsTheDataDirectory) {
-  resetSettings();
+  testProgram().settings = SettingsState();
   struct Case {
     std::string directory, expected;
   } cases[] = {
@@ -272,25 +272,29 @@ TEST(DataFilePath, JoinsTheDataDirectory) {
        "/" + std::string(300, 'd') + "/CUISINOR.EGA"},
   };
   for (const Case& c : cases) {
-    Settings.dataDirectory = c.directory;
-    EXPECT_EQ(dataFilePath("CUISINOR.EGA"), c.expected);
+    testProgram().settings.dataDirectory = c.directory;
+    EXPECT_EQ(
+        dataFilePath(testProgram().settings.dataDirectory, "CUISINOR.EGA"),
+        c.expected);
   }
-  resetSettings();
+  testProgram().settings = SettingsState();
 }
 
 TEST(DataFilePath, WithoutADirectoryTheCurrentOneComesFirst) {
-  resetSettings();
-  Settings.dataDirectory.clear();
+  testProgram().settings = SettingsState();
+  testProgram().settings.dataDirectory.clear();
   std::string dir = temporaryDirectory();
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   // Not in the current directory: the build tree's data folder.
-  EXPECT_EQ(std::filesystem::canonical(dataFilePath("CUISINOR.H1")),
+  EXPECT_EQ(std::filesystem::canonical(dataFilePath(
+                testProgram().settings.dataDirectory, "CUISINOR.H1")),
             std::filesystem::canonical(binaryPath("data/CUISINOR.H1")));
   writeFile(dir, "CUISINOR.H1", "here\n");
-  EXPECT_EQ(dataFilePath("CUISINOR.H1"), "CUISINOR.H1");
+  EXPECT_EQ(dataFilePath(testProgram().settings.dataDirectory, "CUISINOR.H1"),
+            "CUISINOR.H1");
   std::filesystem::current_path(before);
-  resetSettings();
+  testProgram().settings = SettingsState();
 }
 
 // --- Help ---
@@ -330,7 +334,7 @@ TEST_F(HelpTest, AThreeLineHelpFillsThreeRowsAndIsUndone) {
         EXPECT_EQ(SB::row(24), std::string(80, 'Y'));
       })
       .key('x');
-  showHelpFile("1");
+  showHelpFile(testProgram().settings.dataDirectory, "1");
   EXPECT_EQ(page(), before);
   EXPECT_EQ(script().pending(), 0u);
 }
@@ -351,7 +355,7 @@ TEST_F(HelpTest, LongHelpShowsTwentyThreeLinesCutAtColumnEighty) {
         EXPECT_EQ(SB::row(0), std::string(80, 'A'));
       })
       .click(40, 24);
-  showHelpFile("4");
+  showHelpFile(testProgram().settings.dataDirectory, "4");
   EXPECT_EQ(page(), before);
 }
 
@@ -359,7 +363,7 @@ TEST_F(HelpTest, AMissingHelpFileDoesNothing) {
   fillScreen();
   Bytes before = page();
   script().key('x');
-  showHelpFile("3");
+  showHelpFile(testProgram().settings.dataDirectory, "3");
   EXPECT_EQ(page(), before);
   EXPECT_EQ(script().pending(), 1u);
 }
@@ -378,7 +382,7 @@ TEST_F(HelpTest, AHelpFileOfAnotherKindDoesNothing) {
     std::filesystem::remove(dir + "/CUISINOR.H1");
     std::filesystem::create_symlink(target, dir + "/CUISINOR.H1");
     script().key('x');
-    showHelpFile("1");
+    showHelpFile(testProgram().settings.dataDirectory, "1");
     EXPECT_EQ(page(), before) << target;
     EXPECT_EQ(script().pending(), 1u) << target;
     script().waitInput(0);
@@ -407,7 +411,7 @@ TEST(HelpDeathTest, ALineOfAGibibyteIsReadPastInPieces) {
         resetTestState();
         ScriptedBackend backend;
         console_set_backend(&backend);
-        Settings.dataDirectory = dir;
+        testProgram().settings.dataDirectory = dir;
         // What the process holds now and 256 MiB more.
         long pages = 0;
         if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -426,7 +430,7 @@ TEST(HelpDeathTest, ALineOfAGibibyteIsReadPastInPieces) {
                       SB::row(2) == "second line";
             })
             .key('x');
-        showHelpFile("1");
+        showHelpFile(testProgram().settings.dataDirectory, "1");
         std::_Exit(shown ? 0 : 2);
       },
       ::testing::ExitedWithCode(0), "");
@@ -437,11 +441,11 @@ TEST(HelpDeathTest, ALineOfAGibibyteIsReadPastInPieces) {
 // pointer may go.
 TEST_F(HelpTest, AClickAnywhereEndsTheHelp) {
   writeFile(dir, "CUISINOR.H1", "help\n");
-  Settings.mouse = ms_reset();
+  ms_reset();
   ms_preset(1);  // the viewer's pointer: row 24 only
   for (int16_t row : {int16_t{1}, int16_t{12}, int16_t{0}}) {
     script().then([] { EXPECT_EQ(SB::row(1), "help"); }).click(5, row, row % 2);
-    showHelpFile("1");
+    showHelpFile(testProgram().settings.dataDirectory, "1");
     EXPECT_EQ(script().pending(), 0u) << row;
     EXPECT_EQ(SB::row(1), "") << row;
   }
@@ -449,11 +453,11 @@ TEST_F(HelpTest, AClickAnywhereEndsTheHelp) {
 
 TEST_F(HelpTest, TheMousePointerIsHiddenWhileHelpIsShown) {
   writeFile(dir, "CUISINOR.H2", "help\n");
-  Settings.mouse = ms_reset();
+  ms_reset();
   ms_preset(1);
   ASSERT_TRUE(ms_pointer_visible());
   script().then([] { EXPECT_FALSE(ms_pointer_visible()); }).key(Key::Esc);
-  showHelpFile("2");
+  showHelpFile(testProgram().settings.dataDirectory, "2");
   EXPECT_TRUE(ms_pointer_visible());
 }
 

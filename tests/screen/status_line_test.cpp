@@ -86,13 +86,13 @@ TEST_F(StatusLineTest, TheFirstRequestAlwaysWrites) {
 }
 
 TEST_F(StatusLineTest, CountersTakeDownTheTag) {
-  RecipeIndex.currentOrdinal = 3;
-  RecipeIndex.selectedCount = 7;
-  RecipeIndex.currentRecipe = 39;
-  RecipeIndex.recipeCount = 100;
+  testIndex().currentOrdinal = 3;
+  testIndex().selectedCount = 7;
+  testIndex().currentRecipe = 39;
+  testIndex().recipeCount = 100;
   setActivityTag(ActivityTag::Wait);
   scribble();
-  showCounters();
+  showCounters(testIndex());
   EXPECT_EQ(SB::cells(61, 24, 19), "   3\xB3   7\xB3  40\xB3 100");
   expectStatusAttribute(61, 79);
   expectUntouchedOutside(61, 79);
@@ -118,12 +118,12 @@ TEST_F(StatusLineTest, CountersAboveFourDigitsShowThousands) {
       {1, 0, 32766, 32767, "   1\xB3   0\xB3 32k\xB3 32k"},
   };
   for (const Case& c : cases) {
-    RecipeIndex.currentOrdinal = c.ordinal;
-    RecipeIndex.selectedCount = c.selected;
-    RecipeIndex.currentRecipe = c.current;
-    RecipeIndex.recipeCount = c.count;
+    testIndex().currentOrdinal = c.ordinal;
+    testIndex().selectedCount = c.selected;
+    testIndex().currentRecipe = c.current;
+    testIndex().recipeCount = c.count;
     scribble();
-    showCounters();
+    showCounters(testIndex());
     EXPECT_EQ(SB::cells(61, 24, 19), c.text);
     expectUntouchedOutside(61, 79);
   }

@@ -9,12 +9,14 @@
 #include "collection/allocator.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
+#include "lists/code_picker.h"
+#include "lists/keyword_picker.h"
+#include "lists/recipe_list.h"
 #include "screen/screen_attributes.h"
 #include "screen/settings.h"
-#include "select/code_select.h"
-#include "select/keyword_select.h"
+#include "select/code_selection.h"
+#include "select/keyword_selection.h"
 #include "select/recipe_codes.h"
-#include "select/recipe_list.h"
 #include "tests/select/select_fixture.h"
 
 namespace {
@@ -71,7 +73,7 @@ TEST_F(PickerTest, KeywordMarksStayWithTheirKeywordsAcrossPages) {
       .key(Key::Enter)
       .then([&] {
         EXPECT_EQ(S::row(5), Mark + "kw04 (1)");
-        EXPECT_EQ(KeywordPicker.marks[3], 1);
+        EXPECT_EQ(testProgram().lists.keywords.marks[3], 1);
         EXPECT_EQ(S::attrAt(0, 6), listCursorAttribute);
       })
       .key(Key::PgDn)
@@ -93,13 +95,13 @@ TEST_F(PickerTest, KeywordMarksStayWithTheirKeywordsAcrossPages) {
       .then([&] {
         // Back in the list with the new selection.
         EXPECT_EQ(selectedRecipes(), std::vector<int>{3});
-        EXPECT_EQ(RecipeIndex.selectedCount, 1);
-        EXPECT_EQ(KeywordPicker.marks, nullptr);
+        EXPECT_EQ(testIndex().selectedCount, 1);
+        EXPECT_EQ(testProgram().lists.keywords.marks, nullptr);
         EXPECT_EQ(S::row(5).substr(0, 1), Mark);
         EXPECT_EQ(S::row(4).substr(0, 1), " ");
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(PickerTest, CtrlEnterMarksAllThenNoKeywords) {
@@ -111,22 +113,24 @@ TEST_F(PickerTest, CtrlEnterMarksAllThenNoKeywords) {
       .key(Key::CtrlEnter)
       .then([&] {
         for (int16_t r = 2; r <= 21; ++r) EXPECT_EQ(S::charAt(0, r), 0x10) << r;
-        for (int k = 0; k < 30; ++k) EXPECT_EQ(KeywordPicker.marks[k], 1) << k;
+        for (int k = 0; k < 30; ++k)
+          EXPECT_EQ(testProgram().lists.keywords.marks[k], 1) << k;
         EXPECT_EQ(S::attrAt(0, 3), listCursorAttribute);
       })
       .key(10)
       .then([&] {
         for (int16_t r = 2; r <= 21; ++r) EXPECT_EQ(S::charAt(0, r), ' ') << r;
-        for (int k = 0; k < 30; ++k) EXPECT_EQ(KeywordPicker.marks[k], -1) << k;
+        for (int k = 0; k < 30; ++k)
+          EXPECT_EQ(testProgram().lists.keywords.marks[k], -1) << k;
         EXPECT_EQ(S::attrAt(0, 3), listCursorAttribute);
       })
       .key(Key::CtrlEnter)  // everything marked again, then ended
       .key(Key::CtrlX)
       .key(Key::F8);
-  RecipeIndex.start[4] = -RecipeIndex.start[4];
-  RecipeIndex.selectedCount = 29;
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
-  EXPECT_EQ(RecipeIndex.selectedCount, 30);
+  testIndex().selected[size_t(4)] = !testIndex().selected[size_t(4)];
+  testIndex().selectedCount = 29;
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
+  EXPECT_EQ(testIndex().selectedCount, 30);
 }
 
 TEST_F(PickerTest, EndingWithNothingMarkedKeepsAHandMadeSelection) {
@@ -138,17 +142,17 @@ TEST_F(PickerTest, EndingWithNothingMarkedKeepsAHandMadeSelection) {
   script()
       .then([&] { EXPECT_EQ(S::cells(70, 0, 9), "   1-3   "); })
       .key(Key::PgDn)
-      .then([&] { EXPECT_EQ(KeywordPicker.pageTop, 0); })
+      .then([&] { EXPECT_EQ(testProgram().lists.keywords.pageTop, 0); })
       .key(Key::F8)
       .then([&] {
-        EXPECT_EQ(RecipeIndex.selectedCount, 29);
+        EXPECT_EQ(testIndex().selectedCount, 29);
         EXPECT_EQ(S::row(3).substr(0, 1), " ");
         EXPECT_EQ(S::cells(60, 0, 9), " Recipes:");
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(selectedRecipes().size(), 29u);
-  EXPECT_FALSE(isSelected(1));
+  EXPECT_FALSE(isSelected(testIndex(), 1));
 }
 
 TEST_F(PickerTest, OneKeywordSelectsExactlyItsRecipes) {
@@ -163,7 +167,8 @@ TEST_F(PickerTest, OneKeywordSelectsExactlyItsRecipes) {
     recipes.push_back(r);
   }
   load(recipes);
-  ASSERT_EQ(KeywordTable.keywordCount, 3);  // pasta, quick, no keyword
+  ASSERT_EQ(testCollection().keywords.keywordCount,
+            3);  // pasta, quick, no keyword
   openKeywords();
   script()
       .then([&] {
@@ -176,14 +181,14 @@ TEST_F(PickerTest, OneKeywordSelectsExactlyItsRecipes) {
       .click(0, 23);
   script().then([&] {
     EXPECT_EQ(selectedRecipes(), (std::vector<int>{3, 7}));
-    EXPECT_EQ(RecipeIndex.selectedCount, 2);
+    EXPECT_EQ(testIndex().selectedCount, 2);
     EXPECT_EQ(S::cells(66, 24, 4), "   2");
   });
   // Every keyword marked: the no-keyword row makes that every recipe.
   openKeywords();
   script().click(0, 3, 1).click(0, 23, 1).key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
-  EXPECT_EQ(RecipeIndex.selectedCount, 10);
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
+  EXPECT_EQ(testIndex().selectedCount, 10);
 }
 
 TEST_F(PickerTest, LongKeywordIsCutAtTheScreenEdge) {
@@ -198,7 +203,7 @@ TEST_F(PickerTest, LongKeywordIsCutAtTheScreenEdge) {
       })
       .key(Key::F8)
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(PickerTest, KeywordMarksThatCannotBeAllocatedEndTheProgram) {
@@ -206,7 +211,7 @@ TEST_F(PickerTest, KeywordMarksThatCannotBeAllocatedEndTheProgram) {
   AllocationBudget.limit = AllocationBudget.used;
   openKeywords();
   script().key(Key::Enter);  // the press-key box
-  EXPECT_EQ(runUntilEnd([] { runViewerKey(Key::F5); }), 1);
+  EXPECT_EQ(runUntilEnd([] { runViewerKey(testProgram(), Key::F5); }), 1);
   EXPECT_EQ(AllocationBudget.failedSite, AllocationSite::KeywordMarks);
 }
 
@@ -216,7 +221,7 @@ TEST_F(PickerTest, CodePickerShowsTheTableAndSelectsByMarkedCodes) {
   for (const char* codes : {"MV", "V", "D", "S", "SL", "SP", "L", "Ml", "\"\""})
     recipes.push_back({"R", codes, "T", "", {}});
   load(recipes);
-  RecipeCodeTable.line[2][0] = '\x10';  // a mark left from an earlier run
+  testProgram().lists.codes.marked[2] = true;  // left from an earlier run
   openCodes();
   script().then([&] {
     EXPECT_EQ(S::cells(60, 0, 9), "   Codes:");
@@ -236,7 +241,7 @@ TEST_F(PickerTest, CodePickerShowsTheTableAndSelectsByMarkedCodes) {
       .then([&] {
         EXPECT_EQ(S::charAt(0, 7), 0x10);
         EXPECT_EQ(S::attrAt(0, 7), controlAttribute);
-        EXPECT_EQ(RecipeCodeTable.line[5][0], '\x10');
+        EXPECT_TRUE(testProgram().lists.codes.marked[5]);
         EXPECT_EQ(S::attrAt(0, 8), listCursorAttribute);
       })
       .keys({Key::Down, Key::Down, Key::Down, Key::Down, Key::Enter})  // V
@@ -246,12 +251,12 @@ TEST_F(PickerTest, CodePickerShowsTheTableAndSelectsByMarkedCodes) {
       .key(Key::CtrlEnd)
       .then([&] {
         EXPECT_EQ(S::attrAt(0, 13), listCursorAttribute);
-        EXPECT_EQ(CodePicker.cursorRow, 13);
+        EXPECT_EQ(testProgram().lists.codes.cursorRow, 13);
       })
       .key(Key::F8);
   script().then([&] {
     EXPECT_EQ(selectedRecipes(), (std::vector<int>{0, 1, 7}));
-    EXPECT_EQ(RecipeIndex.selectedCount, 3);
+    EXPECT_EQ(testIndex().selectedCount, 3);
   });
   // S alone, then SP alone, then lacto alone.
   openCodes();
@@ -267,7 +272,7 @@ TEST_F(PickerTest, CodePickerShowsTheTableAndSelectsByMarkedCodes) {
   script().keys({Key::Enter, Key::CtrlX});
   script().then([&] { EXPECT_EQ(selectedRecipes(), std::vector<int>{7}); });
   script().key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(PickerTest, CodeRowsBelowTheTableAndCtrlEnter) {
@@ -278,22 +283,22 @@ TEST_F(PickerTest, CodeRowsBelowTheTableAndCtrlEnter) {
   script()
       .key(Key::Enter)
       .then([&] {
-        EXPECT_EQ(CodePicker.cursorRow, 19);
+        EXPECT_EQ(testProgram().lists.codes.cursorRow, 19);
         for (int j = 0; j < RecipeCodeCount; ++j)
-          EXPECT_EQ(RecipeCodeTable.line[j][0], ' ');
+          EXPECT_FALSE(testProgram().lists.codes.marked[j]);
       })
       .keys({Key::Home, Key::Down, Key::Enter, Key::Enter})  // A and B
       .key(Key::CtrlEnter)
       .then([&] {
         for (int j = 0; j < RecipeCodeCount; ++j) {
-          EXPECT_EQ(RecipeCodeTable.line[j][0], ' ') << j;
+          EXPECT_FALSE(testProgram().lists.codes.marked[j]) << j;
           EXPECT_EQ(S::charAt(0, int16_t(j + 2)), ' ') << j;
         }
       })
       .key(Key::CtrlEnter)
       .then([&] {
         for (int j = 0; j < RecipeCodeCount; ++j) {
-          EXPECT_EQ(RecipeCodeTable.line[j][0], '\x10') << j;
+          EXPECT_TRUE(testProgram().lists.codes.marked[j]) << j;
           EXPECT_EQ(S::charAt(0, int16_t(j + 2)), 0x10) << j;
         }
         EXPECT_EQ(S::attrAt(0, 4), listCursorAttribute);
@@ -301,17 +306,17 @@ TEST_F(PickerTest, CodeRowsBelowTheTableAndCtrlEnter) {
       .key(Key::CtrlEnter)
       .keys({Key::Up, Key::Up, Key::Up, Key::CtrlEnter})  // row 1: nothing
       .then([&] {
-        EXPECT_EQ(RecipeCodeTable.line[0][0], ' ');
-        EXPECT_EQ(CodePicker.cursorRow, 1);
+        EXPECT_FALSE(testProgram().lists.codes.marked[0]);
+        EXPECT_EQ(testProgram().lists.codes.cursorRow, 1);
       })
       .key(Key::F8);  // nothing marked: the selection stays
-  RecipeIndex.start[2] = -RecipeIndex.start[2];
-  RecipeIndex.selectedCount = 3;
+  testIndex().selected[size_t(2)] = !testIndex().selected[size_t(2)];
+  testIndex().selectedCount = 3;
   script().then([&] {
     EXPECT_EQ(selectedRecipes(), (std::vector<int>{0, 1, 3}));
   });
   script().key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(PickerTest, CodeEndingWithMouse) {
@@ -321,9 +326,9 @@ TEST_F(PickerTest, CodeEndingWithMouse) {
   openCodes();
   script().click(0, 10).click(0, 23);  // SL
   script().key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(selectedRecipes(), (std::vector<int>{0, 1}));
-  EXPECT_EQ(RecipeIndex.currentRecipe, 0);
+  EXPECT_EQ(testIndex().currentRecipe, 0);
 }
 
 }  // namespace

@@ -8,10 +8,9 @@
 
 namespace {
 
-TEST(RecipeCodeTable, ResetClearsMarks) {
-  RecipeCodeTable.line[3][0] = '\x10';
-  resetRecipeCodeTable();
-  EXPECT_EQ(RecipeCodeTable.line[3][0], ' ');
+// The first column of every line is where the picker shows the mark.
+TEST(RecipeCodeTable, LinesLeaveTheMarkColumnBlank) {
+  for (const auto& line : RecipeCodeTable.line) EXPECT_EQ(line[0], ' ');
 }
 
 enum Code { A, B, C, D, L, M, O, S, SL, SP, V, l, o };
@@ -34,7 +33,6 @@ const CodeCase Cases[] = {
 };
 
 TEST(RecipeHasCode, FirstOccurrenceRule) {
-  resetRecipeCodeTable();
   for (const CodeCase& c : Cases)
     EXPECT_EQ(recipeHasCode(c.codes, c.code), c.expected)
         << "codes \"" << c.codes << "\" code " << c.code;
@@ -44,7 +42,6 @@ TEST(RecipeHasCode, FirstOccurrenceRule) {
 // code of the table picks exactly its recipes (the salad's L is also the
 // beverage letter).
 TEST(RecipeCodeTable, EachCodePicksItsRecipes) {
-  resetRecipeCodeTable();
   const char* recipes[] = {"A", "B",  "C",  "D", "L", "M", "O",
                            "S", "SL", "SP", "V", "l", "o", "MVo"};
   const std::vector<int> expected[RecipeCodeCount] = {
@@ -58,12 +55,9 @@ TEST(RecipeCodeTable, EachCodePicksItsRecipes) {
   }
 }
 
-TEST(RecipeHasCode, MarkDoesNotMatter) {
-  resetRecipeCodeTable();
-  RecipeCodeTable.line[M][0] = '\x10';
+TEST(RecipeHasCode, TheMarkByteIsNoCode) {
   EXPECT_TRUE(recipeHasCode("M", M));
   EXPECT_FALSE(recipeHasCode("\x10", M));
-  resetRecipeCodeTable();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "select/recipe_list.h"
+#include "lists/recipe_list.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TEST_F(RecipeListTest, OpeningDrawsHeaderFrameAndFirstPage) {
                   "   0" + Bar + "  45" + Bar + "   0" + Bar + "  45");
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, PagingClampsToAFullLastPage) {
@@ -79,7 +79,7 @@ TEST_F(RecipeListTest, PagingClampsToAFullLastPage) {
       .key(Key::CtrlEnd)
       .then([&] {
         EXPECT_EQ(S::charAt(40, 10), 'X');
-        EXPECT_EQ(RecipeList.pageTop, 25);
+        EXPECT_EQ(testProgram().lists.list.pageTop, 25);
       })
       .key(Key::PgUp)
       .then([&] { EXPECT_EQ(rangeShown(), "   6-25  "); })
@@ -87,13 +87,13 @@ TEST_F(RecipeListTest, PagingClampsToAFullLastPage) {
       .then([&] { EXPECT_EQ(rangeShown(), "   1-20  "); })
       .key(Key::F4)
       .key(Key::CtrlHome)
-      .then([&] { EXPECT_EQ(RecipeList.pageTop, 0); })
+      .then([&] { EXPECT_EQ(testProgram().lists.list.pageTop, 0); })
       .key(Key::CtrlF4)
-      .then([&] { EXPECT_EQ(RecipeList.pageTop, 25); })
+      .then([&] { EXPECT_EQ(testProgram().lists.list.pageTop, 25); })
       .key(Key::CtrlF1)
-      .then([&] { EXPECT_EQ(RecipeList.pageTop, 0); })
+      .then([&] { EXPECT_EQ(testProgram().lists.list.pageTop, 0); })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest,
@@ -116,35 +116,35 @@ TEST_F(RecipeListTest,
       .key(Key::Up);
   for (int i = 0; i < 15; ++i) script().key(Key::Down);
   script()
-      .then([&] { EXPECT_EQ(RecipeList.cursorRow, 16); })
+      .then([&] { EXPECT_EQ(testProgram().lists.list.cursorRow, 16); })
       .key(Key::Enter)
       .then([&] {
-        EXPECT_EQ(RecipeList.cursorRow, 17);
+        EXPECT_EQ(testProgram().lists.list.cursorRow, 17);
         EXPECT_EQ(S::attrAt(0, 17), listCursorAttribute);
         EXPECT_EQ(S::attrAt(0, 16), controlAttribute);
-        EXPECT_EQ(RecipeIndex.selectedCount, 12);
+        EXPECT_EQ(testIndex().selectedCount, 12);
         EXPECT_EQ(selectedRecipes().size(), 12u);
       })
       .key(Key::End)
       .key(Key::Down)
-      .then([&] { EXPECT_EQ(RecipeList.cursorRow, 23); })
+      .then([&] { EXPECT_EQ(testProgram().lists.list.cursorRow, 23); })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, OpensAroundTheCurrentRecipe) {
   load(numberedCollection(200));
-  RecipeIndex.currentRecipe = 99;
+  testIndex().currentRecipe = 99;
   script()
       .then([&] {
-        EXPECT_EQ(RecipeList.pageTop, 89);
+        EXPECT_EQ(testProgram().lists.list.pageTop, 89);
         EXPECT_EQ(rangeShown(), "  90-109 ");
         EXPECT_EQ(S::row(2), rowOf(90));
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
-  EXPECT_EQ(RecipeIndex.currentRecipe, 99);
-  EXPECT_EQ(RecipeIndex.currentOrdinal, 100);
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
+  EXPECT_EQ(testIndex().currentRecipe, 99);
+  EXPECT_EQ(testIndex().currentOrdinal, 100);
 }
 
 TEST_F(RecipeListTest, EnterAndClicksToggleAndMoveTheCursorDown) {
@@ -155,8 +155,8 @@ TEST_F(RecipeListTest, EnterAndClicksToggleAndMoveTheCursorDown) {
       .key(Key::Enter)
       .then([&] {
         EXPECT_EQ(S::row(2), rowOf(1, false));
-        EXPECT_EQ(RecipeIndex.selectedCount, 29);
-        EXPECT_EQ(RecipeIndex.start[0], -1 - recipeOffset(0));
+        EXPECT_EQ(testIndex().selectedCount, 29);
+        EXPECT_FALSE(isSelected(testIndex(), 0));
         EXPECT_EQ(counters(),
                   "   0" + Bar + "  29" + Bar + "   0" + Bar + "  30");
         // With a mouse the pointer is the cursor: it has moved down.
@@ -166,7 +166,7 @@ TEST_F(RecipeListTest, EnterAndClicksToggleAndMoveTheCursorDown) {
       .click(0, 5)
       .then([&] {
         EXPECT_EQ(S::row(5), rowOf(4, false));
-        EXPECT_EQ(RecipeList.cursorRow, 6);
+        EXPECT_EQ(testProgram().lists.list.cursorRow, 6);
         EXPECT_EQ(MouseDriver.y, 6 * 8);
       })
       .click(40, 5)  // anywhere on the row counts
@@ -175,8 +175,8 @@ TEST_F(RecipeListTest, EnterAndClicksToggleAndMoveTheCursorDown) {
       .then([&] { EXPECT_EQ(rangeShown(), "  11-30  "); })
       .click(0, 1)
       .then([&] { EXPECT_EQ(rangeShown(), "   1-20  "); })
-      .click(0, 23, 1);   // right press on the button leaves
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+      .click(0, 23, 1);                  // right press on the button leaves
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(selectedRecipes().size(), 29u);
 }
 
@@ -190,7 +190,7 @@ TEST_F(RecipeListTest, CtrlEnterSelectsNoneThenAll) {
       .key(Key::Enter)  // one recipe deselected: some are still selected
       .key(Key::CtrlEnter)
       .then([&] {
-        EXPECT_EQ(RecipeIndex.selectedCount, 0);
+        EXPECT_EQ(testIndex().selectedCount, 0);
         EXPECT_TRUE(selectedRecipes().empty());
         EXPECT_EQ(S::row(2), rowOf(1, false));
         EXPECT_EQ(S::cells(66, 24, 4), "   0");
@@ -198,28 +198,28 @@ TEST_F(RecipeListTest, CtrlEnterSelectsNoneThenAll) {
       })
       .key(10)  // Ctrl+J sends the same character
       .then([&] {
-        EXPECT_EQ(RecipeIndex.selectedCount, 45);
+        EXPECT_EQ(testIndex().selectedCount, 45);
         EXPECT_EQ(selectedRecipes().size(), 45u);
         EXPECT_EQ(S::row(21), rowOf(20));
         EXPECT_EQ(S::cells(66, 24, 4), "  45");
         EXPECT_EQ(S::attrAt(0, 4), listCursorAttribute);
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, RightClickOnARowSelectsAllOrNone) {
   load(numberedCollection(5));
   script()
       .click(0, 3, 1)
-      .then([&] { EXPECT_EQ(RecipeIndex.selectedCount, 0); })
+      .then([&] { EXPECT_EQ(testIndex().selectedCount, 0); })
       .click(0, 20, 1)  // a row without a recipe still counts
       .then([&] {
-        EXPECT_EQ(RecipeIndex.selectedCount, 5);
+        EXPECT_EQ(testIndex().selectedCount, 5);
         EXPECT_EQ(S::row(6), rowOf(5));
       })
       .key(Key::CtrlX);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, CtrlROnTheThirdPageInvertsThatPageOnly) {
@@ -231,7 +231,7 @@ TEST_F(RecipeListTest, CtrlROnTheThirdPageInvertsThatPageOnly) {
       .keys({Key::Home, Key::Down, Key::Enter})  // recipe 41 deselected
       .key(Key::CtrlR)
       .then([&] {
-        EXPECT_EQ(RecipeIndex.selectedCount, 1);
+        EXPECT_EQ(testIndex().selectedCount, 1);
         EXPECT_EQ(selectedRecipes(), std::vector<int>{40});
         EXPECT_EQ(S::row(2), rowOf(41));
         for (int16_t r = 3; r <= 21; ++r)
@@ -243,17 +243,17 @@ TEST_F(RecipeListTest, CtrlROnTheThirdPageInvertsThatPageOnly) {
         EXPECT_EQ(S::cells(66, 24, 4), "   1");
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, LeavingKeepsTheCurrentRecipeWhenStillSelected) {
   load(numberedCollection(10));
-  RecipeIndex.currentRecipe = 5;
-  RecipeIndex.currentOrdinal = 6;
-  script().click(0, 3).key(Key::F8);  // recipe 1 deselected
-  runViewerKey(Key::F5);              // the viewer's ShowRecipeList
-  EXPECT_EQ(RecipeIndex.currentRecipe, 5);
-  EXPECT_EQ(RecipeIndex.currentOrdinal, 5);
+  testIndex().currentRecipe = 5;
+  testIndex().currentOrdinal = 6;
+  script().click(0, 3).key(Key::F8);     // recipe 1 deselected
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
+  EXPECT_EQ(testIndex().currentRecipe, 5);
+  EXPECT_EQ(testIndex().currentOrdinal, 5);
   EXPECT_EQ(counters(), "   5" + Bar + "   9" + Bar + "   6" + Bar + "  10");
   // Back in the viewer: its mouse preset again.
   EXPECT_EQ(MouseDriver.yMin, 192);
@@ -261,25 +261,25 @@ TEST_F(RecipeListTest, LeavingKeepsTheCurrentRecipeWhenStillSelected) {
 
 TEST_F(RecipeListTest, LeavingAfterTheCurrentRecipeWasDeselected) {
   load(numberedCollection(10));
-  RecipeIndex.currentRecipe = 5;
+  testIndex().currentRecipe = 5;
   script().click(0, 2).click(0, 7).key(Key::F8);  // recipes 0 and 5
-  runViewerKey(Key::F5);                          // the viewer's ShowRecipeList
-  EXPECT_EQ(RecipeIndex.currentRecipe, 1);
-  EXPECT_EQ(RecipeIndex.currentOrdinal, 1);
+  runViewerKey(testProgram(), Key::F5);           // the viewer's ShowRecipeList
+  EXPECT_EQ(testIndex().currentRecipe, 1);
+  EXPECT_EQ(testIndex().currentOrdinal, 1);
 }
 
 // The list's header does not stay on row 0 above the message: the row is
 // blank as the screen mask has it.
 TEST_F(RecipeListTest, LeavingWithNothingSelected) {
   load(numberedCollection(10));
-  RecipeIndex.currentRecipe = 3;
+  testIndex().currentRecipe = 3;
   script()
       .then([] { EXPECT_NE(S::row(0).find("Recipes:"), std::string::npos); })
       .click(0, 2, 1)
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
-  EXPECT_EQ(RecipeIndex.selectedCount, 0);
-  EXPECT_EQ(RecipeIndex.currentRecipe, 9);
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
+  EXPECT_EQ(testIndex().selectedCount, 0);
+  EXPECT_EQ(testIndex().currentRecipe, 9);
   EXPECT_EQ(S::row(1), "***** No recipes selected *****");
   EXPECT_EQ(S::row(0), "");
   EXPECT_EQ(S::attrAt(70, 0), ScreenAttributes.titleAttribute);
@@ -302,7 +302,7 @@ TEST_F(RecipeListTest, AnEmptyCollectionListsNoRecipes) {
         EXPECT_EQ(S::row(2), "");
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
   EXPECT_EQ(S::row(0), "");
   EXPECT_EQ(S::row(1), "***** No recipes in this file *****");
   EXPECT_EQ(counters(), "   0" + Bar + "   0" + Bar + "   0" + Bar + "   0");
@@ -330,22 +330,22 @@ TEST_F(RecipeListTest, RowFieldsAreCutOrPaddedAndOnlyTheSubtitleTranslated) {
         EXPECT_EQ(S::row(5), Mark + "NEXT");
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, LongFileNameKeepsItsEndInsideItsField) {
   load(numberedCollection(3));
-  CollectionFileName = "/a/very/long/directory/name/that/goes/on/and/on/" +
-                       std::string(40, 'd') + "/collection.rcp";
+  testCollection().name = "/a/very/long/directory/name/that/goes/on/and/on/" +
+                          std::string(40, 'd') + "/collection.rcp";
   script()
       .then([&] {
         std::string shown = S::cells(7, 0, 53);
-        EXPECT_EQ(shown,
-                  CollectionFileName.substr(CollectionFileName.size() - 53));
+        EXPECT_EQ(shown, testCollection().name.substr(
+                             testCollection().name.size() - 53));
         EXPECT_EQ(S::cells(60, 0, 10), " Recipes: ");
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST(RangeIndicator, WidensPastFourDigits) {
@@ -400,7 +400,7 @@ TEST_F(RecipeListTest, SelectOptionsIgnoresEscAndF8AndReturnsToTheList) {
         EXPECT_EQ(S::row(2), rowOf(1));
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(RecipeListTest, TheButtonOpensSelectOptionsWithTheMouse) {
@@ -419,7 +419,7 @@ TEST_F(RecipeListTest, TheButtonOpensSelectOptionsWithTheMouse) {
         EXPECT_TRUE(ms_pointer_visible());
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
 #include "console/mouse.h"
+#include "lists/code_picker.h"
+#include "lists/keyword_picker.h"
+#include "lists/recipe_list.h"
 #include "screen/settings.h"
-#include "select/code_select.h"
-#include "select/keyword_select.h"
-#include "select/recipe_list.h"
+#include "select/code_selection.h"
+#include "select/keyword_selection.h"
 
 std::string recipeSource(const RecipeSpec& recipe) {
   std::string text = ".RH MOD.RECIPES-SOURCE " + recipe.name + " " +
@@ -44,21 +46,18 @@ std::string keywordCollection(int n, const std::vector<std::string>& keywords) {
 void SelectTest::TearDown() {
   // Every scripted check ran: nothing ended the screen early.
   EXPECT_EQ(script().pending(), 0u);
-  resetKeywordPicker();
-  resetCodePicker();
-  resetRecipeList();
   ScreenTest::TearDown();
 }
 
 void SelectTest::load(const std::string& text) {
   path = writeFile(temporaryDirectory(), "collection.rcp", text);
-  ASSERT_TRUE(CollectionFile.open(path.c_str()));
-  CollectionFileName = path;
-  scanCollection();
-  RecipeIndex.currentRecipe = 0;
-  RecipeIndex.currentOrdinal = 1;
+  ASSERT_TRUE(testCollection().file.open(path.c_str()));
+  testCollection().name = path;
+  scanCollection(testCollection(), testProgress());
+  testIndex().currentRecipe = 0;
+  testIndex().currentOrdinal = 1;
   // The viewer's pointer, as the list finds it.
-  if (Settings.mouse != 0) ms_preset(1);
+  if (ms_in_use()) ms_preset(1);
 }
 
 void SelectTest::load(const std::vector<RecipeSpec>& recipes) {
@@ -67,12 +66,12 @@ void SelectTest::load(const std::vector<RecipeSpec>& recipes) {
   load(text);
 }
 
-void SelectTest::keyboardOnly() { Settings.mouse = 0; }
+void SelectTest::keyboardOnly() { ms_stop_using(); }
 
 std::vector<int> SelectTest::selectedRecipes() {
   std::vector<int> selected;
-  for (int16_t i = 0; i < RecipeIndex.recipeCount; ++i)
-    if (isSelected(i)) selected.push_back(i);
+  for (int16_t i = 0; i < testIndex().recipeCount; ++i)
+    if (isSelected(testIndex(), i)) selected.push_back(i);
   return selected;
 }
 

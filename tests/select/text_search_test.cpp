@@ -8,8 +8,9 @@
 #include "app/viewer.h"
 #include "collection/collection_file.h"
 #include "collection/recipe_index.h"
+#include "lists/recipe_list.h"
+#include "lists/search_menu.h"
 #include "screen/screen_attributes.h"
-#include "select/recipe_list.h"
 #include "tests/select/select_fixture.h"
 
 namespace {
@@ -80,17 +81,17 @@ class TextSearchTest : public SelectTest {};
 
 TEST_F(TextSearchTest, MethodsAndTexts) {
   load(searchCollection());
-  ASSERT_EQ(RecipeIndex.recipeCount, 5);
+  ASSERT_EQ(testIndex().recipeCount, 5);
   for (const SearchCase& c : Cases) {
     // The result does not depend on the selection before.
-    RecipeIndex.start[2] = -RecipeIndex.start[2];
-    TextSearch.method = c.method;
-    std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText, "%s",
-                  c.text);
-    runTextSearch();
+    testIndex().selected[size_t(2)] = !testIndex().selected[size_t(2)];
+    testProgram().lists.search.method = c.method;
+    std::snprintf(testProgram().lists.search.searchText,
+                  sizeof testProgram().lists.search.searchText, "%s", c.text);
+    runTextSearch(testLists());
     EXPECT_EQ(selectedRecipes(), c.expected)
         << "method " << int(c.method) << " text " << c.text;
-    EXPECT_EQ(RecipeIndex.selectedCount, int16_t(c.expected.size())) << c.text;
+    EXPECT_EQ(testIndex().selectedCount, int16_t(c.expected.size())) << c.text;
     EXPECT_EQ(S::cells(66, 24, 4),
               std::string(3, ' ') + char('0' + c.expected.size()));
   }
@@ -98,11 +99,12 @@ TEST_F(TextSearchTest, MethodsAndTexts) {
 
 TEST_F(TextSearchTest, AMatchInTheLastRecipeEndsThePass) {
   load(searchCollection() + "Text after the last recipe, read by nobody.\r\n");
-  TextSearch.method = M::Full;
-  std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText, "CHIPS");
-  runTextSearch();
+  testProgram().lists.search.method = M::Full;
+  std::snprintf(testProgram().lists.search.searchText,
+                sizeof testProgram().lists.search.searchText, "CHIPS");
+  runTextSearch(testLists());
   EXPECT_EQ(selectedRecipes(), std::vector<int>{4});
-  EXPECT_LT(CollectionFile.offset(), int64_t(readFile(path).size()));
+  EXPECT_LT(testCollection().file.offset(), int64_t(readFile(path).size()));
 }
 
 // An accented capital finds the small letter, under each method: in code
@@ -121,15 +123,17 @@ TEST_F(TextSearchTest, AnAccentedCapitalFindsTheSmallLetter) {
         "e."}},
   });
   for (M method : {M::Header, M::Ingredients, M::Full}) {
-    TextSearch.method = method;
-    std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText,
+    testProgram().lists.search.method = method;
+    std::snprintf(testProgram().lists.search.searchText,
+                  sizeof testProgram().lists.search.searchText,
                   "PEA PUR\x90"
                   "E");
     if (method == M::Full)
-      std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText,
+      std::snprintf(testProgram().lists.search.searchText,
+                    sizeof testProgram().lists.search.searchText,
                     "THE PUR\x90"
                     "E.");
-    runTextSearch();
+    runTextSearch(testLists());
     EXPECT_EQ(selectedRecipes(), std::vector<int>{1}) << int(method);
   }
 }
@@ -143,24 +147,26 @@ TEST_F(TextSearchTest, AnAccentedCapitalFindsTheSmallLetterInUtf8) {
       "e\" \"\"\n.IG \"1 cup\" \"pea pur\xC3\xA9"
       "e\"\nWarm the pur\xC3\xA9"
       "e.\n");
-  ASSERT_TRUE(CollectionFile.utf8);
+  ASSERT_TRUE(testCollection().file.utf8);
   for (M method : {M::Header, M::Ingredients, M::Full}) {
-    TextSearch.method = method;
-    std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText,
+    testProgram().lists.search.method = method;
+    std::snprintf(testProgram().lists.search.searchText,
+                  sizeof testProgram().lists.search.searchText,
                   method == M::Full ? "THE PUR\x90"
                                       "E."
                                     : "PEA PUR\x90"
                                       "E");
-    runTextSearch();
+    runTextSearch(testLists());
     EXPECT_EQ(selectedRecipes(), std::vector<int>{1}) << int(method);
   }
 }
 
 TEST_F(TextSearchTest, RecipeWithoutTitleLineUnderHeader) {
   load(".RH SRC PLAIN M\r\nno title here, chocolate\r\n.RH SRC CHOCO M\r\n");
-  TextSearch.method = M::Header;
-  std::snprintf(TextSearch.searchText, sizeof TextSearch.searchText, "CHOCO");
-  runTextSearch();
+  testProgram().lists.search.method = M::Header;
+  std::snprintf(testProgram().lists.search.searchText,
+                sizeof testProgram().lists.search.searchText, "CHOCO");
+  runTextSearch(testLists());
   EXPECT_EQ(selectedRecipes(), std::vector<int>{1});
 }
 
@@ -197,17 +203,17 @@ TEST_F(TextSearchTest, MenuLayoutAndTheMethodRowCycling) {
       .key(Key::Enter)
       .then([&] {
         EXPECT_EQ(S::cells(44, 4, 11), "_____HEADER");
-        EXPECT_EQ(TextSearch.method, M::Header);
+        EXPECT_EQ(testProgram().lists.search.method, M::Header);
       })
       .keys({Key::Enter, Key::Down, Key::Down, Key::Down, Key::Enter})
       .then([&] {
         // Straight back to the list, the method kept.
         EXPECT_EQ(S::cells(0, 23, 3), "\xFB/\xFE");
-        EXPECT_EQ(TextSearch.method, M::Ingredients);
+        EXPECT_EQ(testProgram().lists.search.method, M::Ingredients);
         EXPECT_EQ(selectedRecipes().size(), 5u);
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
 }
 
 TEST_F(TextSearchTest, TheTextIsKeptAndEscKeepsTheSelection) {
@@ -226,7 +232,7 @@ TEST_F(TextSearchTest, TheTextIsKeptAndEscKeepsTheSelection) {
       .text("walnut")
       .key(Key::Enter)
       .then([&] {
-        EXPECT_STREQ(TextSearch.searchText, "WALNUT");
+        EXPECT_STREQ(testProgram().lists.search.searchText, "WALNUT");
         EXPECT_EQ(selectedRecipes(), std::vector<int>{0});
         EXPECT_EQ(S::row(2).substr(0, 1), "\x10");
         EXPECT_EQ(S::row(3).substr(0, 1), " ");
@@ -237,13 +243,13 @@ TEST_F(TextSearchTest, TheTextIsKeptAndEscKeepsTheSelection) {
       .then([&] { EXPECT_EQ(S::cells(24, 15, 8), "WALNUT  "); })
       .key(Key::Esc)
       .then([&] {
-        EXPECT_STREQ(TextSearch.searchText, "");
+        EXPECT_STREQ(testProgram().lists.search.searchText, "");
         EXPECT_EQ(selectedRecipes(), std::vector<int>{0});
         EXPECT_EQ(S::cells(0, 23, 3), "\xFB/\xFE");
       })
       .key(Key::F8);
-  runViewerKey(Key::F5);  // the viewer's ShowRecipeList
-  EXPECT_EQ(RecipeIndex.currentRecipe, 0);
+  runViewerKey(testProgram(), Key::F5);  // the viewer's ShowRecipeList
+  EXPECT_EQ(testIndex().currentRecipe, 0);
 }
 
 }  // namespace

@@ -13,15 +13,79 @@
 
 #include "app/program_state.h"
 #include "app/startup.h"
+#include "collection/recipe_names.h"
 #include "console/backend.h"
 
 namespace {
 void throwEnding(int status) { throw ProcessEnded{status}; }
+
+// The test's program and what its screens are given; remade by every
+// resetTestState.
+struct TestProgram {
+  TestProgram() : ui(program.screens()), lists{ui, program.lists} {
+    program.environment = readEnvironment();
+    startProgramSettings(program, program.environment);
+  }
+  Program program;
+  ScreenContext ui;
+  ListContext lists;
+};
+std::unique_ptr<TestProgram> Current;
+PrinterSequences TestPrinter;
 }  // namespace
 
+PrinterSequences& testPrinterSequences() { return TestPrinter; }
+
+void setPrinterSequence(int kind, const std::string& sequence) {
+  if (kind >= 0 && kind < 8) TestPrinter.kind[kind] = sequence;
+}
+
 void resetTestState(uint8_t adapterMode, bool mouse) {
+  // The tables first, while the allocator still counts them.
+  Current.reset();
   resetProgramState(adapterMode, mouse);
   setEndProcessHandler(throwEnding);
+  Current = std::make_unique<TestProgram>();
+  TestPrinter = PrinterSequences();
+}
+
+Program& testProgram() {
+  if (!Current) Current = std::make_unique<TestProgram>();
+  return Current->program;
+}
+
+std::vector<int32_t> signedStartMarks() {
+  const RecipeIndexState& index = testIndex();
+  std::vector<int32_t> marks;
+  for (RecipeNumber r = 0; r < index.recipeCount; ++r) {
+    const int32_t mark = recipeOffset(index, r) + 1;
+    marks.push_back(isSelected(index, r) ? mark : -mark);
+  }
+  return marks;
+}
+
+void rereadTestEnvironment() {
+  Program& program = testProgram();
+  program.environment = readEnvironment();
+  startProgramSettings(program, program.environment);
+}
+
+void resetTestIndex() {
+  Collection& c = testCollection();
+  releaseRecipeIndex(c.index);
+  releaseRecipeNames(c.nameKeys);
+  releaseKeywordTable(c.keywords);
+  releaseDisplayLineTable(c.rows);
+}
+
+ScreenContext& testScreens() {
+  testProgram();
+  return Current->ui;
+}
+
+ListContext& testLists() {
+  testProgram();
+  return Current->lists;
 }
 
 std::string sourcePath(const std::string& relative) {
@@ -107,7 +171,8 @@ int ScreenTest::runProgramWith(std::vector<std::string> args) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   int returned = -1;
-  int ended = runUntilEnd(
-      [&] { returned = runProgram(int(args.size()), argv.data()); });
+  int ended = runUntilEnd([&] {
+    returned = runProgram(testProgram(), int(args.size()), argv.data());
+  });
   return ended >= 0 ? ended : returned;
 }

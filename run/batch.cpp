@@ -1,0 +1,196 @@
+// The output run of the command line.  It goes through the same writers as
+// the Output Options menu (writeOutput) with a progress that shows nothing:
+// its running counts only give the ending signals a chance to be acted on
+// (console_tick reaches the batch back end, which ends the process on one).
+#include "run/batch.h"
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "collection/allocator.h"
+#include "collection/collection.h"
+#include "collection/progress.h"
+#include "console/backend.h"
+#include "console/batch_backend.h"
+#include "console/environment.h"
+#include "console/files.h"
+#include "output/output_stream.h"
+#include "output/printer.h"
+
+namespace {
+
+// Shows nothing: its running counts give the ending signals a chance to
+// be acted on, its messages go to standard error.
+struct BatchProgress final : Progress {
+  void count(int32_t) const override { console_tick(); }
+  void message(const char* text) const override { printProblem(text); }
+};
+
+// What one run from the command line holds.
+struct BatchRun {
+  const CommandLine& line;
+  const Environment& environment;
+  Collection collection;
+  PrinterDescriptionState printer;
+  BatchProgress progress;
+};
+
+// The batch back end installed for the length of the run; the one before
+// (tests have theirs) comes back afterwards, however the run ends.
+class BatchConsole {
+ public:
+  BatchConsole() : previous_(console_backend()) {
+    BatchSignals.emergency = removeActiveTemporary;
+    console_set_backend(&backend_);
+  }
+  ~BatchConsole() {
+    console_set_backend(previous_);
+    resetBatchSignals();
+  }
+  BatchConsole(const BatchConsole&) = delete;
+  BatchConsole& operator=(const BatchConsole&) = delete;
+
+ private:
+  ConsoleBackend* previous_;
+  BatchBackend backend_;
+};
+
+// The collection named, opened and indexed; false (said why) when it cannot
+// be opened.
+bool openCollection(BatchRun& run) {
+  const char* fileName = run.line.fileName;
+  Collection& c = run.collection;
+  c.name = fileName;
+  errno = 0;
+  if (!c.file.open(fileName)) {
+    // A file opened and then refused for its kind leaves errno as it was.
+    int error = errno != 0 ? errno : NotARegularFile;
+    printProblem(std::string(fileName) + ": " + fileErrorText(error));
+    return false;
+  }
+  applyTestBudget(run.environment);
+  scanCollection(c, run.progress);
+  if (c.index.incomplete)
+    printProblem(std::string(fileName) +
+                 ": too many recipes or keywords: only part of the file is "
+                 "indexed");
+  return true;
+}
+
+void makeSelection(BatchRun& run) {
+  const CommandLine& line = run.line;
+  std::vector<std::string> unknown;
+  applySelection(run.collection, line.selection, run.progress, unknown);
+  for (const std::string& name : unknown)
+    printProblem(std::string(line.fileName) + ": no keyword \"" + name + "\"");
+}
+
+// CUISINOR.PRN for a PRINTER run; false when the run must end.
+bool loadPrinter(BatchRun& run) {
+  const std::string path =
+      dataFilePath(run.environment.dataDirectory, "CUISINOR.PRN");
+  PrinterFileResult result = loadPrinterFile(path, run.printer);
+  const int error = errno;
+  switch (result) {
+    case PrinterFileResult::CannotOpen:
+      printProblem(path + ": " + fileErrorText(error) +
+                   " (Cannot open printer info file - defaulting to TEXT "
+                   "output)");
+      return true;
+    case PrinterFileResult::NoMemory:
+      printProblem("ERROR ALLOCATING MEMORY");
+      return false;
+    case PrinterFileResult::Loaded:
+      break;
+  }
+  return true;
+}
+
+// The name of the destination in messages.
+std::string destinationName(const CommandLine& line) {
+  if (line.toFileGiven) return line.toFile;
+  if (line.toPrinter) return "print command";
+  return "standard output";
+}
+
+bool openDestination(BatchRun& run, OutputStream& stream) {
+  const CommandLine& line = run.line;
+  protectFile(stream, run.collection.file.device, run.collection.file.inode);
+  stream.temporaryDirectory = run.environment.temporaryDirectory;
+  bool opened = line.toFileGiven ? openOutputFile(stream, line.toFile.c_str())
+                : line.toPrinter
+                    ? openPrintCommand(stream, run.environment.printCommand)
+                    : openStandardOutput(stream);
+  if (!opened) {
+    std::string reason = outputErrorText(errno);
+    if (line.toPrinter) reason = "cannot be started: " + reason;
+    printProblem(destinationName(line) + ": " + reason);
+  }
+  return opened;
+}
+
+int writeRun(BatchRun& run) {
+  const CommandLine& line = run.line;
+  if (outputFunction(line.function).usesPrinterDescription &&
+      !run.printer.printerFileLoaded && !loadPrinter(run))
+    return 1;
+  OutputRunOptions options;
+  options.metric = readSwitches(line).metric;
+  options.index = IndexOptionsState{line.groupBy, line.orderBy};
+  options.printer = &run.printer;
+
+  OutputStream stream;
+  if (!openDestination(run, stream)) return 1;
+  if (line.unixText)
+    setUnixText(stream, line.function == OutputFunctionKind::Printer
+                            ? printerSequences(run.printer)
+                            : std::vector<std::string>());
+  OutputJob job{run.collection, stream, options, run.progress};
+  bool complete = writeOutput(job, line.function);
+  // A signal that came during the run ends it before the file takes the
+  // old one's place.
+  console_present();
+  OutputResult result = closeOutput(stream, complete);
+  if (!complete) return 1;  // the message is out
+  switch (result) {
+    case OutputResult::WriteFailed:
+      // A reader of standard output that stops reading (a pager left
+      // early) did not want the rest: the run ends quietly, with the
+      // status of a program that a closed pipe ends.
+      if (stream.error == EPIPE && !line.toFileGiven && !line.toPrinter)
+        return 128 + SIGPIPE;
+      printProblem(destinationName(line) + ": " +
+                   outputErrorText(stream.error ? stream.error : EIO));
+      return 1;
+    case OutputResult::CommandFailed:
+      printProblem("print command failed");
+      return 1;
+    case OutputResult::Done:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runBatch(const CommandLine& line, const Environment& environment) {
+  BatchConsole console;
+  // A fatal allocation error goes to standard error.
+  auto fatalHandler = AllocationBudget.fatalHandler;
+  AllocationBudget.fatalHandler = nullptr;
+  BatchRun run{line, environment, {}, {}, {}};
+  if (!openCollection(run)) {
+    AllocationBudget.fatalHandler = fatalHandler;
+    return 1;
+  }
+  makeSelection(run);
+  int status = writeRun(run);
+  if (status == 0 && run.collection.index.selectedCount == 0)
+    printProblem("no recipes selected");
+  releaseCollection(run.collection);
+  console_present();
+  AllocationBudget.fatalHandler = fatalHandler;
+  return status;
+}

@@ -1,0 +1,854 @@
+// The terminal back end over ncursesw.
+//
+// Output: page 0 of the active video segment is drawn at the top left of the
+// terminal, one cell per screen cell, each byte as its code page 437 glyph
+// and each attribute byte mapped to the terminal's colours (or to the
+// monochrome adapter's renditions in mode 7).  Only cells that differ from
+// what was drawn last are drawn again.  The mouse pointer is an overlay and
+// never touches video memory.
+//
+// Input: keys become DOS keyboard bytes (a character, or 0 and a PC scan
+// code); SGR mouse reports (switched on by ms_reset only) become mouse-driver
+// reports in cells of the 80 x 25 page.
+//
+// Waiting blocks in ppoll on standard input, so an idle program sleeps in
+// the kernel.  The signals that end the program, the suspend signal and the
+// window-size signal only set flags; the flags are acted on by the input
+// wait and before drawing.  Drawing also reads the input that has come
+// without waiting for more, so that Ctrl+C and Ctrl+Z act at once while the
+// program works (it draws at least every 50 ms then); other keys and mouse
+// reports wait in the keyboard queue and the mouse model.  The terminal is
+// taken over at the first drawing and given back by release(), on every way
+// out; an abort gives it back from its signal handler.
+#define NCURSES_WIDECHAR 1
+#include "terminal/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <map>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/environment.h"
+#include "console/input_decoder.h"
+#include "console/keyboard.h"
+#include "console/mouse.h"
+#include "console/process.h"
+#include "console/video.h"
+
+// Last: <term.h> names every terminal capability as a macro.
+#include <curses.h>
+#include <term.h>
+#undef bell
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Code page 437
+
+// Outside a UTF-8 locale: the glyph itself where the locale's character set
+// has it (ISO-8859-1 has the accented letters, the fractions and the degree
+// sign), else the line-drawing character (its ACS letter) where there is
+// one, else the nearest ASCII character: accented letters without their
+// accents, the Greek letters and signs by their look, one half and one
+// quarter as "/" (no one-cell ASCII form tells them apart; "%" would read as
+// per cent), the shades and blocks as blanks or "_", "|", "-".
+constexpr char AcsFallback[257] =
+    "    `  ~                -.+,                                    "
+    "                                                                "
+    "                            }                   aaaxuuukkuxkjjjk"
+    "mvwtqnttmlvwtqnvvwwmmllnnjl0       {             gzy    f~~   0 ";
+constexpr char AsciiFallback[257] =
+    " oo* ** ooo*****><|!PS_|    L-^v !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAAEeEooouuyOUc YPfaiounNao?--//!<>                "
+    "                            _||-asG SsutFOOd8fen=   ()/~   vn2  ";
+
+// ---------------------------------------------------------------------------
+// Keys
+
+struct KeySequence {
+  const char* sequence;
+  KeyCode key;
+};
+
+// Sequences that terminals send for the keys of the PC keyboard; those the
+// terminfo entry does not know are added with define_key.
+constexpr KeySequence KnownSequences[] = {
+    {"\033OP", Key::F1},           {"\033OQ", Key::F2},
+    {"\033OR", Key::F3},           {"\033OS", Key::F4},
+    {"\033[11~", Key::F1},         {"\033[12~", Key::F2},
+    {"\033[13~", Key::F3},         {"\033[14~", Key::F4},
+    {"\033[[A", Key::F1},          {"\033[[B", Key::F2},
+    {"\033[[C", Key::F3},          {"\033[[D", Key::F4},
+    {"\033[[E", Key::F5},          {"\033[15~", Key::F5},
+    {"\033[17~", Key::F6},         {"\033[18~", Key::F7},
+    {"\033[19~", Key::F8},         {"\033[20~", Key::F9},
+    {"\033[21~", Key::F10},        {"\033[1;5P", Key::CtrlF1},
+    {"\033[1;5Q", Key::CtrlF2},    {"\033[1;5R", Key::CtrlF3},
+    {"\033[1;5S", Key::CtrlF4},    {"\033[15;5~", Key::CtrlF5},
+    {"\033[17;5~", Key::CtrlF6},   {"\033[18;5~", Key::CtrlF7},
+    {"\033[19;5~", Key::CtrlF8},   {"\033[20;5~", Key::CtrlF9},
+    {"\033[21;5~", Key::CtrlF10},  {"\033[1;2P", Key::ShiftF1},
+    {"\033[1;2Q", Key::ShiftF2},   {"\033[1;2R", Key::ShiftF3},
+    {"\033[1;2S", Key::ShiftF4},   {"\033[15;2~", Key::ShiftF5},
+    {"\033[17;2~", Key::ShiftF6},  {"\033[18;2~", Key::ShiftF7},
+    {"\033[19;2~", Key::ShiftF8},  {"\033[20;2~", Key::ShiftF9},
+    {"\033[21;2~", Key::ShiftF10}, {"\033OH", Key::Home},
+    {"\033[H", Key::Home},         {"\033[1~", Key::Home},
+    {"\033[7~", Key::Home},        {"\033OF", Key::End},
+    {"\033[F", Key::End},          {"\033[4~", Key::End},
+    {"\033[8~", Key::End},         {"\033[2~", Key::Ins},
+    {"\033[3~", Key::Del},         {"\033[5~", Key::PgUp},
+    {"\033[6~", Key::PgDn},        {"\033OA", Key::Up},
+    {"\033OB", Key::Down},         {"\033OC", Key::Right},
+    {"\033OD", Key::Left},         {"\033[A", Key::Up},
+    {"\033[B", Key::Down},         {"\033[C", Key::Right},
+    {"\033[D", Key::Left},         {"\033[1;5D", Key::CtrlLeft},
+    {"\033[1;5C", Key::CtrlRight}, {"\033Od", Key::CtrlLeft},
+    {"\033Oc", Key::CtrlRight},    {"\033[1;5H", Key::CtrlHome},
+    {"\033[1;5F", Key::CtrlEnd},   {"\033[5;5~", Key::CtrlPgUp},
+    {"\033[6;5~", Key::CtrlPgDn},  {"\033OM", Key::Enter},
+};
+
+// Extended terminfo names of the modified keys.
+constexpr struct {
+  const char* name;
+  KeyCode key;
+} ExtendedKeyNames[] = {
+    {"kLFT5", Key::CtrlLeft}, {"kRIT5", Key::CtrlRight},
+    {"kEND5", Key::CtrlEnd},  {"kNXT5", Key::CtrlPgDn},
+    {"kHOM5", Key::CtrlHome}, {"kPRV5", Key::CtrlPgUp},
+};
+
+constexpr int FirstPrivateKey = 0x1000;
+
+// ---------------------------------------------------------------------------
+// Signals
+
+volatile sig_atomic_t EndingSignal = 0;
+volatile sig_atomic_t SuspendRequested = 0;
+volatile sig_atomic_t ResizeRequested = 0;
+
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Written by the signal handler when a second ending signal comes while the
+// program is busy: enough to give the terminal back without ncurses.
+struct EmergencyRestore {
+  char text[256] = {};
+  size_t length = 0;
+  struct termios mode {};
+  bool valid = false;
+};
+EmergencyRestore Emergency;
+
+void onEndingSignal(int sig) {
+  if (EndingSignal != 0 && Emergency.valid) {
+    ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
+    (void)ignored;
+    tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
+    _exit(128 + sig);
+  }
+  EndingSignal = sig;
+}
+
+// An abort (a failed check, a corrupted heap) ends the program from here:
+// the terminal is given back without ncurses, and the abort goes on with
+// its default action once the handler returns.
+void onAbortSignal(int) {
+  if (Emergency.valid) {
+    ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
+    (void)ignored;
+    tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
+    Emergency.valid = false;
+  }
+  static const char message[] = "cuisinor: aborted\n";
+  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  signal(SIGABRT, SIG_DFL);
+  raise(SIGABRT);  // held until the handler returns
+}
+
+void onSuspendSignal(int) { SuspendRequested = 1; }
+void onResizeSignal(int) { ResizeRequested = 1; }
+
+void setHandler(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait returns with EINTR
+  sigaction(sig, &action, nullptr);
+}
+
+constexpr const char* MouseOn = "\033[?1000h\033[?1003h\033[?1006h";
+constexpr const char* MouseOff = "\033[?1006l\033[?1003l\033[?1000l";
+
+void sendRaw(const char* text) {
+  if (!text) return;
+  std::fflush(stdout);
+  size_t length = std::strlen(text);
+  while (length > 0) {
+    ssize_t n = write(STDOUT_FILENO, text, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+bool validString(const char* s) {
+  return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
+int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// ---------------------------------------------------------------------------
+// The back end
+
+enum class Palette { Sixteen, Eight, Monochrome };
+
+class TerminalBackend : public ConsoleBackend {
+ public:
+  TerminalBackend(uint8_t mode, bool mouse, bool noColour, std::string term)
+      : adapterMode_(mode),
+        mouseAvailable_(mouse),
+        noColour_(noColour),
+        term_(std::move(term)) {}
+
+  uint8_t adapterMode() override { return adapterMode_; }
+  bool mouseAvailable() override { return mouseAvailable_; }
+  void enableMouse() override;
+  void present() override;
+  void waitInput(int timeoutMs) override;
+  void bell() override;
+  ForegroundRun runForeground(const ForegroundProgram& program) override;
+  void release() override;
+
+ private:
+  void takeOver();
+  void drawPage();
+  void learnLocaleGlyphs();
+  void learnKeys();
+  void actOnSignals();
+  void suspend();
+  void resize();
+  void enterModes();
+  void leaveModes();
+  void invalidate();
+  bool drainInput();
+  void decodeKey(int code);
+  void decodeCharacter(wint_t wc);
+  void readMouseReport();
+  void drawNotice();
+  void drawCell(int row, int col, uint8_t ch, uint8_t attr);
+  short pairFor(int fg, int bg);
+  void placeCursor();
+
+  uint8_t adapterMode_;
+  bool mouseAvailable_;
+  bool noColour_;
+  std::string term_;  // TERM, for messages
+  bool taken_ = false;
+  bool released_ = false;
+  bool draining_ = false;  // drainInput is running
+  // present() has read input that no wait has returned for yet.
+  bool inputDelivered_ = false;
+  bool mouseWanted_ = false;
+  bool utf8_ = true;
+  // Outside a UTF-8 locale, the byte of the locale's character set that
+  // shows each glyph from 0x80 up, 0 where it has none.
+  unsigned char localeGlyph_[256] = {};
+  Palette palette_ = Palette::Monochrome;
+  bool pairReady_[256] = {};
+  std::map<int, KeyCode> keyOfCode_;
+  int mouseCode_ = 0;
+  // What the terminal shows: cell value (attribute * 256 + character) per
+  // cell, -1 where unknown.
+  int shown_[ScreenRows][ScreenColumns];
+  int shownCursor_ = -1;  // row, column and shape of the cursor shown
+  int shownMode_ = -1;
+  int shownBlink_ = -1;
+  bool noticeShown_ = false;
+  int cursorVisible_ = -1;  // as last given to curs_set
+  int cursorShape_ = -1;    // DECSCUSR value last sent
+  const char* setShape_ = nullptr;
+  const char* resetShape_ = nullptr;
+  struct sigaction previous_[4] = {};
+  struct sigaction previousAbort_ = {};
+  struct sigaction previousSuspend_ = {};
+  struct sigaction previousResize_ = {};
+};
+
+TerminalBackend* TheTerminal = nullptr;
+
+void releaseAtExit() {
+  if (TheTerminal) TheTerminal->release();
+}
+
+void TerminalBackend::takeOver() {
+  if (taken_ || released_) return;
+  // Only the character type follows the environment: numbers and collation
+  // of the rest of the program stay in the C locale.
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!utf8_) learnLocaleGlyphs();
+
+  tcgetattr(STDIN_FILENO, &Emergency.mode);
+  // Installed before ncurses starts, so that it keeps its own handlers out.
+  for (int i = 0; i < 4; ++i) {
+    sigaction(EndingSignals[i], nullptr, &previous_[i]);
+    setHandler(EndingSignals[i], onEndingSignal);
+  }
+  sigaction(SIGABRT, nullptr, &previousAbort_);
+  sigaction(SIGTSTP, nullptr, &previousSuspend_);
+  sigaction(SIGWINCH, nullptr, &previousResize_);
+  setHandler(SIGABRT, onAbortSignal);
+  setHandler(SIGTSTP, onSuspendSignal);
+  setHandler(SIGWINCH, onResizeSignal);
+
+  if (!newterm(nullptr, stdout, stdin)) {
+    std::fprintf(stderr, "cuisinor: TERM=%s: cannot start the terminal\n",
+                 term_.c_str());
+    released_ = true;
+    endProcess(1);
+  }
+  taken_ = true;
+  TheTerminal = this;
+  static bool registered = false;
+  if (!registered) {
+    std::atexit(releaseAtExit);
+    registered = true;
+  }
+
+  raw();
+  noecho();
+  nonl();
+
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  set_escdelay(25);
+  leaveok(stdscr, FALSE);
+
+  palette_ = Palette::Monochrome;
+  if (!noColour_ && has_colors() && start_color() == OK) {
+    if (COLORS >= 16 && COLOR_PAIRS >= 256)
+      palette_ = Palette::Sixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+      palette_ = Palette::Eight;
+  }
+
+  const char* ss = tigetstr(const_cast<char*>("Ss"));
+  const char* se = tigetstr(const_cast<char*>("Se"));
+  setShape_ = validString(ss) ? ss : nullptr;
+  resetShape_ = validString(se) ? se : nullptr;
+
+  // What to write if the program cannot give the terminal back itself.
+  std::string restore = MouseOff;
+  const char* rmcup = tigetstr(const_cast<char*>("rmcup"));
+  if (validString(rmcup)) restore += rmcup;
+  restore += "\033[?25h\r\n";
+  if (restore.size() < sizeof Emergency.text) {
+    std::memcpy(Emergency.text, restore.data(), restore.size());
+    Emergency.length = restore.size();
+    Emergency.valid = true;
+  }
+
+  learnKeys();
+  erase();
+  invalidate();
+  if (mouseWanted_) sendRaw(MouseOn);
+  // ncurses writes what it has buffered at every cursor movement until the
+  // screen has once been given back and taken again (it takes the screen
+  // for a low-level terminfo program until then); after that a drawing
+  // goes out in one write, or in a few when it fills ncurses' buffer.
+  endwin();
+  refresh();
+}
+
+void TerminalBackend::learnLocaleGlyphs() {
+  char bytes[MB_LEN_MAX];
+  for (int ch = 0x80; ch < 0x100; ++ch) {
+    std::mbstate_t state{};
+    size_t n = std::wcrtomb(bytes, Cp437Glyphs[ch], &state);
+    // One byte of the upper half: the glyph itself (C1 controls and the
+    // C locale's stand-ins are not).
+    if (n == 1 && static_cast<unsigned char>(bytes[0]) >= 0xA0)
+      localeGlyph_[ch] = static_cast<unsigned char>(bytes[0]);
+  }
+}
+
+void TerminalBackend::learnKeys() {
+  keyOfCode_[KEY_F(11)] = Key::F11;
+  keyOfCode_[KEY_F(12)] = Key::F12;
+  for (int n = 1; n <= 10; ++n) {
+    keyOfCode_[KEY_F(n)] = KeyCode(Key::F1 - (n - 1));
+    keyOfCode_[KEY_F(12 + n)] = KeyCode(Key::ShiftF1 - (n - 1));
+    keyOfCode_[KEY_F(24 + n)] = KeyCode(Key::CtrlF1 - (n - 1));
+  }
+  const std::pair<int, KeyCode> standard[] = {
+      {KEY_HOME, Key::Home},     {KEY_UP, Key::Up},
+      {KEY_PPAGE, Key::PgUp},    {KEY_LEFT, Key::Left},
+      {KEY_RIGHT, Key::Right},   {KEY_END, Key::End},
+      {KEY_DOWN, Key::Down},     {KEY_NPAGE, Key::PgDn},
+      {KEY_IC, Key::Ins},        {KEY_DC, Key::Del},
+      {KEY_A1, Key::Home},       {KEY_A3, Key::PgUp},
+      {KEY_C1, Key::End},        {KEY_C3, Key::PgDn},
+      {KEY_BTAB, Key::ShiftTab}, {KEY_BACKSPACE, Key::Backspace},
+      {KEY_ENTER, Key::Enter},
+  };
+  for (const auto& [code, key] : standard) keyOfCode_[code] = key;
+  for (const auto& e : ExtendedKeyNames) {
+    const char* s = tigetstr(const_cast<char*>(e.name));
+    if (!validString(s)) continue;
+    int code = key_defined(s);
+    if (code > 0) keyOfCode_.emplace(code, e.key);
+  }
+  int next = FirstPrivateKey;
+  for (const KeySequence& k : KnownSequences) {
+    int code = key_defined(k.sequence);
+    if (code == 0) {
+      code = next++;
+      define_key(k.sequence, code);
+    }
+    if (code > 0) keyOfCode_.emplace(code, k.key);
+  }
+  mouseCode_ = next++;
+  define_key("\033[<", mouseCode_);
+}
+
+void TerminalBackend::enterModes() {
+  if (mouseWanted_) sendRaw(MouseOn);
+  cursorShape_ = -1;
+  cursorVisible_ = -1;
+}
+
+void TerminalBackend::leaveModes() {
+  if (mouseWanted_) sendRaw(MouseOff);
+  if (cursorShape_ >= 0) {
+    if (resetShape_)
+      sendRaw(resetShape_);
+    else if (setShape_)
+      sendRaw(tiparm(setShape_, 0));
+  }
+  curs_set(1);
+}
+
+void TerminalBackend::enableMouse() {
+  if (mouseWanted_) return;
+  mouseWanted_ = true;
+  if (taken_) sendRaw(MouseOn);
+}
+
+void TerminalBackend::invalidate() {
+  for (auto& row : shown_)
+    for (int& cell : row) cell = -1;
+  shownCursor_ = -1;
+}
+
+void TerminalBackend::release() {
+  if (!taken_) {
+    released_ = true;
+    return;
+  }
+  leaveModes();
+  endwin();
+  for (int i = 0; i < 4; ++i)
+    sigaction(EndingSignals[i], &previous_[i], nullptr);
+  sigaction(SIGABRT, &previousAbort_, nullptr);
+  sigaction(SIGTSTP, &previousSuspend_, nullptr);
+  sigaction(SIGWINCH, &previousResize_, nullptr);
+  Emergency.valid = false;
+  taken_ = false;
+  released_ = true;
+}
+
+void TerminalBackend::bell() {
+  if (taken_) beep();
+}
+
+// The flags set by the signal handlers: end, suspend, or follow the window.
+void TerminalBackend::actOnSignals() {
+  if (EndingSignal != 0) {
+    int sig = EndingSignal;
+    release();
+    endProcess(128 + sig);
+  }
+  if (SuspendRequested) {
+    SuspendRequested = 0;
+    suspend();
+  }
+  if (ResizeRequested) {
+    ResizeRequested = 0;
+    resize();
+  }
+}
+
+void TerminalBackend::suspend() {
+  if (!taken_) return;
+  leaveModes();
+  endwin();
+  std::signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  // Continued.
+  setHandler(SIGTSTP, onSuspendSignal);
+  refresh();
+  clearok(curscr, TRUE);
+  enterModes();
+  resize();
+}
+
+// As for a suspend, but the terminal goes to the program until it ends.
+// Meanwhile the suspend signal has its disposition from before the
+// takeover: a Ctrl+Z in the program stops this process with it, and the
+// shell's fg continues both.
+ForegroundRun TerminalBackend::runForeground(const ForegroundProgram& program) {
+  if (!taken_) return runAndWait(program);
+  leaveModes();
+  endwin();
+  sigaction(SIGTSTP, &previousSuspend_, nullptr);
+  ForegroundRun run = runAndWait(program);
+  setHandler(SIGTSTP, onSuspendSignal);
+  refresh();
+  clearok(curscr, TRUE);
+  enterModes();
+  resize();
+  return run;
+}
+
+void TerminalBackend::resize() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      size.ws_col > 0)
+    resize_term(size.ws_row, size.ws_col);
+  erase();
+  clearok(curscr, TRUE);
+  invalidate();
+  noticeShown_ = false;
+  present();
+}
+
+void TerminalBackend::drawNotice() {
+  erase();
+  static const char notice[] =
+      "Please make the window at least 80 columns by 25 rows.";
+  mvaddnstr(0, 0, notice, COLS);
+  curs_set(0);
+  cursorVisible_ = 0;
+  refresh();
+  noticeShown_ = true;
+  invalidate();
+}
+
+short TerminalBackend::pairFor(int fg, int bg) {
+  static constexpr short AnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  int index = palette_ == Palette::Sixteen ? bg * 16 + fg : bg * 8 + fg;
+  if (index <= 0 || index >= 256 || index >= COLOR_PAIRS) return 0;
+  if (!pairReady_[index]) {
+    auto colour = [&](int pc) {
+      return static_cast<short>(AnsiOfPc[pc & 7] + (pc & 8 ? 8 : 0));
+    };
+    init_pair(static_cast<short>(index), colour(fg), colour(bg));
+    pairReady_[index] = true;
+  }
+  return static_cast<short>(index);
+}
+
+void TerminalBackend::drawCell(int row, int col, uint8_t ch, uint8_t attr) {
+  attr_t rendition = A_NORMAL;
+  short pair = 0;
+  bool blank = ch == 0x00 || ch == 0x20;
+  bool blinking = VideoHardware.blink != 0;
+  if (VideoHardware.biosMode == 7 || palette_ == Palette::Monochrome) {
+    // The monochrome adapter: 0x07 normal, 0x0F bright, light backgrounds
+    // reversed, foreground 1 underlined, black on black invisible.
+    int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
+    if (fg == 0 && bg == 0) {
+      blank = true;
+    } else if (bg != 0) {
+      rendition |= A_REVERSE;
+    } else if (fg == 1) {
+      rendition |= A_UNDERLINE;
+    }
+    if (attr & 0x08) rendition |= A_BOLD;
+    if ((attr & 0x80) && blinking) rendition |= A_BLINK;
+  } else {
+    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    if (attr & 0x80) {
+      if (blinking)
+        rendition |= A_BLINK;
+      else
+        bg |= 0x08;
+    }
+    if (palette_ == Palette::Eight) {
+      if (fg & 0x08) rendition |= A_BOLD;
+      fg &= 0x07;
+      bg &= 0x07;
+    }
+    if (fg == 0 && bg == 0) {
+      // Pair 0 is the terminal's default: black on black is a blank.
+      blank = true;
+      fg = 7;
+    }
+    pair = pairFor(fg, bg);
+  }
+  if (utf8_) {
+    wchar_t text[2] = {blank ? L' ' : Cp437Glyphs[ch], L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, rendition, pair, nullptr);
+    mvadd_wch(row, col, &cell);
+  } else {
+    chtype c = blank                   ? ' '
+               : localeGlyph_[ch] != 0 ? chtype(localeGlyph_[ch])
+               : AcsFallback[ch] != ' '
+                   ? NCURSES_ACS(AcsFallback[ch])
+                   : static_cast<chtype>(
+                         static_cast<unsigned char>(AsciiFallback[ch]));
+    mvaddch(row, col, c | rendition | COLOR_PAIR(pair));
+  }
+}
+
+void TerminalBackend::placeCursor() {
+  uint8_t start = VideoHardware.cursorStart, end = VideoHardware.cursorEnd;
+  bool visible = (start & 0x30) == 0 && start <= end;
+  if (cursorVisible_ != (visible ? 1 : 0)) {
+    curs_set(visible ? 1 : 0);
+    cursorVisible_ = visible ? 1 : 0;
+  }
+  if (visible && setShape_) {
+    // More than half the cell high is a block, else an underline.
+    int shape = (end - start + 1) * 2 > end + 1 ? 2 : 4;
+    if (shape != cursorShape_) {
+      sendRaw(tiparm(setShape_, shape));
+      cursorShape_ = shape;
+    }
+  }
+  move(VideoHardware.cursorRow[0], VideoHardware.cursorCol[0]);
+}
+
+void TerminalBackend::present() {
+  actOnSignals();
+  if (released_) return;
+  if (!taken_) takeOver();
+  drawPage();
+  // What the user typed while the program works: Ctrl+C and Ctrl+Z act now
+  // (decodeCharacter), the rest is queued for when the program next asks.
+  // Read after drawing, so that ncurses has nothing left to refresh.
+  if (drainInput()) inputDelivered_ = true;
+}
+
+void TerminalBackend::drawPage() {
+  if (LINES < ScreenRows || COLS < ScreenColumns) {
+    if (!noticeShown_) drawNotice();
+    return;
+  }
+  if (noticeShown_) {
+    erase();
+    noticeShown_ = false;
+  }
+  if (shownMode_ != VideoHardware.biosMode ||
+      shownBlink_ != VideoHardware.blink) {
+    invalidate();
+    shownMode_ = VideoHardware.biosMode;
+    shownBlink_ = VideoHardware.blink;
+  }
+  const uint8_t* page = activeSegment();
+  bool changed = false;
+  int pointerRow = -1, pointerCol = -1;
+  if (ms_pointer_visible()) {
+    pointerCol = std::clamp(MouseDriver.x / 8, 0, ScreenColumns - 1);
+    pointerRow = std::clamp(MouseDriver.y / 8, 0, ScreenRows - 1);
+  }
+  for (int row = 0; row < ScreenRows; ++row) {
+    for (int col = 0; col < ScreenColumns; ++col) {
+      const uint8_t* cell = page + row * ScreenColumns * 2 + col * 2;
+      int value = cell[1] << 8 | cell[0];
+      if (row == pointerRow && col == pointerCol)
+        value = (value & MouseDriver.screenMask) ^ MouseDriver.cursorMask;
+      if (shown_[row][col] == value) continue;
+      drawCell(row, col, static_cast<uint8_t>(value & 0xFF),
+               static_cast<uint8_t>(value >> 8));
+      shown_[row][col] = value;
+      changed = true;
+    }
+  }
+  // An unchanged screen costs no call into ncurses: idle polling stays cheap.
+  int cursor = VideoHardware.cursorRow[0] << 24 |
+               VideoHardware.cursorCol[0] << 16 |
+               VideoHardware.cursorStart << 8 | VideoHardware.cursorEnd;
+  if (!changed && cursor == shownCursor_) return;
+  shownCursor_ = cursor;
+  placeCursor();
+  refresh();
+}
+
+void TerminalBackend::decodeCharacter(wint_t wc) {
+  switch (decodeTypedCharacter(wc)) {
+    case TypedAction::Interrupt:
+      release();
+      endProcess(130);
+    case TypedAction::Suspend:
+      suspend();
+      return;
+    case TypedAction::Queued:
+      return;
+  }
+}
+
+void TerminalBackend::decodeKey(int code) {
+  if (code == mouseCode_) {
+    readMouseReport();
+    return;
+  }
+  if (code == KEY_RESIZE) {
+    resize();
+    return;
+  }
+  auto found = keyOfCode_.find(code);
+  if (found != keyOfCode_.end()) kbd_push_key(found->second);
+}
+
+// The rest of an SGR report "\033[<b;x;yM" (press or motion) or "...m"
+// (release), whose first three bytes were the defined key.
+void TerminalBackend::readMouseReport() {
+  SgrReportReader report;
+  // The report arrives in one write; a short wait covers a split read.
+  timeout(50);
+  for (int n = 0; n < 24; ++n) {
+    wint_t wc;
+    if (get_wch(&wc) != OK || !report.take(wc)) break;
+  }
+  timeout(0);
+  report.deliver();
+}
+
+// Reads everything the terminal has sent; whether anything came.  Not
+// again while it runs: a resize it meets draws the screen.
+bool TerminalBackend::drainInput() {
+  if (draining_) return false;
+  draining_ = true;
+  bool any = false;
+  timeout(0);
+  for (;;) {
+    wint_t wc;
+    int r = get_wch(&wc);
+    if (r == ERR) break;
+    any = true;
+    if (r == KEY_CODE_YES)
+      decodeKey(static_cast<int>(wc));
+    else
+      decodeCharacter(wc);
+  }
+  draining_ = false;
+  return any;
+}
+
+void TerminalBackend::waitInput(int timeoutMs) {
+  if (released_) return;
+  if (!taken_) present();
+  // Input that the drawing before this wait has read counts as arrived.
+  if (inputDelivered_) {
+    inputDelivered_ = false;
+    return;
+  }
+  int64_t deadline = nowMs() + (timeoutMs < 0 ? 0 : timeoutMs);
+  sigset_t watched, previous;
+  sigemptyset(&watched);
+  for (int sig : EndingSignals) sigaddset(&watched, sig);
+  sigaddset(&watched, SIGTSTP);
+  sigaddset(&watched, SIGWINCH);
+  int unreadable = 0;
+  for (;;) {
+    actOnSignals();
+    if (drainInput()) {
+      inputDelivered_ = false;
+      return;
+    }
+    int64_t left = timeoutMs < 0 ? -1 : deadline - nowMs();
+    if (timeoutMs >= 0 && left <= 0) return;
+    // The flags are looked at with the signals held, and ppoll lets them in
+    // again only while it sleeps: none can slip in between.
+    sigprocmask(SIG_BLOCK, &watched, &previous);
+    if (EndingSignal || SuspendRequested || ResizeRequested) {
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+      continue;
+    }
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    struct timespec wait {};
+    if (left >= 0) {
+      wait.tv_sec = left / 1000;
+      wait.tv_nsec = (left % 1000) * 1000000;
+    }
+    int ready = ppoll(&input, 1, left >= 0 ? &wait : nullptr, &previous);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (ready == 0) return;   // the time is up
+    if (ready < 0) continue;  // a signal: its flag is seen above
+    // Input that is ready but cannot be read, again and again, means the
+    // terminal has gone: end as after a hangup rather than spin.
+    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) ++unreadable;
+    if (drainInput()) {
+      inputDelivered_ = false;
+      return;
+    }
+    if (++unreadable >= 10) EndingSignal = SIGHUP;
+  }
+}
+
+}  // namespace
+
+ConsoleBackend* createTerminalBackend(const Environment& environment) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr,
+                 "cuisinor: the viewer needs a terminal: standard input and "
+                 "output must be one\n");
+    return nullptr;
+  }
+  int error = 0;
+  const char* term = environment.terminalType.c_str();
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    std::fprintf(stderr,
+                 "cuisinor: TERM=%s: unknown terminal type (no terminfo "
+                 "entry); the viewer needs a terminal that can address the "
+                 "cursor\n",
+                 term);
+    return nullptr;
+  }
+  // A terminal that cannot move the cursor (TERM=dumb) cannot show the
+  // screen.
+  if (!validString(tigetstr(const_cast<char*>("cup")))) {
+    del_curterm(cur_term);
+    std::fprintf(stderr,
+                 "cuisinor: TERM=%s: the terminal cannot address the cursor, "
+                 "which the viewer needs\n",
+                 term);
+    return nullptr;
+  }
+  const bool noColour = environment.noColour;
+  int colours = tigetnum(const_cast<char*>("colors"));
+  int pairs = tigetnum(const_cast<char*>("pairs"));
+  bool monochrome = noColour || colours < 8 || pairs < 64;
+  bool mouse = validString(tigetstr(const_cast<char*>("kmous")));
+  del_curterm(cur_term);
+  static TerminalBackend backend(monochrome ? 7 : 3, mouse, noColour,
+                                 environment.terminalType);
+  return &backend;
+}
