@@ -226,8 +226,10 @@ class RecipeParser {
         recipe_.categories = splitCategories(t.substr(11));
       } else if (startsWithNoCase(t, "Servings:")) {
         recipe_.yield = normalizeBlanks(t.substr(9));
+        recipe_.servings = true;
       } else if (startsWithNoCase(t, "Yield:")) {
         recipe_.yield = normalizeBlanks(t.substr(6));
+        recipe_.servings = false;
       } else {
         break;
       }

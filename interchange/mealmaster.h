@@ -46,6 +46,7 @@ struct MealMasterRecipe {
   std::string title;
   std::vector<std::string> categories;
   std::string yield;  // the text after "Servings:" or "Yield:"
+  bool servings = false;  // given as "Servings:"
   std::vector<MealMasterItem> body;
 };
 

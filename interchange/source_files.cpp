@@ -174,8 +174,13 @@ SourceFiles findSourceFiles(const std::string& path) {
       if (firstError.empty()) firstError = candidate.string() + ": " + error;
       continue;
     }
-    if (auto format = detectFormat(head, candidate.filename().string()))
-      result.files.push_back({candidate.string(), *format});
+    auto format = detectFormat(head, candidate.filename().string());
+    // In a folder, Cooklang is only what is named so: a README or a test
+    // suite beside the recipes may show Cooklang's marks too.
+    if (format == RecipeFormat::Cooklang && folder &&
+        !endsWithNoCase(candidate.filename().string(), ".cook"))
+      format.reset();
+    if (format) result.files.push_back({candidate.string(), *format});
   }
   if (result.files.empty()) {
     if (!firstError.empty())

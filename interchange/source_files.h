@@ -39,5 +39,6 @@ struct SourceFiles {
 // The files of a path: the path itself when it is a regular file, every
 // regular file under it when it is a folder (in name order, a folder's
 // files and folders together, each folder where its name falls; links to
-// folders are not followed), those of no known format passed over.
+// folders are not followed), those of no known format passed over; in a
+// folder only names ending in ".cook" are taken as Cooklang.
 SourceFiles findSourceFiles(const std::string& path);

@@ -68,7 +68,7 @@ TEST(SourceFiles, AFolderIsReadInNameOrderAndWhatIsNoRecipeIsPassedOver) {
   write(dir + "/b.mmf", "MMMMM----- Recipe via Meal-Master (tm) v8.02\n");
   write(dir + "/a/2.cook", "Stir.\n");
   write(dir + "/a/1.cook", "Boil.\n");
-  write(dir + "/a/README.md", "The family's recipes.\n");
+  write(dir + "/a/README.md", "Mark an ingredient as @salt{1%tsp}.\n");
   write(dir + "/a-b/page.html", "<!DOCTYPE html>");
   write(dir + "/c/d/e/deep.json", "{}");
   std::filesystem::create_directory_symlink(dir + "/a", dir + "/z-link");
