@@ -11,6 +11,7 @@
 #include "interchange/text.h"
 #include "kitchen/amount_tokens.h"
 #include "kitchen/amounts.h"
+#include "kitchen/conversion.h"
 #include "kitchen/quantity.h"
 #include "recipe/recipe_writer.h"
 #include "select/recipe_codes.h"
@@ -129,8 +130,18 @@ std::pair<std::string, std::string> nameAndNote(std::string_view text) {
           normalizeBlanks(text.substr(semicolon + 1))};
 }
 
+// The amount in its column.  A metric amount also gets its imperial
+// figure, computed, in the imperial column: the layout shows that column
+// and falls back from the metric one to it, never the other way, so an
+// amount given in metric only would show nowhere in imperial.
 void addAmount(RecipeDraft::Item& item, std::string amount, bool metric) {
-  (metric ? item.metric : item.imperial) = std::move(amount);
+  if (!metric) {
+    item.imperial = std::move(amount);
+    return;
+  }
+  CompletedAmounts both = completeAmounts("", amount, Spelling::Utf8);
+  item.imperial = both.imperial;
+  item.metric = std::move(amount);
 }
 
 // Sections of a body: a heading is the section of the ingredients after it

@@ -114,7 +114,7 @@ TEST(Convert, AMealMasterRecipeAsADraft) {
   EXPECT_EQ(soup.yieldImperial, "serves 2");
   EXPECT_EQ(ingredientLines(soup),
             (Texts{"1 can|tomatoes (28 oz)|||",
-                   "|vegetable stock|250 millilitres||"}));
+                   "1 cup|vegetable stock|250 millilitres||"}));
 }
 
 TEST(Convert, ACooklangRecipeAsADraft) {
@@ -127,10 +127,10 @@ TEST(Convert, ACooklangRecipeAsADraft) {
   EXPECT_EQ(draft.keywords, Texts{"quick"});
   EXPECT_EQ(draft.yieldImperial, "serves 4");
   EXPECT_EQ(draft.notes, Texts{"Best with soup. Keep the butter soft."});
-  EXPECT_EQ(
-      ingredientLines(draft),
-      (Texts{"|butter|100 g|softened|Butter", "3|garlic cloves||minced|Butter",
-             "1 tbsp|parsley|||Butter", "1|baguette|||Bread"}));
+  EXPECT_EQ(ingredientLines(draft),
+            (Texts{"3\u00BD oz|butter|100 g|softened|Butter",
+                   "3|garlic cloves||minced|Butter", "1 tbsp|parsley|||Butter",
+                   "1|baguette|||Bread"}));
   EXPECT_EQ(
       stepLines(draft),
       (Texts{"Butter|Mix butter with garlic cloves and parsley  in a small "
@@ -272,6 +272,7 @@ TEST(Convert, AFolderOfEveryFormatBecomesOneCollection) {
             (Texts{"dinner", "main-course", "comfort-food", "american"}));
   std::vector<IngredientEntry> soup = ingredientList(recipes[3]);
   ASSERT_EQ(soup.size(), 2u);
+  EXPECT_EQ(soup[1].imperial, "1 cup");  // computed
   EXPECT_EQ(soup[1].metric, "250 millilitres");
   EXPECT_EQ(soup[1].name, "vegetable stock");
   std::vector<StepEntry> steps = stepList(recipes[6]);
