@@ -122,12 +122,48 @@ bool isMetricUnitWord(std::string_view unit) {
   return reading && unitInfo(reading->unit).system == MeasureSystem::Metric;
 }
 
-// The name and the preparation of "butter; softened".
+// The name of an ingredient and the note after it: "butter; softened",
+// "onion, chopped", and for a long name a part in parentheses ("heads
+// romaine lettuce (see the notes below)").  The layout fills a note into
+// the ingredient's row and on under its name; a name it shows as it is.
 std::pair<std::string, std::string> nameAndNote(std::string_view text) {
-  size_t semicolon = text.find(';');
-  if (semicolon == std::string_view::npos) return {normalizeBlanks(text), {}};
-  return {normalizeBlanks(text.substr(0, semicolon)),
-          normalizeBlanks(text.substr(semicolon + 1))};
+  constexpr size_t LongName = 30;
+  size_t cut = text.find(';');
+  size_t skip = 1;
+  if (cut == std::string_view::npos) {
+    int depth = 0;
+    size_t paren = std::string_view::npos;
+    for (size_t i = 0; i < text.size() && cut == std::string_view::npos; ++i) {
+      if (text[i] == '(') {
+        if (depth == 0 && paren == std::string_view::npos && i > 0) paren = i;
+        ++depth;
+      } else if (text[i] == ')' && depth > 0) {
+        --depth;
+      } else if (text[i] == ',' && depth == 0) {
+        cut = i;
+      }
+    }
+    if (cut == std::string_view::npos && text.size() > LongName) {
+      cut = paren;
+      skip = 0;
+    }
+  }
+  if (cut == std::string_view::npos) return {normalizeBlanks(text), {}};
+  std::string name = normalizeBlanks(text.substr(0, cut));
+  std::string note = normalizeBlanks(text.substr(cut + skip));
+  if (name.empty()) return {normalizeBlanks(text), {}};
+  return {std::move(name), std::move(note)};
+}
+
+// The host of a web address ("https://www.example.org/x" gives
+// "example.org"), or "" for a text that is none.
+std::string hostOf(std::string_view url) {
+  size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return {};
+  url.remove_prefix(scheme + 3);
+  url = url.substr(0, url.find_first_of("/?#"));
+  if (startsWithNoCase(url, "www.")) url.remove_prefix(4);
+  return std::string(url);
 }
 
 // The amount in its column.  A metric amount also gets its imperial
@@ -356,7 +392,11 @@ RecipeDraft draftOf(const CooklangRecipe& recipe, std::string_view fileName) {
 
 RecipeDraft draftOf(const JsonLdRecipe& recipe, std::string_view fileName) {
   RecipeDraft draft;
-  draft.source = recipe.url.empty() ? baseName(fileName) : recipe.url;
+  // The site as the source, short enough for the recipe's header row; the
+  // whole address in the notes, to find the page again.
+  draft.source = hostOf(recipe.url);
+  if (draft.source.empty()) draft.source = baseName(fileName);
+  if (!recipe.url.empty()) draft.notes.push_back("From " + recipe.url);
   draft.title = recipe.name.empty() ? "Untitled recipe" : recipe.name;
   std::vector<std::string> all = recipe.categories;
   all.insert(all.end(), recipe.keywords.begin(), recipe.keywords.end());
@@ -384,7 +424,7 @@ RecipeDraft draftOf(const JsonLdRecipe& recipe, std::string_view fileName) {
   for (const std::string& text : recipe.ingredients) {
     SplitIngredient split = splitIngredient(text);
     RecipeDraft::Item line;
-    line.name = split.name;
+    std::tie(line.name, line.note) = nameAndNote(split.name);
     addAmount(line, split.amount, split.metric);
     draft.ingredients.push_back(std::move(line));
   }

@@ -144,7 +144,8 @@ TEST(Convert, AJsonLdRecipeAsADraft) {
   JsonLdPage page = readJsonLd(fixtureBytes("recipes.html"));
   ASSERT_FALSE(page.recipes.empty());
   RecipeDraft mac = draftOf(page.recipes[0], "recipes.html");
-  EXPECT_EQ(mac.source, "https://example.org/mac/");
+  EXPECT_EQ(mac.source, "example.org");
+  EXPECT_EQ(mac.notes, Texts{"From https://example.org/mac/"});
   EXPECT_EQ(mac.title, "Mac & Cheese");
   EXPECT_EQ(mac.date, "1 Mar 24");
   // "Pasta" is the meaning of B (bread/pasta); "Main Course" is no code's.
@@ -160,6 +161,18 @@ TEST(Convert, AJsonLdRecipeAsADraft) {
   EXPECT_EQ(stepLines(mac),
             (Texts{"Pasta|Boil the macaroni. Drain it.", "Pasta|Keep it warm.",
                    "Sauce|Melt the cheese into the milk."}));
+  // A note after a comma, or a long name's part in parentheses, is the
+  // ingredient's note.
+  JsonLdRecipe salad;
+  salad.ingredients = {"1 onion, finely chopped (red or white)",
+                       "2 heads romaine lettuce (see the notes below)",
+                       "salt (optional)"};
+  EXPECT_EQ(ingredientLines(draftOf(salad, "salad.json")),
+            (Texts{"1|onion||finely chopped (red or white)|",
+                   "2 heads|romaine lettuce||(see the notes below)|",
+                   "|salt (optional)|||"}));
+  EXPECT_EQ(draftOf(salad, "salad.json").source, "salad.json");
+
   RecipeDraft cake = draftOf(page.recipes[1], "recipes.html");
   EXPECT_EQ(cake.yieldImperial, "serves 12");
   EXPECT_EQ(cake.codes, "C");
