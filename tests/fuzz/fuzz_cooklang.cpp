@@ -3,10 +3,19 @@
 // a name or (a timer) a quantity, and a title is always found.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "interchange/cooklang.h"
-#include "tests/fuzz/fuzz_support.h"
+
+// The readers need no program state: a failed check aborts, which the
+// fuzzer reports as a crash.
+[[noreturn]] static void fuzzFailure(const std::string& message) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", message.c_str());
+  std::abort();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

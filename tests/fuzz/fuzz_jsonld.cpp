@@ -4,13 +4,21 @@
 // returns.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <istream>
 #include <streambuf>
 #include <string>
 #include <string_view>
 
 #include "interchange/jsonld.h"
-#include "tests/fuzz/fuzz_support.h"
+
+// The readers need no program state: a failed check aborts, which the
+// fuzzer reports as a crash.
+[[noreturn]] static void fuzzFailure(const std::string& message) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", message.c_str());
+  std::abort();
+}
 
 namespace {
 

@@ -4,11 +4,19 @@
 // format.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "interchange/mealmaster.h"
-#include "tests/fuzz/fuzz_support.h"
+
+// The readers need no program state: a failed check aborts, which the
+// fuzzer reports as a crash.
+[[noreturn]] static void fuzzFailure(const std::string& message) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", message.c_str());
+  std::abort();
+}
 
 namespace {
 

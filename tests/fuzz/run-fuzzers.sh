@@ -13,7 +13,7 @@ shift $(( $# >= 2 ? 2 : 1 ))
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
   targets=(scan layout mask printer session truncate input mealmaster cooklang
-    jsonld)
+    jsonld convert)
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/cuisinor-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT

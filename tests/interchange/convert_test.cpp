@@ -178,22 +178,6 @@ TEST(Convert, AJsonLdRecipeAsADraft) {
   EXPECT_EQ(cake.codes, "C");
 }
 
-// The recipes of a collection's text, read back through the model.
-std::vector<Recipe> readBack(const std::string& text) {
-  std::vector<Recipe> out;
-  size_t at = text.find(".RH");
-  while (at != std::string::npos) {
-    size_t next = text.find("\n.RH", at);
-    std::string_view one = std::string_view(text).substr(
-        at, next == std::string::npos ? std::string::npos : next + 1 - at);
-    auto recipe = readRecipe(one, TextEncoding::Utf8);
-    EXPECT_TRUE(recipe.has_value());
-    if (recipe) out.push_back(std::move(*recipe));
-    at = next == std::string::npos ? next : next + 1;
-  }
-  return out;
-}
-
 // The lines of a UTF-8 collection as its reader reads them: up to a line
 // feed, or 199 cells when there is none before (never cutting a
 // character's cells).
@@ -221,6 +205,23 @@ std::vector<std::string> readerLines(const std::string& text) {
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
+}
+
+// The recipes of a collection's text, read back through the model: each
+// from a line that starts with ".RH", as the reader's lines go.
+std::vector<Recipe> readBack(const std::string& text) {
+  std::vector<std::string> texts;
+  for (const std::string& line : readerLines(text)) {
+    if (line.compare(0, 3, ".RH") == 0) texts.emplace_back();
+    if (!texts.empty()) texts.back() += line;
+  }
+  std::vector<Recipe> out;
+  for (const std::string& one : texts) {
+    auto recipe = readRecipe(one, TextEncoding::Utf8);
+    EXPECT_TRUE(recipe.has_value());
+    if (recipe) out.push_back(std::move(*recipe));
+  }
+  return out;
 }
 
 // Valid UTF-8, CR LF line ends, and every line as the reader reads it
