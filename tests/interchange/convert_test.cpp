@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "collection/utf8_cells.h"
+#include "kitchen/amounts.h"
 #include "recipe/recipe_reader.h"
 #include "recipe/recipe_views.h"
+#include "tests/interchange/corpus_mealmaster.h"
 #include "tests/interchange/interchange_files.h"
 #include "tests/support/harness.h"
 
@@ -339,6 +341,72 @@ TEST(Convert, TheSharedFilesConvertAndReadBack) {
     expectCollectionRules(converted.text);
     EXPECT_EQ(readBack(converted.text).size(), converted.result.recipes);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An ingredient's words, its punctuation between name and note left out.
+std::string ingredientKey(const std::string& name, const std::string& note) {
+  std::string text = name + " " + note;
+  for (char& c : text)
+    if (c == ',' || c == ';') c = ' ';
+  return normalizeBlanks(text);
+}
+
+TEST(Convert, TheCorpusWrittenAsMealMasterImportsBack) {
+  std::string corpus = corpusCollection();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  std::vector<Recipe> recipes = collectionRecipes(corpus);
+  ASSERT_EQ(recipes.size(), 526u);
+  std::string archive = "Recipes of the corpus, exported.\n\n";
+  for (const Recipe& r : recipes) archive += mealMasterText(r);
+  std::string dir = temporaryDirectory();
+  std::string path = writeFile(dir, "corpus.mmf", archive);
+
+  ConvertedCollection converted = convertToCollection(path);
+  EXPECT_EQ(converted.result.error, "");
+  EXPECT_TRUE(converted.result.warnings.empty())
+      << ::testing::PrintToString(converted.result.warnings);
+  std::vector<Recipe> back = readBack(converted.text);
+  ASSERT_EQ(back.size(), recipes.size());
+  size_t ingredients = 0, inColumns = 0;
+  for (size_t i = 0; i < recipes.size(); ++i) {
+    const Recipe& was = recipes[i];
+    const Recipe& is = back[i];
+    SCOPED_TRACE(title(was));
+    EXPECT_EQ(title(is), normalizeBlanks(title(was)));
+    EXPECT_EQ(mealMasterCategories(is), mealMasterCategories(was));
+    EXPECT_EQ(keywords(is), keywords(was));
+    std::vector<IngredientEntry> a = ingredientList(was);
+    std::vector<IngredientEntry> b = ingredientList(is);
+    ASSERT_EQ(b.size(), a.size());
+    for (size_t k = 0; k < a.size(); ++k) {
+      auto amount = mealMasterAmount(a[k].imperial);
+      std::string name = a[k].name;
+      if (!amount && !a[k].imperial.empty()) name = a[k].imperial + " " + name;
+      EXPECT_EQ(ingredientKey(b[k].name, b[k].note),
+                ingredientKey(name, a[k].note));
+      if (amount) {
+        // The amount comes back in its column, spelled out.
+        auto wasQuantity = readAmount(a[k].imperial);
+        bool metric = systemOf(*wasQuantity) == MeasureSystem::Metric;
+        auto isQuantity = readAmount(metric ? b[k].metric : b[k].imperial);
+        ASSERT_TRUE(isQuantity.has_value()) << b[k].imperial;
+        EXPECT_EQ(isQuantity->low, wasQuantity->low);
+        EXPECT_EQ(isQuantity->high, wasQuantity->high);
+        EXPECT_EQ(isQuantity->unit, wasQuantity->unit);
+        ++inColumns;
+      }
+      ++ingredients;
+    }
+  }
+  std::printf(
+      "%zu recipes and %zu ingredients imported back, %zu amounts in the "
+      "amount and unit columns\n",
+      recipes.size(), ingredients, inColumns);
+  EXPECT_GT(inColumns * 2, ingredients);
 }
 
 }  // namespace

@@ -287,7 +287,8 @@ TEST(JsonLd, MalformationsAndLimits) {
 }
 
 // Bytes made as they are read: a head, a piece repeated (whole) until it
-// fills a size, a tail.  A page of any size is read without being kept anywhere.
+// fills a size, a tail.  A page of any size is read without being kept
+// anywhere.
 class GeneratedBytes : public std::streambuf {
  public:
   GeneratedBytes(std::string head, std::string piece, size_t size,
