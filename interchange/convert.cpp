@@ -53,12 +53,16 @@ std::vector<CodeMeaning> codeMeanings() {
     code.letters = std::string(trimBlanks(line.substr(1, 2)));
     std::string meaning(trimBlanks(line.substr(line.find(" - ") + 3)));
     code.words.push_back(meaning);
-    std::string parts = meaning;
-    for (char& c : parts)
-      if (c == '(' || c == ')' || c == '/') c = ',';
-    for (size_t at = parts.find(" or "); at != std::string::npos;
-         at = parts.find(" or "))
-      parts.replace(at, 4, ",");
+    std::string parts;
+    for (size_t i = 0; i < meaning.size();) {
+      if (meaning.compare(i, 4, " or ") == 0) {
+        parts += ',';
+        i += 4;
+        continue;
+      }
+      char c = meaning[i++];
+      parts += c == '(' || c == ')' || c == '/' ? ',' : c;
+    }
     size_t from = 0;
     while (from <= parts.size()) {
       size_t comma = parts.find(',', from);

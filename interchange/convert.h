@@ -5,11 +5,11 @@
 // The mapping: the title; the ingredients as ingredient lines, each amount
 // in the imperial or the metric column as its unit says (counts and
 // amounts without a unit in the imperial one; a metric amount's imperial
-// figure computed beside it, since the layout shows the imperial column); the directions as numbered
-// steps, sections as headings; a category that is the meaning of a recipe
-// code ("soup", "vegetarian", or one word of a meaning such as "appetizer"
-// of "appetizer or snack", a plural too) as that code's letters, every
-// other category and keyword as a keyword; a source, a date, a yield, the
+// figure computed beside it, since the layout shows the imperial column); the
+// directions as numbered steps, sections as headings; a category that is the
+// meaning of a recipe code ("soup", "vegetarian", or one word of a meaning such
+// as "appetizer" of "appetizer or snack", a plural too) as that code's letters,
+// every other category and keyword as a keyword; a source, a date, a yield, the
 // description before the ingredients, the authors as contributors; a UNIX
 // name made from the title, unique within the collection.
 #pragma once

@@ -1,6 +1,7 @@
 #include "interchange/mealmaster.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -172,6 +173,29 @@ std::optional<Row> ingredientRow(std::string_view line) {
   return row;
 }
 
+// Where the line that starts at `from` ends (its LF or CR), or npos.  Two
+// searches for one byte each run far faster than one for either byte.
+size_t lineEndIn(std::string_view bytes, size_t from) {
+  const char* start = bytes.data() + from;
+  size_t rest = bytes.size() - from;
+  const void* lf = std::memchr(start, '\n', rest);
+  size_t upTo = lf ? size_t(static_cast<const char*>(lf) - start) : rest;
+  const void* cr = std::memchr(start, '\r', upTo);
+  if (cr) return from + size_t(static_cast<const char*>(cr) - start);
+  return lf ? from + upTo : std::string_view::npos;
+}
+
+// Whether a line holds nothing but white space (a line of code page 437's
+// no-break spaces, 0xFF, among it).
+bool isBlankLine(std::string_view line) {
+  std::string_view t = trimBlanks(line);
+  if (t.empty()) return true;
+  if (std::all_of(t.begin(), t.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return false;
+  return normalizeBlanks(t).empty();
+}
+
 bool isEndLine(std::string_view line) {
   line = trimBlanks(line);
   if (line.size() < 5 || (line[0] != 'M' && line[0] != '-')) return false;
@@ -249,8 +273,8 @@ class RecipeParser {
       return;
     }
     // A line of Unicode blanks (code page 437 has one at 0xFF) is blank.
-    const std::string collapsed = normalizeBlanks(line);
-    std::string_view t = collapsed;
+    std::string_view t =
+        isBlankLine(line) ? std::string_view() : trimBlanks(line);
     if (inIngredients_) {
       if (t.empty()) {
         flushBlock();
@@ -355,7 +379,7 @@ void MealMasterReader::take(std::string_view bytes) {
   if (lastWasCr_ && !bytes.empty() && bytes[0] == '\n') from = 1;
   lastWasCr_ = false;
   while (from < bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", from);
+    size_t end = lineEndIn(bytes, from);
     std::string_view part = bytes.substr(
         from, (end == std::string_view::npos ? bytes.size() : end) - from);
     if (!pendingCut_) {
@@ -418,15 +442,18 @@ void MealMasterReader::takeLine(std::string_view line) {
 
 void MealMasterReader::completeRecipe(bool endLineSeen) {
   inRecipe_ = false;
-  std::string bytes;
-  bytes.reserve(recipeBytes_);
-  for (const std::string& line : lines_) (bytes += line) += '\n';
-  ByteEncoding encoding = guessEncoding(bytes);
-  std::vector<std::string> lines;
-  lines.reserve(lines_.size());
-  for (const std::string& line : lines_)
-    lines.push_back(withoutControls(toUtf8(line, encoding)));
-  lines_.clear();
+  EncodingGuess guess;
+  for (const std::string& line : lines_) guess.take(line);
+  const ByteEncoding encoding = guess.result();
+  for (std::string& line : lines_) {
+    // Most lines are printable ASCII and stay as they are.
+    if (std::any_of(line.begin(), line.end(), [](char c) {
+          auto b = static_cast<unsigned char>(c);
+          return b < 0x20 || b >= 0x7F;
+        }))
+      line = withoutControls(toUtf8(line, encoding));
+  }
+  std::vector<std::string> lines = std::exchange(lines_, {});
 
   MealMasterRecipe recipe;
   recipe.line = recipeLine_;

@@ -45,7 +45,7 @@ struct MealMasterRecipe {
   size_t line = 0;  // 1-based line of its header line
   std::string title;
   std::vector<std::string> categories;
-  std::string yield;  // the text after "Servings:" or "Yield:"
+  std::string yield;      // the text after "Servings:" or "Yield:"
   bool servings = false;  // given as "Servings:"
   std::vector<MealMasterItem> body;
 };

@@ -39,6 +39,27 @@ bool isUnicodeSpace(char32_t c) {
 
 }  // namespace
 
+void EncodingGuess::take(std::string_view bytes) {
+  // Each piece is whole text (a line): a sequence never spans two.
+  if (!utf8_) {
+    // Already known not to be UTF-8: only the leaning counts.
+  } else {
+    Utf8Check check;
+    check.take(reinterpret_cast<const unsigned char*>(bytes.data()),
+               bytes.size());
+    check.finish();
+    utf8_ = check.valid;
+  }
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      leaning_ += cp437Leaning(static_cast<unsigned char>(c));
+}
+
+ByteEncoding EncodingGuess::result() const {
+  if (utf8_) return ByteEncoding::Utf8;
+  return leaning_ >= 0 ? ByteEncoding::Cp437 : ByteEncoding::Latin1;
+}
+
 ByteEncoding guessEncoding(std::string_view bytes) {
   Utf8Check check;
   check.take(reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -111,25 +132,34 @@ std::string normalizeBlanks(std::string_view text) {
   out.reserve(text.size());
   bool blank = false;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    bool space = isAsciiBlank(text[i]);
-    if (p[i] >= 0x80) {
-      char32_t c;
-      n = decodeUtf8(p + i, text.size() - i, c);
-      if (n == 0)
-        n = 1;
-      else
-        space = isUnicodeSpace(c);
-    }
-    if (space) {
-      blank = !out.empty();
-    } else {
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      if (isAsciiBlank(char(p[i]))) {
+        blank = !out.empty();
+        ++i;
+        continue;
+      }
+      // A run of ASCII that is not blank goes over whole.
+      size_t j = i + 1;
+      while (j < n && p[j] < 0x80 && !isAsciiBlank(char(p[j]))) ++j;
       if (blank) out += ' ';
       blank = false;
-      out.append(text.substr(i, n));
+      out.append(text.substr(i, j - i));
+      i = j;
+      continue;
     }
-    i += n;
+    char32_t c;
+    size_t length = decodeUtf8(p + i, n - i, c);
+    if (length > 0 && isUnicodeSpace(c)) {
+      blank = !out.empty();
+    } else {
+      if (length == 0) length = 1;
+      if (blank) out += ' ';
+      blank = false;
+      out.append(text.substr(i, length));
+    }
+    i += length;
   }
   return out;
 }

@@ -21,6 +21,18 @@ enum class ByteEncoding { Utf8, Cp437, Latin1 };
 // 0x7F look like (code page 437 when it is a tie).
 ByteEncoding guessEncoding(std::string_view bytes);
 
+// The same guess over text given in whole pieces (lines): no UTF-8
+// sequence may span two pieces.
+class EncodingGuess {
+ public:
+  void take(std::string_view piece);
+  ByteEncoding result() const;
+
+ private:
+  bool utf8_ = true;
+  long leaning_ = 0;
+};
+
 // The bytes, in the encoding given, as UTF-8 (invalid UTF-8 sequences as
 // the Latin-1 characters of their bytes).
 std::string toUtf8(std::string_view bytes, ByteEncoding encoding);

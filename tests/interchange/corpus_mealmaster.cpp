@@ -86,7 +86,7 @@ std::optional<MealMasterAmount> mealMasterAmount(std::string_view imperial) {
       continue;
     MealMasterAmount out;
     out.amount = numberText(q->low);
-    if (q->isRange()) out.amount += "-" + numberText(q->high);
+    if (q->isRange()) out.amount.append("-").append(numberText(q->high));
     out.unit = u.code;
     auto back = readAmount(out.amount);
     if (out.amount.size() > 7 || !isMealMasterAmount(out.amount) || !back ||
