@@ -538,9 +538,7 @@ ConversionResult convertToCollection(const std::string& path,
         writer.add(draftOf(r, name));
       for (const ReadWarning& w : reader.takeWarnings()) warn(w);
     } else if (file.format == RecipeFormat::Cooklang) {
-      std::string bytes(MaxCooklangBytes + 1, '\0');
-      in.read(bytes.data(), std::streamsize(bytes.size()));
-      bytes.resize(size_t(in.gcount()));
+      std::string bytes = readUpTo(in, MaxCooklangBytes + 1);
       if (bytes.size() > MaxCooklangBytes) {
         warn({1, "a Cooklang file larger than " +
                      std::to_string(MaxCooklangBytes >> 20) +

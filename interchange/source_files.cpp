@@ -76,9 +76,7 @@ std::string readHead(const std::string& path, std::string& error) {
     error = std::strerror(errno);
     return {};
   }
-  std::string head(FormatHeadBytes, '\0');
-  in.read(head.data(), std::streamsize(head.size()));
-  head.resize(size_t(in.gcount()));
+  std::string head = readUpTo(in, FormatHeadBytes);
   if (in.bad()) error = "it cannot be read";
   return head;
 }

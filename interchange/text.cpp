@@ -1,5 +1,7 @@
 #include "interchange/text.h"
 
+#include <algorithm>
+
 #include "collection/utf8_cells.h"
 
 namespace {
@@ -196,4 +198,16 @@ size_t findNoCase(std::string_view text, std::string_view part, size_t from) {
         equalsNoCase(text.substr(i, part.size()), part))
       return i;
   return std::string_view::npos;
+}
+
+std::string readUpTo(std::istream& in, size_t limit) {
+  constexpr size_t Block = size_t{64} << 10;
+  std::string out;
+  while (out.size() < limit && in) {
+    size_t old = out.size();
+    out.resize(old + std::min(Block, limit - old));
+    in.read(out.data() + old, std::streamsize(out.size() - old));
+    out.resize(old + size_t(in.gcount()));
+  }
+  return out;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,10 @@ std::string normalizeBlanks(std::string_view text);
 // The text without control characters (below 0x20, and 0x7F), a tab made a
 // blank.
 std::string withoutControls(std::string_view text);
+
+// At most `limit` bytes of a stream, read in blocks (nothing is allocated
+// for bytes the stream does not have).
+std::string readUpTo(std::istream& in, size_t limit);
 
 // Case-blind (ASCII) comparisons.
 bool equalsNoCase(std::string_view a, std::string_view b);
