@@ -343,8 +343,11 @@ class RecipeParser {
 
   void flushParagraph() {
     if (paragraph_.empty()) return;
-    recipe_.body.push_back(MealMasterParagraph{normalizeBlanks(paragraph_)});
+    // A ":" line may hold no more than Unicode blanks.
+    std::string text = normalizeBlanks(paragraph_);
     paragraph_.clear();
+    if (!text.empty())
+      recipe_.body.push_back(MealMasterParagraph{std::move(text)});
   }
 
   MealMasterRecipe& recipe_;
