@@ -481,8 +481,8 @@ TEST(MealMaster, BrokenArchivesGiveWhatTheyHoldAndSayWhatIsMissing) {
   EXPECT_EQ(bare.warnings[0].message, "a recipe without a title");
 
   // A line of code page 437's no-break spaces is a blank line.
-  MealMasterFile blanks = readMealMaster(
-      recipeWithTitle("Pie", "\n  Mix.\n\xFF\xFF\xFF\n  Bake.\n\xFF\nMMMMM\n"));
+  MealMasterFile blanks = readMealMaster(recipeWithTitle(
+      "Pie", "\n  Mix.\n\xFF\xFF\xFF\n  Bake.\n\xFF\n  :\xFF\nMMMMM\n"));
   ASSERT_EQ(blanks.recipes.size(), 1u);
   EXPECT_EQ(dump(blanks.recipes[0]),
             (std::vector<std::string>{"I:1|c|flour", "P:Mix.", "P:Bake."}));
