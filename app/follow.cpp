@@ -51,13 +51,17 @@ void keepCurrentSelected() {
 }  // namespace
 
 void followWhileIdle() {
+  if (followIdleWaitMs() == 0) followNow();
+}
+
+int32_t followIdleWaitMs() {
   // A read that found the file changed asks for a look at once, but a file
   // that keeps changing is not indexed over and over.
   int32_t interval = CollectionFile.changed
                          ? std::min(ViewerFollow.intervalMs, ChangedIntervalMs)
                          : ViewerFollow.intervalMs;
-  if (nowMs() - ViewerFollow.lastLookMs < interval) return;
-  followNow();
+  int64_t left = ViewerFollow.lastLookMs + interval - nowMs();
+  return static_cast<int32_t>(std::clamp<int64_t>(left, 0, interval));
 }
 
 void followBeforeCommand() {

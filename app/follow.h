@@ -22,6 +22,9 @@ extern ViewerFollowState ViewerFollow;
 // since the last look, or after a fifth of a second when a read found it
 // changed.
 void followWhileIdle();
+// How long the viewer may wait for input before followWhileIdle has a look
+// to take (0: one is due now).
+int32_t followIdleWaitMs();
 // Before a command: the notice of the status row goes, and the file is
 // looked at now.
 void followBeforeCommand();

@@ -324,8 +324,9 @@ bool runViewerClick(int16_t x, int16_t button) {
 }
 
 // The collection file is looked at before every command and, at most once
-// a second, while the loop waits; what a command or a dialog found changed
-// is shown when it returns.
+// a second, while the loop waits: the wait for input ends when the next
+// look is due, and nothing else wakes the idle viewer.  What a command or a
+// dialog found changed is shown when it returns.
 void runMainLoop() {
   Viewer.exitRequested = false;
   while (!Viewer.exitRequested) {
@@ -341,7 +342,7 @@ void runMainLoop() {
       }
       if (Viewer.exitRequested) break;
     }
-    if (kbd_ready()) {
+    if (kbd_ready_within(followIdleWaitMs())) {
       KeyCode key = kbd_read();
       followBeforeCommand();
       runViewerKey(key);
