@@ -72,6 +72,7 @@ class TerminalInputDecoder {
   void defineKey(std::string_view sequence, KeyCode key);
   void append(const char* bytes, size_t count);
   bool empty() const { return at_ == bytes_.size(); }
+  size_t pending() const { return bytes_.size() - at_; }  // bytes not taken
   // Takes the next input from the front of the bytes appended.  Nothing is
   // taken (Incomplete) when they end inside something that more bytes could
   // complete, unless `noMoreComing` (the wait for them is over): then what
