@@ -13,6 +13,7 @@
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/harness.h"
 
 namespace {
 
