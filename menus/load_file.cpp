@@ -88,10 +88,8 @@ bool loadRecipeFile(ScreenContext& ui, int16_t x1, int16_t y1, int16_t reload) {
     const OpenedCollection result = openCollectionNamed(
         path, file, made, ui.environment.temporaryDirectory);
     if (!result.opened) {
-      pressKeyBox(18, result.problem.empty()
-                          ? "Error opening input file!"
-                          : "Error opening input file: no recipe of a known "
-                            "format in it");
+      // Also a folder or file without a recipe of a known format.
+      pressKeyBox(18, "Error opening input file!");
       retry = true;
     } else {
       setActivityTag(ActivityTag::Wait);
