@@ -245,7 +245,8 @@ std::string quantityText(const std::string& quantity,
 }  // namespace
 
 Categories categoriesOf(const std::vector<std::string>& categories) {
-  static const std::vector<CodeMeaning> meanings = codeMeanings();
+  // Thirteen rows, made per call rather than kept: nothing lives past it.
+  const std::vector<CodeMeaning> meanings = codeMeanings();
   std::vector<bool> taken(meanings.size(), false);
   bool sTaken = false;
   Categories out;
