@@ -538,9 +538,13 @@ std::string bucketOf(const Quantity& q) {
   std::string bucket = describe(Quantity{0, 0, q.unit, q.word});
   bucket = bucket.substr(bucket.rfind(' ') + 1);
   if (q.unit == Unit::CountWord && !findCountWord(q.word)->size) {
-    bucket += " " + q.word;
+    bucket += ' ';
+    bucket += q.word;
   }
-  if (q.unit == Unit::Other) bucket += " " + normaliseIngredientName(q.word);
+  if (q.unit == Unit::Other) {
+    bucket += ' ';
+    bucket += normaliseIngredientName(q.word);
+  }
   return bucket;
 }
 

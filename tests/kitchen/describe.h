@@ -18,10 +18,16 @@ inline std::string describe(const std::optional<Quantity>& q) {
     return std::string(b);
   };
   std::string out = number(q->low);
-  if (q->isRange()) out += "-" + number(q->high);
+  if (q->isRange()) {
+    out += '-';
+    out += number(q->high);
+  }
   const std::string unit = q->unit == Unit::CountWord || q->unit == Unit::Other
                                ? q->word
                                : unitInfo(q->unit).singular;
-  if (!unit.empty()) out += " " + unit;
+  if (!unit.empty()) {
+    out += ' ';
+    out += unit;
+  }
   return out + " " + Kinds[size_t(kindOf(*q))];
 }
