@@ -145,6 +145,12 @@ SplitUnit leadingUnit(const std::string& text) {
   return {"", text};
 }
 
+// The text without the blanks at its end.
+std::string oneLineEnd(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 void line(std::string& out, const std::string& text) {
   out += text;
   out += "\r\n";
@@ -175,6 +181,15 @@ void ingredientLines(std::string& out, const IngredientEntry& entry,
   if (!name.empty()) words += (words.empty() ? "" : " ") + name;
   const std::string note = cp437Text(entry.note);
   if (!note.empty()) words += (words.empty() ? "" : "; ") + note;
+  // An ingredient line without text is none for a reader (the ingredients
+  // would end there): an amount without a name is written as the text, an
+  // ingredient with nothing to show gets no line.
+  if (oneLine(words).empty()) {
+    words = cp437Text(amount);
+    split.figure.clear();
+    unit.code.clear();
+    if (words.empty()) return;
+  }
   std::string head(7 - split.figure.size(), ' ');
   head += split.figure + " " + unit.code +
           std::string(2 - unit.code.size(), ' ') + " ";
@@ -185,7 +200,7 @@ void ingredientLines(std::string& out, const IngredientEntry& entry,
   std::string rest;
   for (size_t i = 1; i < pieces.size(); ++i)
     rest += (rest.empty() ? "" : " ") + pieces[i];
-  line(out, head + first);
+  line(out, oneLineEnd(head + first));
   for (const std::string& piece : wrap(rest, IngredientTextWidth - 1))
     line(out, std::string(11, ' ') + "-" + piece);
 }
@@ -263,6 +278,7 @@ std::string mealMasterRecipe(const Recipe& recipe,
       sectionLine(out, steps.name);
     section = steps.name;
     for (const StepEntry& step : steps.steps) {
+      if (cp437Text(step.text).empty()) continue;  // nothing to show
       if (!firstStep) line(out, "");
       firstStep = false;
       // A line break inside a step: its lines stay lines.
