@@ -12,7 +12,8 @@
 // - MealMaster: the other units; the unit as its code ("cups" is "c");
 //   the characters code page 437 lacks (transliterated); a line break
 //   inside a step; step numbers; more than five categories and keywords;
-//   a word longer than a line, cut onto the next.
+//   a word longer than a line, cut onto the next; an ingredient with
+//   nothing to show (an amount without a name is its text).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -361,12 +362,21 @@ void compareCooklang(const Recipe& recipe, const std::string& where) {
 void compareMealMaster(const Recipe& recipe, const std::string& where) {
   const Read r = readMealMaster(mealMasterRecipe(recipe, exportOptionsFor()));
   EXPECT_EQ(r.title, asCp437(titleOf(recipe)).substr(0, 60)) << where;
-  const std::vector<IngredientEntry> entries = ingredientList(recipe);
+  // Lost: an ingredient with nothing to show has no line.
+  std::vector<IngredientEntry> entries;
+  for (IngredientEntry& e : ingredientList(recipe))
+    if (!asCp437(e.imperial + e.name + e.note).empty())
+      entries.push_back(std::move(e));
   ASSERT_EQ(r.ingredients.size(), entries.size()) << where;
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string& got = r.ingredients[i];
     const SplitAmount split = splitAmount(entries[i].imperial);
-    const std::string figure = split.figure.size() <= 7 ? split.figure : "";
+    // An amount without a name is written as the text.
+    const std::string figure =
+        split.figure.size() <= 7 && !asCp437(entries[i].name + entries[i].note)
+                                         .empty()
+            ? split.figure
+            : "";
     EXPECT_EQ(got.substr(0, got.find('|')), figure) << where << ": " << got;
     EXPECT_NE(oneLine(got).find(asCp437(entries[i].name)), std::string::npos)
         << where << ": " << got << " / " << entries[i].name;
