@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "collection/utf8_cells.h"
@@ -164,49 +165,28 @@ void appendHtmlText(std::string& out, std::string_view text) {
 }
 
 void appendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (size_t at = 0; at < text.size();) {
-    const size_t run = plainRun(text, at, "\"\\<");
-    out.append(text.substr(at, run));
-    at += run;
-    if (at >= text.size()) break;
-    const size_t from = at;
-    const char32_t c = nextCharacter(text, at);
-    char escape[8];
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '<':
-        out += "\\u003c";
-        break;
-      case 0x2028:
-        out += "\\u2028";
-        break;
-      case 0x2029:
-        out += "\\u2029";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
-          out += escape;
-        } else if (c == Replacement) {
-          appendUtf8(out, Replacement);
-        } else {
-          out.append(text.substr(from, at - from));
-        }
+  // The library writes the string (its escapes, and U+FFFD for a byte that
+  // is no UTF-8); what an HTML script element must not hold is escaped
+  // after it: "<", and DEL and the two separators, which JSON allows raw.
+  const std::string json =
+      nlohmann::json(std::string(text))
+          .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  for (size_t at = 0; at < json.size(); ++at) {
+    const char c = json[at];
+    if (c == '<') {
+      out += "\\u003c";
+    } else if (c == '\x7F') {
+      out += "\\u007f";
+    } else if (c == '\xE2' && json.compare(at, 3, "\u2028") == 0) {
+      out += "\\u2028";
+      at += 2;
+    } else if (c == '\xE2' && json.compare(at, 3, "\u2029") == 0) {
+      out += "\\u2029";
+      at += 2;
+    } else {
+      out += c;
     }
   }
-  out += '"';
 }
 
 std::string validUtf8(std::string_view text) {

@@ -15,11 +15,11 @@
 // a C1 control or a byte that is no UTF-8 as U+FFFD.
 void appendHtmlText(std::string& out, std::string_view text);
 
-// Appends text as a JSON string with its quotes: " and \ escaped, control
-// characters as \u00XX (\n, \t as themselves), "<" as \u003c so that the
-// string may stand inside an HTML script element, U+2028 and U+2029
-// escaped, a byte that is no UTF-8 as U+FFFD.  The same form is a YAML
-// double-quoted scalar.
+// Appends text as a JSON string with its quotes, written by the JSON
+// library (nlohmann-json): " and \ escaped, control characters as \b \f
+// \n \r \t or \u00XX; then "<", DEL, U+2028 and U+2029 as \u escapes, so
+// that the string may stand inside an HTML script element; a byte that is
+// no UTF-8 as U+FFFD.  The same form is a YAML double-quoted scalar.
 void appendJsonString(std::string& out, std::string_view text);
 
 // The text with every byte that is no UTF-8 replaced by U+FFFD.
