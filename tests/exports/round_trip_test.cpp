@@ -373,8 +373,8 @@ void compareMealMaster(const Recipe& recipe, const std::string& where) {
     const SplitAmount split = splitAmount(entries[i].imperial);
     // An amount without a name is written as the text.
     const std::string figure =
-        split.figure.size() <= 7 && !asCp437(entries[i].name + entries[i].note)
-                                         .empty()
+        split.figure.size() <= 7 &&
+                !asCp437(entries[i].name + entries[i].note).empty()
             ? split.figure
             : "";
     EXPECT_EQ(got.substr(0, got.find('|')), figure) << where << ": " << got;
