@@ -124,6 +124,29 @@ TEST(HtmlArticle, OneColumnWithoutMetricFigures) {
       << "a step number that is no number is shown as written";
 }
 
+TEST(HtmlArticle, NoCharacterOfAHostileRecipeBecomesMarkup) {
+  // Every field and line holds markup, quotes, ampersands, control bytes.
+  const std::string h = "<script>x</script></title><img src=x>&amp;'\x07\x1b";
+  std::string text = ".RH " + h + " n" + h + " M" + h + " " + h + "\n";
+  for (const char* macro : {".RZ", ".KY", ".IH", ".IG", ".PH", ".SK", ".SH",
+                            ".NX", ".B", ".I", ".SM", ".AB", ".TE", ".IP"})
+    text += std::string(macro) + " \"" + h + "\" \"" + h + "\" \"" + h +
+            "\"\n" + h + " \"quoted\"\n";
+  const Recipe recipe = *readRecipe(text, TextEncoding::Cp437);
+  const std::string html = htmlArticle(recipe, options(), "r-n");
+  EXPECT_EQ(count(html, "<script"), 1u) << "only the JSON-LD block";
+  EXPECT_EQ(count(html, "</script>"), 1u);
+  EXPECT_EQ(html.find("<img"), std::string::npos);
+  EXPECT_EQ(html.find("</title>"), std::string::npos);
+  EXPECT_EQ(html.find('\x07'), std::string::npos);
+  EXPECT_GT(count(html, "&lt;script&gt;x&lt;/script&gt;&lt;/title&gt;"), 20u);
+  EXPECT_GT(count(html, "&amp;amp;&#39;\u2407\u241b"), 20u);
+  const size_t from = html.find("application/ld+json\">") + 21;
+  const std::string json = html.substr(from, html.find("</script>") - from);
+  std::string error;
+  EXPECT_TRUE(parseJson(json, error)) << error;
+}
+
 TEST(HtmlPage, AnchorsAreUniqueAndMadeOfLettersAndDigits) {
   std::unordered_set<std::string> used;
   EXPECT_EQ(anchorFor("PEA-SOUP", used), "r-pea-soup");
