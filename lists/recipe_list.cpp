@@ -293,7 +293,7 @@ void startListCursor(int16_t& cursorRow) {
     moveListCursor(cursorRow, cursorRow);
 }
 
-int16_t listLastRow() { return int16_t(scr_rows() - 5); }
+int16_t listLastRow() { return int16_t(scr_rows() - 4); }
 int16_t listDownRow() { return int16_t(scr_rows() - 3); }
 int16_t listButtonRow() { return int16_t(scr_rows() - 2); }
 int16_t listPageSize() { return int16_t(scr_rows() - 5); }
