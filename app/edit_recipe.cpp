@@ -18,12 +18,23 @@ constexpr int16_t MessageRow = 18;
 constexpr size_t QuotedEditorLength = 30;
 
 // The first line of the recipe on screen, of the file as it is now.
-int64_t lineOfRecipeShown(const Collection& c) {
+// The file to edit and the first line of the recipe on screen in it, of
+// the file as it is now: the collection's, or for a collection made from
+// other files the source of the recipe (the source named, at line 1, when
+// the recipe's place is not known).
+SourcePlace placeOfRecipeShown(const Collection& c) {
   const RecipeIndexState& r = c.index;
-  if (r.currentRecipe < 0 || r.currentRecipe >= r.recipeCount ||
-      !isSelected(r, r.currentRecipe))
-    return 1;
-  return collectionLineAt(c.file, recipeOffset(r, r.currentRecipe));
+  const bool shown = r.currentRecipe >= 0 && r.currentRecipe < r.recipeCount &&
+                     isSelected(r, r.currentRecipe);
+  if (c.made) {
+    const std::vector<SourcePlace>& places = c.made->places;
+    if (shown && size_t(r.currentRecipe) < places.size())
+      return places[size_t(r.currentRecipe)];
+    return SourcePlace{c.made->sourcePath, 1};
+  }
+  if (!shown) return SourcePlace{c.name, 1};
+  return SourcePlace{
+      c.name, collectionLineAt(c.file, recipeOffset(r, r.currentRecipe))};
 }
 
 std::string failureText(const std::string& editor, const ForegroundRun& run) {
@@ -63,9 +74,9 @@ void editCurrentRecipe(Program& program) {
   // The viewer has looked at the file just before: the line is that of the
   // file as it is.
   std::string editor = editorCommand(program.environment);
+  const SourcePlace place = placeOfRecipeShown(program.collection);
   ForegroundRun run = console_run_foreground(
-      editorProgram(editor, lineOfRecipeShown(program.collection),
-                    editorFileArgument(program.collection.name)));
+      editorProgram(editor, place.line, editorFileArgument(place.file)));
   followNow(program);
   if (!run.succeeded()) {
     pressKeyBox(MessageRow, failureText(editor, run).c_str());

@@ -42,14 +42,18 @@ void keepCurrentSelected(RecipeIndexState& r) {
 }  // namespace
 
 void followWhileIdle(Program& program) {
-  ViewerFollowState& follow = program.viewer.follow;
+  if (followIdleWaitMs(program) == 0) followNow(program);
+}
+
+int32_t followIdleWaitMs(const Program& program) {
+  const ViewerFollowState& follow = program.viewer.follow;
   // A read that found the file changed asks for a look at once, but a file
   // that keeps changing is not indexed over and over.
   int32_t interval = program.collection.file.changed
                          ? std::min(follow.intervalMs, ChangedIntervalMs)
                          : follow.intervalMs;
-  if (nowMs() - follow.lastLookMs < interval) return;
-  followNow(program);
+  int64_t left = follow.lastLookMs + interval - nowMs();
+  return static_cast<int32_t>(std::clamp<int64_t>(left, 0, interval));
 }
 
 void followBeforeCommand(Program& program) {

@@ -10,6 +10,9 @@
 // since the last look, or after a fifth of a second when a read found it
 // changed.
 void followWhileIdle(Program& program);
+// How long the viewer may wait for input before followWhileIdle has a look
+// to take (0: one is due now).
+int32_t followIdleWaitMs(const Program& program);
 // Before a command: the notice of the status row goes, and the file is
 // looked at now.
 void followBeforeCommand(Program& program);

@@ -354,8 +354,9 @@ bool runViewerClick(Program& program, int16_t x, int16_t button) {
 }
 
 // The collection file is looked at before every command and, at most once
-// a second, while the loop waits; what a command or a dialog found changed
-// is shown when it returns.
+// a second, while the loop waits: the wait for input ends when the next
+// look is due, and nothing else wakes the idle viewer.  What a command or a
+// dialog found changed is shown when it returns.
 void runMainLoop(Program& program) {
   ViewerState& viewer = program.viewer;
   viewer.exitRequested = false;
@@ -383,7 +384,7 @@ void runMainLoop(Program& program) {
         showFollowedCollection(program);
       }
     }
-    if (kbd_ready()) {
+    if (kbd_ready_within(followIdleWaitMs(program))) {
       KeyCode key = kbd_read();
       followBeforeCommand(program);
       runViewerKey(program, key);

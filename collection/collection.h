@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "collection/collection_file.h"
 #include "collection/display_lines.h"
+#include "collection/made_collection.h"
 #include "collection/recipe_index.h"
 
 struct Progress;
@@ -50,6 +52,9 @@ struct Collection {
   // The rows of the recipe laid out last: the viewer's, which the output
   // runs lay their recipes out in too.
   DisplayLineTableState rows;
+  // Set when the file read was made from other files (another format, or
+  // scaled amounts): what it was made from, and how to make it again.
+  std::optional<MadeFrom> made;
 };
 
 // Reads the file once from its present position, building the index, the

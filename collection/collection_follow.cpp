@@ -124,7 +124,49 @@ void reindex(Collection& c, const Progress& progress, FollowReport& report) {
 
 }  // namespace
 
+// A made collection: its sources are looked at, and the text is made again
+// when they changed.  A source that cannot be made any more leaves the
+// collection as it was, told once.
+FollowReport followMade(Collection& c, const Progress& progress) {
+  FollowReport report;
+  MadeFrom& made = *c.made;
+  if (!c.file.isOpen() || !made.stamp || !made.make) return report;
+  const uint64_t now = made.stamp();
+  if (now == made.madeStamp) {
+    if (c.follow.problem != FollowProblem::None) {
+      c.follow.problem = FollowProblem::None;
+      report.problem = FollowProblem::None;
+    }
+    return report;
+  }
+  MadeText text = made.make();
+  FollowProblem problem = FollowProblem::None;
+  if (!text.problem.empty()) {
+    struct stat info;
+    problem = ::stat(made.sourcePath.c_str(), &info) != 0
+                  ? FollowProblem::Gone
+                  : FollowProblem::Unreadable;
+  } else if (!openMadeText(c, text.text, made.temporaryDirectory)) {
+    problem = FollowProblem::Unreadable;
+  }
+  if (problem != FollowProblem::None) {
+    if (problem != c.follow.problem) {
+      c.follow.problem = problem;
+      report.problem = problem;
+      progress.followed(report);
+    }
+    return report;
+  }
+  c.follow.problem = FollowProblem::None;
+  made.madeStamp = now;
+  made.places = std::move(text.places);
+  reindex(c, progress, report);
+  progress.followed(report);
+  return report;
+}
+
 FollowReport followCollection(Collection& c, const Progress& progress) {
+  if (c.made) return followMade(c, progress);
   FollowReport report;
   if (!c.file.isOpen() || !c.file.guarded || c.name.empty()) return report;
   bool reopened;

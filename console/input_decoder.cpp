@@ -83,3 +83,124 @@ void SgrReportReader::deliver() const {
     ms_report(static_cast<int16_t>(col), static_cast<int16_t>(row),
               static_cast<int16_t>(button), final == 'M');
 }
+
+namespace {
+
+constexpr unsigned char Escape = 0x1B;
+constexpr std::string_view MousePrefix = "\033[<";
+// Longer than any key sequence or mouse report: bytes that still wait for
+// more after this many are taken as they are.
+constexpr size_t LongestPending = 32;
+constexpr size_t CutShort = static_cast<size_t>(-1);
+
+// The length of the control sequence the bytes begin with (after the
+// escape byte: "[", parameter bytes, intermediate bytes, a final byte; or
+// "O" and a final byte); 0 when they begin with none; CutShort when they
+// end inside one.
+size_t controlSequenceLength(std::string_view s) {
+  if (s.size() < 2) return CutShort;
+  auto in = [&](size_t i, unsigned char low, unsigned char high) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    return c >= low && c <= high;
+  };
+  size_t i = 2;
+  if (s[1] == 'O') {
+    if (s.size() < 3) return CutShort;
+  } else if (s[1] == '[') {
+    while (i < s.size() && in(i, 0x30, 0x3F)) ++i;
+    while (i < s.size() && in(i, 0x20, 0x2F)) ++i;
+    if (i == s.size()) return CutShort;
+  } else {
+    return 0;
+  }
+  return in(i, 0x40, 0x7E) ? i + 1 : 0;
+}
+
+}  // namespace
+
+void TerminalInputDecoder::defineKey(std::string_view sequence, KeyCode key) {
+  if (sequence.size() < 2 || static_cast<unsigned char>(sequence[0]) != Escape)
+    return;
+  if (keys_.emplace(std::string(sequence), key).second)
+    longest_ = std::max(longest_, sequence.size());
+}
+
+void TerminalInputDecoder::append(const char* bytes, size_t count) {
+  if (at_ == bytes_.size()) {
+    bytes_.clear();
+    at_ = 0;
+  }
+  bytes_.append(bytes, count);
+}
+
+void TerminalInputDecoder::clear() {
+  bytes_.clear();
+  at_ = 0;
+}
+
+DecodedInput TerminalInputDecoder::next(bool noMoreComing) {
+  DecodedInput input;
+  std::string_view rest(bytes_);
+  rest.remove_prefix(at_);
+  if (rest.empty()) return input;
+  if (rest.size() >= LongestPending) noMoreComing = true;
+  unsigned char first = static_cast<unsigned char>(rest[0]);
+  size_t used = 1;
+  if (first == Escape) {
+    used = decodeEscape(rest, noMoreComing, input);
+  } else if (first < 0x80) {
+    input.kind = InputKind::Character;
+    input.character = first;
+  } else {
+    std::mbstate_t state{};
+    wchar_t wc = 0;
+    size_t n = std::mbrtowc(&wc, rest.data(), rest.size(), &state);
+    if (n == static_cast<size_t>(-2) && !noMoreComing) {
+      used = 0;
+    } else if (n == 0 || n > rest.size()) {
+      input.kind = InputKind::Dropped;  // invalid, or cut short for good
+    } else {
+      input.kind = InputKind::Character;
+      input.character = static_cast<wint_t>(wc);
+      used = n;
+    }
+  }
+  at_ += used;
+  return input;
+}
+
+size_t TerminalInputDecoder::decodeEscape(std::string_view rest,
+                                          bool noMoreComing,
+                                          DecodedInput& input) const {
+  if (rest.substr(0, MousePrefix.size()) == MousePrefix) {
+    size_t i = MousePrefix.size();
+    bool wantsMore = true;
+    while (wantsMore && i < rest.size())
+      wantsMore = input.report.take(static_cast<unsigned char>(rest[i++]));
+    if (wantsMore && !noMoreComing) return 0;
+    input.kind = InputKind::Mouse;
+    return i;
+  }
+  for (size_t n = 2; n <= rest.size() && n <= longest_; ++n) {
+    auto found = keys_.find(rest.substr(0, n));
+    if (found == keys_.end()) continue;
+    input.kind = found->second != 0 ? InputKind::Key : InputKind::Dropped;
+    input.key = found->second;
+    return n;
+  }
+  // More bytes could still make a key sequence or the mouse prefix.
+  auto after = keys_.lower_bound(rest);
+  bool mayGrow = (after != keys_.end() &&
+                  after->first.compare(0, rest.size(), rest) == 0) ||
+                 MousePrefix.substr(0, rest.size()) == rest;
+  if (mayGrow && !noMoreComing) return 0;
+  size_t sequence = controlSequenceLength(rest);
+  if (sequence == CutShort && !noMoreComing) return 0;
+  if (sequence != CutShort && sequence != 0) {
+    input.kind = InputKind::Dropped;
+    return sequence;
+  }
+  input.kind = InputKind::Character;
+  input.character = Escape;
+  return 1;
+}

@@ -34,12 +34,14 @@ KeyCode kbd_read() {
   return result;
 }
 
-uint8_t kbd_ready() {
+uint8_t kbd_ready() { return kbd_ready_within(-1); }
+
+uint8_t kbd_ready_within(int32_t timeoutMs) {
   if (KeyboardQueue.bytes.empty()) {
     ConsoleBackend* backend = console_backend();
     if (!backend) return 0;
     console_present();
-    backend->waitInput(50);
+    backend->waitInput(timeoutMs < 0 ? -1 : timeoutMs);
   }
   return KeyboardQueue.bytes.empty() ? 0 : 255;
 }

@@ -74,9 +74,13 @@ inline constexpr KeyCode F12 = -134;
 // Waits for a key (the back end draws the screen and waits without spinning)
 // and returns its KeyCode; never 0.
 KeyCode kbd_read();
-// 255 when a byte is queued, else 0 after waiting at most about 50 ms for
-// terminal input.  Does not consume anything.
+// 255 when a byte is queued, else 0 after showing the screen and waiting
+// for terminal input (a key, a mouse report), a signal or a resize.  Does
+// not consume anything.
 uint8_t kbd_ready();
+// As kbd_ready, but the wait also ends after timeoutMs (0: no wait), when
+// something else is due: the next look at the collection file.
+uint8_t kbd_ready_within(int32_t timeoutMs);
 
 // The bytes typed and not yet read.
 struct KeyboardQueueState {

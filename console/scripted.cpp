@@ -101,7 +101,8 @@ ForegroundRun ScriptedBackend::runForeground(const ForegroundProgram& program) {
   return run;
 }
 
-void ScriptedBackend::waitInput(int) {
+void ScriptedBackend::waitInput(int timeoutMs) {
+  waitTimeouts_.push_back(timeoutMs);
   if (events_.empty()) throw ScriptExhausted();
   std::function<void()> event = std::move(events_.front());
   events_.pop_front();

@@ -65,6 +65,8 @@ class ScriptedBackend : public ConsoleBackend {
   ScriptedBackend& standIn(StandIn run);
 
   int bells() const { return bellCount_; }
+  // The time each wait for input was given, in order (-1: no end).
+  const std::vector<int>& waitTimeouts() const { return waitTimeouts_; }
   int presents() const { return presentCount_; }
   bool released() const { return released_; }
   bool mouseEnabled() const { return mouseEnabled_; }
@@ -101,4 +103,5 @@ class ScriptedBackend : public ConsoleBackend {
   int takenBack_ = 0;
   StandIn standIn_;
   std::vector<ForegroundProgram> programsRun_;
+  std::vector<int> waitTimeouts_;
 };

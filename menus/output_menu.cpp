@@ -143,7 +143,7 @@ void startOutput(ScreenContext& ui, OutputMenuState& state) {
   }
 
   OutputStream stream;
-  protectFile(stream, c.file.device, c.file.inode);
+  protectCollection(stream, c);
   stream.temporaryDirectory = ui.environment.temporaryDirectory;
   if (state.destination == OutputDestinationKind::File) {
     if (state.outputFileName[0] == '\0') return;

@@ -110,6 +110,14 @@ PrinterFileResult loadPrinterFile(const std::string& path,
   return read ? PrinterFileResult::Loaded : PrinterFileResult::NoMemory;
 }
 
+void protectCollection(OutputStream& stream, const Collection& collection) {
+  if (collection.file.isOpen())
+    protectFile(stream, collection.file.device, collection.file.inode);
+  if (collection.made)
+    for (const MadeFrom::FileIdentity& source : collection.made->sources)
+      protectFile(stream, source.device, source.inode);
+}
+
 bool writeOutput(OutputJob& job, OutputFunctionKind function) {
   // A UTF-8 collection's lines are cells: its output writes them as UTF-8
   // (the printer's sequences as the bytes they are); its TROFF output is its

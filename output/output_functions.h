@@ -67,6 +67,10 @@ const OutputFunction* outputFunctionNamed(std::string_view name);
 // kinds, the first after the last.
 OutputFunctionKind nextInMenu(OutputFunctionKind kind);
 
+// Marks the collection's file, and every file and folder it was made
+// from, as ones the stream must not write over (or into); set before the
+// stream is opened.
+void protectCollection(OutputStream& stream, const Collection& collection);
 // One output run: the conversion a UTF-8 collection's output needs, then
 // the function's writer.  False when it was abandoned.
 bool writeOutput(OutputJob& job, OutputFunctionKind function);

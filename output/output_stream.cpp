@@ -629,13 +629,28 @@ bool openOutputEntry(OutputStream& stream, OutputEntry& entry) {
 }
 }  // namespace
 
+namespace {
+// A folder the stream must not write into (a folder of recipes the
+// collection was made from); errno OutputIsCollection then.
+bool inProtectedFolder(const OutputStream& stream, const OutputEntry& entry) {
+  struct stat info;
+  if (!entry.directory || ::fstat(entry.directory.get(), &info) != 0)
+    return false;
+  if (!isProtectedFile(stream, info)) return false;
+  errno = OutputIsCollection;
+  return true;
+}
+}  // namespace
+
 bool openOutputFile(OutputStream& stream, const char* path) {
   if (path == nullptr || path[0] == '\0') return failWith(ENOENT);
   bool opened;
   int error;
   {
     OutputEntry entry;
-    opened = findOutputEntry(path, entry) && openOutputEntry(stream, entry);
+    opened = findOutputEntry(path, entry) &&
+             !inProtectedFolder(stream, entry) &&
+             openOutputEntry(stream, entry);
     error = errno;
   }
   if (!opened) return failWith(error);

@@ -139,5 +139,6 @@ bool outputFailed(const OutputStream& stream);
 // --unix), as the cells of its characters, which come out as given.
 std::string collectionNameAsWritten(const OutputStream& stream,
                                     const std::string& name);
-// Marks the file open in reader as one the stream must not write over.
+// Marks a file (or a folder: nothing is written into it) as one the
+// stream must not write over.
 void protectFile(OutputStream& stream, dev_t device, ino_t inode);

@@ -91,7 +91,10 @@ MacroFields macroFields(const CellLine& line, int16_t n, Font& font) {
   if (!endedByCurly && beginsWithCurlyQuote(out.tail.plain())) {
     // Kept apart from a quote-like character that did end the field.
     if (out.tail.runs.empty()) out.tail.runs.push_back(TextRun{font, ""});
-    out.tail.runs.front().text.insert(0, " ");
+    std::string& text = out.tail.runs.front().text;
+    std::string spaced(1, ' ');
+    spaced += text;
+    text = std::move(spaced);
   }
   return out;
 }

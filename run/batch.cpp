@@ -117,7 +117,7 @@ std::string destinationName(const CommandLine& line) {
 
 bool openDestination(BatchRun& run, OutputStream& stream) {
   const CommandLine& line = run.line;
-  protectFile(stream, run.collection.file.device, run.collection.file.inode);
+  protectCollection(stream, run.collection);
   stream.temporaryDirectory = run.environment.temporaryDirectory;
   bool opened = line.toFileGiven ? openOutputFile(stream, line.toFile.c_str())
                 : line.toPrinter

@@ -14,15 +14,22 @@
 // code); SGR mouse reports (switched on by ms_reset only) become mouse-driver
 // reports in cells of the page.
 //
-// Waiting blocks in ppoll on standard input, so an idle program sleeps in
-// the kernel.  The signals that end the program, the suspend signal and the
-// window-size signal only set flags; the flags are acted on by the input
-// wait and before drawing.  Drawing also reads the input that has come
-// without waiting for more, so that Ctrl+C and Ctrl+Z act at once while the
-// program works (it draws at least every 50 ms then); other keys and mouse
-// reports wait in the keyboard queue and the mouse model.  The terminal is
-// taken over at the first drawing and given back by release(), on every way
-// out; an abort gives it back from its signal handler.
+// Input is read here, not by ncurses: one read takes all that the terminal
+// has sent, and the decoder (console/input_decoder.h) takes it apart with
+// the key sequences of the terminfo entry and those terminals are known to
+// send.  A sequence cut short waits the escape delay for its rest.
+//
+// Waiting blocks in poll on standard input and on a pipe that the signal
+// handlers write to, so an idle program sleeps in the kernel until input, a
+// signal or the end of the wait's time.  The signals that end the program,
+// the suspend signal and the window-size signal set flags and wake the
+// wait; the flags are acted on by the input wait and before drawing.
+// Drawing also reads the input that has come without waiting for more, so
+// that Ctrl+C and Ctrl+Z act at once while the program works (it draws at
+// least every 50 ms then); other keys and mouse reports wait in the
+// keyboard queue and the mouse model.  The terminal is taken over at the
+// first drawing and given back by release(), on every way out; an abort
+// gives it back from its signal handler.
 #define NCURSES_WIDECHAR 1
 #include "terminal/terminal.h"
 
@@ -43,7 +50,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <map>
 #include <string>
 
 #include "console/cp437.h"
@@ -90,8 +96,8 @@ struct KeySequence {
   KeyCode key;
 };
 
-// Sequences that terminals send for the keys of the PC keyboard; those the
-// terminfo entry does not know are added with define_key.
+// Sequences that terminals send for the keys of the PC keyboard, besides
+// those of the terminfo entry.
 constexpr KeySequence KnownSequences[] = {
     {"\033OP", Key::F1},           {"\033OQ", Key::F2},
     {"\033OR", Key::F3},           {"\033OS", Key::F4},
@@ -129,17 +135,38 @@ constexpr KeySequence KnownSequences[] = {
     {"\033[6;5~", Key::CtrlPgDn},  {"\033OM", Key::Enter},
 };
 
-// Extended terminfo names of the modified keys.
+// The terminfo capabilities of the keys the program uses; the function
+// keys kf1-kf34 are added by number.  Every other key capability of the
+// entry is a key to read and drop.
 constexpr struct {
   const char* name;
   KeyCode key;
-} ExtendedKeyNames[] = {
+} TerminfoKeys[] = {
+    {"khome", Key::Home},     {"kcuu1", Key::Up},
+    {"kpp", Key::PgUp},       {"kcub1", Key::Left},
+    {"kcuf1", Key::Right},    {"kend", Key::End},
+    {"kcud1", Key::Down},     {"knp", Key::PgDn},
+    {"kich1", Key::Ins},      {"kdch1", Key::Del},
+    {"ka1", Key::Home},       {"ka3", Key::PgUp},
+    {"kc1", Key::End},        {"kc3", Key::PgDn},
+    {"kcbt", Key::ShiftTab},  {"kent", Key::Enter},
     {"kLFT5", Key::CtrlLeft}, {"kRIT5", Key::CtrlRight},
     {"kEND5", Key::CtrlEnd},  {"kNXT5", Key::CtrlPgDn},
     {"kHOM5", Key::CtrlHome}, {"kPRV5", Key::CtrlPgUp},
 };
 
-constexpr int FirstPrivateKey = 0x1000;
+// The key of function key capability kfN, 0 for those the PC has not.
+KeyCode functionKey(int n) {
+  if (n >= 1 && n <= 10) return KeyCode(Key::F1 - (n - 1));
+  if (n == 11) return Key::F11;
+  if (n == 12) return Key::F12;
+  if (n >= 13 && n <= 22) return KeyCode(Key::ShiftF1 - (n - 13));
+  if (n >= 25 && n <= 34) return KeyCode(Key::CtrlF1 - (n - 25));
+  return 0;
+}
+
+// How long the rest of a key sequence or of a mouse report may take.
+constexpr int EscapeDelayMs = 25;
 
 // ---------------------------------------------------------------------------
 // Signals
@@ -149,6 +176,26 @@ volatile sig_atomic_t SuspendRequested = 0;
 volatile sig_atomic_t ResizeRequested = 0;
 
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The signal handlers write a byte into this pipe, whose other end the
+// input wait polls: a signal that comes after the wait has looked at the
+// flags still ends it.  Both ends are non-blocking and closed on exec.
+int SignalWake[2] = {-1, -1};
+
+// The wakes that have come are seen: the flags tell what they were for.
+void emptySignalWake() {
+  char wakes[64];
+  while (SignalWake[0] >= 0 && read(SignalWake[0], wakes, sizeof wakes) > 0) {
+  }
+}
+
+void wakeTheWait() {
+  if (SignalWake[1] < 0) return;
+  int saved = errno;
+  ssize_t ignored = write(SignalWake[1], "", 1);  // full: a wake is due anyway
+  (void)ignored;
+  errno = saved;
+}
 
 // Written by the signal handler when a second ending signal comes while the
 // program is busy: enough to give the terminal back without ncurses.
@@ -168,6 +215,7 @@ void onEndingSignal(int sig) {
     _exit(128 + sig);
   }
   EndingSignal = sig;
+  wakeTheWait();
 }
 
 // An abort (a failed check, a corrupted heap) ends the program from here:
@@ -187,8 +235,14 @@ void onAbortSignal(int) {
   raise(SIGABRT);  // held until the handler returns
 }
 
-void onSuspendSignal(int) { SuspendRequested = 1; }
-void onResizeSignal(int) { ResizeRequested = 1; }
+void onSuspendSignal(int) {
+  SuspendRequested = 1;
+  wakeTheWait();
+}
+void onResizeSignal(int) {
+  ResizeRequested = 1;
+  wakeTheWait();
+}
 
 void setHandler(int sig, void (*handler)(int)) {
   struct sigaction action {};
@@ -251,7 +305,7 @@ class TerminalBackend : public ConsoleBackend {
   void takeOver();
   void drawPage();
   void learnLocaleGlyphs();
-  void learnKeys();
+  void learnKeySequences();
   void actOnSignals();
   void suspend();
   void resize();
@@ -259,9 +313,10 @@ class TerminalBackend : public ConsoleBackend {
   void leaveModes();
   void invalidate();
   bool drainInput();
-  void decodeKey(int code);
+  ssize_t readTerminal();
+  bool inputWithin(int ms);
+  bool deliverInput();
   void decodeCharacter(wint_t wc);
-  void readMouseReport();
   void drawNotice();
   bool applyPageRows();
   void drawMargins(int pageRows);
@@ -275,7 +330,7 @@ class TerminalBackend : public ConsoleBackend {
   std::string term_;  // TERM, for messages
   bool taken_ = false;
   bool released_ = false;
-  bool draining_ = false;  // drainInput is running
+  bool draining_ = false;  // deliverInput is running
   // present() has read input that no wait has returned for yet.
   bool inputDelivered_ = false;
   bool mouseWanted_ = false;
@@ -285,8 +340,7 @@ class TerminalBackend : public ConsoleBackend {
   unsigned char localeGlyph_[256] = {};
   Palette palette_ = Palette::Monochrome;
   bool pairReady_[256] = {};
-  std::map<int, KeyCode> keyOfCode_;
-  int mouseCode_ = 0;
+  TerminalInputDecoder input_;
   // What the terminal shows: cell value (attribute * 256 + character) per
   // cell of the page, -1 where unknown; whether the cells beside and below
   // the page are blank, and the rows of the page drawn.
@@ -330,6 +384,8 @@ void TerminalBackend::takeOver() {
   sigaction(SIGABRT, nullptr, &previousAbort_);
   sigaction(SIGTSTP, nullptr, &previousSuspend_);
   sigaction(SIGWINCH, nullptr, &previousResize_);
+  if (SignalWake[0] < 0 && pipe2(SignalWake, O_NONBLOCK | O_CLOEXEC) != 0)
+    SignalWake[0] = SignalWake[1] = -1;  // the wait ends on EINTR alone
   setHandler(SIGABRT, onAbortSignal);
   setHandler(SIGTSTP, onSuspendSignal);
   setHandler(SIGWINCH, onResizeSignal);
@@ -352,10 +408,13 @@ void TerminalBackend::takeOver() {
   noecho();
   nonl();
 
+  // Keypad mode makes the keys send what the terminfo entry says (it is
+  // sent again whenever the terminal is taken back); ncurses never reads
+  // the input, and does not look at it while it draws either.
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
-  set_escdelay(25);
+  typeahead(-1);
   leaveok(stdscr, FALSE);
 
   palette_ = Palette::Monochrome;
@@ -382,7 +441,7 @@ void TerminalBackend::takeOver() {
     Emergency.valid = true;
   }
 
-  learnKeys();
+  learnKeySequences();
   erase();
   invalidate();
   if (mouseWanted_) sendRaw(MouseOn);
@@ -392,6 +451,7 @@ void TerminalBackend::takeOver() {
   // goes out in one write, or in a few when it fills ncurses' buffer.
   endwin();
   refresh();
+  keypad(stdscr, TRUE);
 }
 
 void TerminalBackend::learnLocaleGlyphs() {
@@ -406,46 +466,38 @@ void TerminalBackend::learnLocaleGlyphs() {
   }
 }
 
-void TerminalBackend::learnKeys() {
-  keyOfCode_[KEY_F(11)] = Key::F11;
-  keyOfCode_[KEY_F(12)] = Key::F12;
-  for (int n = 1; n <= 10; ++n) {
-    keyOfCode_[KEY_F(n)] = KeyCode(Key::F1 - (n - 1));
-    keyOfCode_[KEY_F(12 + n)] = KeyCode(Key::ShiftF1 - (n - 1));
-    keyOfCode_[KEY_F(24 + n)] = KeyCode(Key::CtrlF1 - (n - 1));
-  }
-  const std::pair<int, KeyCode> standard[] = {
-      {KEY_HOME, Key::Home},     {KEY_UP, Key::Up},
-      {KEY_PPAGE, Key::PgUp},    {KEY_LEFT, Key::Left},
-      {KEY_RIGHT, Key::Right},   {KEY_END, Key::End},
-      {KEY_DOWN, Key::Down},     {KEY_NPAGE, Key::PgDn},
-      {KEY_IC, Key::Ins},        {KEY_DC, Key::Del},
-      {KEY_A1, Key::Home},       {KEY_A3, Key::PgUp},
-      {KEY_C1, Key::End},        {KEY_C3, Key::PgDn},
-      {KEY_BTAB, Key::ShiftTab}, {KEY_BACKSPACE, Key::Backspace},
-      {KEY_ENTER, Key::Enter},
+void TerminalBackend::learnKeySequences() {
+  auto capability = [](const char* name) -> const char* {
+    const char* s = tigetstr(const_cast<char*>(name));
+    return validString(s) ? s : nullptr;
   };
-  for (const auto& [code, key] : standard) keyOfCode_[code] = key;
-  for (const auto& e : ExtendedKeyNames) {
-    const char* s = tigetstr(const_cast<char*>(e.name));
-    if (!validString(s)) continue;
-    int code = key_defined(s);
-    if (code > 0) keyOfCode_.emplace(code, e.key);
+  // The entry's keys first, then the known sequences, then the entry's
+  // other keys, to be dropped: a sequence keeps its first key.
+  for (int n = 1; n <= 34; ++n) {
+    std::string name = "kf" + std::to_string(n);
+    const char* s = capability(name.c_str());
+    if (s && functionKey(n) != 0) input_.defineKey(s, functionKey(n));
   }
-  int next = FirstPrivateKey;
-  for (const KeySequence& k : KnownSequences) {
-    int code = key_defined(k.sequence);
-    if (code == 0) {
-      code = next++;
-      define_key(k.sequence, code);
-    }
-    if (code > 0) keyOfCode_.emplace(code, k.key);
-  }
-  mouseCode_ = next++;
-  define_key("\033[<", mouseCode_);
+  for (const auto& k : TerminfoKeys)
+    if (const char* s = capability(k.name)) input_.defineKey(s, k.key);
+  for (const KeySequence& k : KnownSequences)
+    input_.defineKey(k.sequence, k.key);
+  // Every key capability ("k..."), the extended ones (kDC5, kUP3 ..)
+  // included, but the mouse's: its reports are read as such.
+  auto dropKey = [&](const char* name) {
+    if (name[0] != 'k' || std::strcmp(name, "kmous") == 0) return;
+    if (const char* s = capability(name)) input_.defineKey(s, 0);
+  };
+  for (int i = 0; strnames[i] != nullptr; ++i) dropKey(strnames[i]);
+  const TERMTYPE& type = cur_term->type;
+  for (int i = 0; i < type.ext_Strings; ++i)
+    dropKey(type.ext_Names[type.ext_Booleans + type.ext_Numbers + i]);
 }
 
+// After the terminal was given back: ncurses takes its own modes again but
+// the keypad mode, which it leaves to the next read that it never makes.
 void TerminalBackend::enterModes() {
+  keypad(stdscr, TRUE);
   if (mouseWanted_) sendRaw(MouseOn);
   cursorShape_ = -1;
   cursorVisible_ = -1;
@@ -513,6 +565,10 @@ void TerminalBackend::release() {
   sigaction(SIGABRT, &previousAbort_, nullptr);
   sigaction(SIGTSTP, &previousSuspend_, nullptr);
   sigaction(SIGWINCH, &previousResize_, nullptr);
+  for (int& end : SignalWake) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
   Emergency.valid = false;
   taken_ = false;
   released_ = true;
@@ -688,7 +744,6 @@ void TerminalBackend::present() {
   drawPage();
   // What the user typed while the program works: Ctrl+C and Ctrl+Z act now
   // (decodeCharacter), the rest is queued for when the program next asks.
-  // Read after drawing, so that ncurses has nothing left to refresh.
   if (drainInput()) inputDelivered_ = true;
 }
 
@@ -736,7 +791,8 @@ void TerminalBackend::drawPage() {
       changed = true;
     }
   }
-  // An unchanged screen costs no call into ncurses: idle polling stays cheap.
+  // An unchanged screen costs no call into ncurses: a wake-up that changes
+  // nothing on it draws nothing.
   int cursor = VideoHardware.cursorRow[0] << 24 |
                VideoHardware.cursorCol[0] << 16 |
                VideoHardware.cursorStart << 8 | VideoHardware.cursorEnd;
@@ -768,107 +824,94 @@ void TerminalBackend::decodeCharacter(wint_t wc) {
   }
 }
 
-void TerminalBackend::decodeKey(int code) {
-  if (code == mouseCode_) {
-    readMouseReport();
-    return;
-  }
-  if (code == KEY_RESIZE) {
-    resize();
-    return;
-  }
-  auto found = keyOfCode_.find(code);
-  if (found != keyOfCode_.end()) kbd_push_key(found->second);
+// One read of what the terminal has sent, into the decoder: the result of
+// read() (0 or less: nothing came, the terminal may have gone).
+ssize_t TerminalBackend::readTerminal() {
+  char bytes[4096];
+  ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (n > 0) input_.append(bytes, static_cast<size_t>(n));
+  return n;
 }
 
-// The rest of an SGR report "\033[<b;x;yM" (press or motion) or "...m"
-// (release), whose first three bytes were the defined key.
-void TerminalBackend::readMouseReport() {
-  SgrReportReader report;
-  // The report arrives in one write; a short wait covers a split read.
-  timeout(50);
-  for (int n = 0; n < 24; ++n) {
-    wint_t wc;
-    if (get_wch(&wc) != OK || !report.take(wc)) break;
-  }
-  timeout(0);
-  report.deliver();
+// Whether input comes within ms (0: has come), read if so.
+bool TerminalBackend::inputWithin(int ms) {
+  struct pollfd terminal = {STDIN_FILENO, POLLIN, 0};
+  return poll(&terminal, 1, ms) > 0 && (terminal.revents & POLLIN) &&
+         readTerminal() > 0;
 }
 
-// Reads everything the terminal has sent; whether anything came.  Not
-// again while it runs: a resize it meets draws the screen.
-bool TerminalBackend::drainInput() {
+// Hands on what the decoder holds: keys to the keyboard queue, reports to
+// the mouse driver, Ctrl+C and Ctrl+Z acted on; whether anything was
+// taken.  Not again while it runs: a suspend or a resize that it meets
+// draws the screen, and the drawing reads no input then.
+bool TerminalBackend::deliverInput() {
   if (draining_) return false;
   draining_ = true;
   bool any = false;
-  timeout(0);
-  for (;;) {
-    wint_t wc;
-    int r = get_wch(&wc);
-    if (r == ERR) break;
+  bool noMoreComing = false;
+  while (!input_.empty()) {
+    DecodedInput in = input_.next(noMoreComing);
+    if (in.kind == InputKind::Incomplete) {
+      noMoreComing = !inputWithin(EscapeDelayMs);
+      continue;
+    }
+    noMoreComing = false;
     any = true;
-    if (r == KEY_CODE_YES)
-      decodeKey(static_cast<int>(wc));
-    else
-      decodeCharacter(wc);
+    if (in.kind == InputKind::Key)
+      kbd_push_key(in.key);
+    else if (in.kind == InputKind::Character)
+      decodeCharacter(in.character);
+    else if (in.kind == InputKind::Mouse)
+      in.report.deliver();
   }
   draining_ = false;
   return any;
 }
 
+// Reads and hands on everything the terminal has sent, without waiting for
+// more; whether anything came.
+bool TerminalBackend::drainInput() {
+  if (draining_) return false;
+  inputWithin(0);
+  return deliverInput();
+}
+
 void TerminalBackend::waitInput(int timeoutMs) {
   if (released_) return;
   if (!taken_) present();
-  // A new height is taken while nothing is being drawn; the screen that
-  // waits then draws itself anew.
-  if (applyPageRows()) return;
-  // Input that the drawing before this wait has read counts as arrived.
-  if (inputDelivered_) {
-    inputDelivered_ = false;
-    return;
-  }
   int64_t deadline = nowMs() + (timeoutMs < 0 ? 0 : timeoutMs);
-  sigset_t watched, previous;
-  sigemptyset(&watched);
-  for (int sig : EndingSignals) sigaddset(&watched, sig);
-  sigaddset(&watched, SIGTSTP);
-  sigaddset(&watched, SIGWINCH);
   int unreadable = 0;
   for (;;) {
-    actOnSignals();
-    if (applyPageRows()) return;
-    if (drainInput()) {
+    // Input that a drawing has read (before this wait, or on a resize met
+    // here) counts as arrived.
+    if (inputDelivered_) {
       inputDelivered_ = false;
       applyPageRows();
       return;
     }
+    actOnSignals();
+    // A new height is taken while nothing is being drawn; the screen that
+    // waits then draws itself anew.
+    if (applyPageRows()) return;
+    if (inputDelivered_) continue;
     int64_t left = timeoutMs < 0 ? -1 : deadline - nowMs();
     if (timeoutMs >= 0 && left <= 0) return;
-    // The flags are looked at with the signals held, and ppoll lets them in
-    // again only while it sleeps: none can slip in between.
-    sigprocmask(SIG_BLOCK, &watched, &previous);
-    if (EndingSignal || SuspendRequested || ResizeRequested) {
-      sigprocmask(SIG_SETMASK, &previous, nullptr);
+    struct pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0},
+                                {SignalWake[0], POLLIN, 0}};
+    int ready = poll(watched, SignalWake[0] >= 0 ? 2 : 1,
+                     static_cast<int>(std::min<int64_t>(left, INT_MAX)));
+    if (ready == 0) return;  // the time is up
+    if (ready < 0 || watched[1].revents != 0) emptySignalWake();
+    if (ready < 0 || watched[0].revents == 0) continue;
+    if (readTerminal() > 0) {
+      if (deliverInput()) {
+        applyPageRows();
+        return;
+      }
       continue;
     }
-    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-    struct timespec wait {};
-    if (left >= 0) {
-      wait.tv_sec = left / 1000;
-      wait.tv_nsec = (left % 1000) * 1000000;
-    }
-    int ready = ppoll(&input, 1, left >= 0 ? &wait : nullptr, &previous);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    if (ready == 0) return;   // the time is up
-    if (ready < 0) continue;  // a signal: its flag is seen above
     // Input that is ready but cannot be read, again and again, means the
     // terminal has gone: end as after a hangup rather than spin.
-    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) ++unreadable;
-    if (drainInput()) {
-      inputDelivered_ = false;
-      applyPageRows();
-      return;
-    }
     if (++unreadable >= 10) EndingSignal = SIGHUP;
   }
 }

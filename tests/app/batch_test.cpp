@@ -42,6 +42,9 @@ const char VisiblePrinter[] =
 
 std::string teamFixture() { return sourcePath("tests/fixtures/team.rcp"); }
 std::string outputFixture() { return sourcePath("tests/output/output.rcp"); }
+std::string selectionFixture() {
+  return sourcePath("tests/fixtures/selection.rcp");
+}
 
 // How the menus side makes a selection: the pickers' passes, as the screens
 // end them.
@@ -248,6 +251,43 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    false,
                    [](SB&) { searchFor(M::Header, "NO SUCH TITLE"); }},
+        // The corpus's cases on a collection of the project's own.
+        OutputCase{"SelectionIndexByTitle",
+                   selectionFixture,
+                   {"--output=index", "--order=title"},
+                   F::Index,
+                   0,
+                   1,
+                   false,
+                   {}},
+        OutputCase{"SelectionTroffDesserts",
+                   selectionFixture,
+                   {"--codes=D", "--output=troff"},
+                   F::Troff,
+                   0,
+                   0,
+                   false,
+                   [](SB&) { markCodes({3}); }},
+        OutputCase{
+            "SelectionPrinterMetricChocolateDesserts",
+            selectionFixture,
+            {"--codes=D", "--search=full:chocolate", "--output=printer", "-M"},
+            F::Printer,
+            0,
+            0,
+            true,
+            both([](SB&) { markCodes({3}); },
+                 [](SB&) { searchFor(M::Full, "CHOCOLATE"); })},
+        OutputCase{"SelectionIndexByKeywordOfNone",
+                   selectionFixture,
+                   {"--keywords=(none)", "--output=index", "--group=keyword",
+                    "--order=name"},
+                   F::Index,
+                   1,
+                   2,
+                   false,
+                   // the no-keyword row: the last of 17
+                   [](SB& s) { pickKeywords(s, {16}); }},
         OutputCase{"CorpusText",
                    corpusCollection,
                    {"--output=text"},
@@ -358,7 +398,8 @@ TEST_F(BatchTest, KeywordsByTheirNames) {
   }
 }
 
-// --- The selection options against the pickers, on the corpus ---
+// --- The selection options against the pickers, on the corpus and on the
+// selection fixture ---
 
 class PickerAgreement : public BatchTest {
  protected:
@@ -366,6 +407,7 @@ class PickerAgreement : public BatchTest {
     BatchTest::SetUp();
     ::unsetenv("CSNRPATH");  // the build's masks and help
     corpus = corpusCollection();
+    collection = corpus;
   }
   static std::vector<int> selected() {
     std::vector<int> recipes;
@@ -373,8 +415,9 @@ class PickerAgreement : public BatchTest {
       if (isSelected(testIndex(), r)) recipes.push_back(r);
     return recipes;
   }
-  // The viewer on the corpus, keyboard only: the keys given in the recipe
-  // list (opened with Enter, left with F8), then the selection as it stands.
+  // The viewer on the collection, keyboard only: the keys given in the
+  // recipe list (opened with Enter, left with F8), then the selection as it
+  // stands.
   std::vector<int> pickerSelection(
       const std::function<void(ScriptedBackend&)>& keys) {
     freshState();
@@ -382,7 +425,7 @@ class PickerAgreement : public BatchTest {
     script().key(Key::Enter);
     keys(script());
     script().key(Key::F8).then([&] { recipes = selected(); }).key(Key::CtrlX);
-    EXPECT_EQ(run({"-K", corpus}), 0);
+    EXPECT_EQ(run({"-K", collection}), 0);
     return recipes;
   }
   // The viewer started with selection options: the selection it starts
@@ -395,13 +438,13 @@ class PickerAgreement : public BatchTest {
       ASSERT_FALSE(recipes.empty());
       EXPECT_EQ(testIndex().currentRecipe, recipes[0]);
       char counters[32];
-      std::snprintf(counters, sizeof counters, "   1\xB3%4d\xB3%4d\xB3 526",
-                    int(recipes.size()), recipes[0] + 1);
+      std::snprintf(counters, sizeof counters, "   1\xB3%4d\xB3%4d\xB3%4d",
+                    int(recipes.size()), recipes[0] + 1, total);
       EXPECT_EQ(SB::cells(61, 24, 19), counters);
     });
     script().key(Key::CtrlX);
     options.insert(options.begin(), "-K");
-    options.push_back(corpus);
+    options.push_back(collection);
     EXPECT_EQ(run(options), 0);
     return recipes;
   }
@@ -410,7 +453,7 @@ class PickerAgreement : public BatchTest {
     freshState();
     options.push_back("--output=index");
     options.push_back("--to=selection.txt");
-    options.push_back(corpus);
+    options.push_back(collection);
     EXPECT_EQ(run(options), 0);
     std::string index = readFile(dir + "/selection.txt");
     std::vector<int> recipes;
@@ -432,7 +475,21 @@ class PickerAgreement : public BatchTest {
     EXPECT_EQ(preselection(options), picked);
     EXPECT_EQ(batchSelection(options), picked);
   }
-  std::string corpus;
+  std::string corpus;      // empty when the corpus is not here
+  std::string collection;  // the collection the viewer and the runs read
+  int total = 526;         // its recipes
+};
+
+// The selection fixture: 44 recipes, CHOCOLATE in 6 headers, in the
+// ingredients of 8 recipes and in 16 recipes in all; 16 keywords and one
+// recipe without any.
+class FixturePickerAgreement : public PickerAgreement {
+ protected:
+  void SetUp() override {
+    PickerAgreement::SetUp();
+    collection = selectionFixture();
+    total = 44;
+  }
 };
 
 // The Select Options menu from the list: up from its exit row to a method.
@@ -503,6 +560,56 @@ TEST_F(PickerAgreement, DessertsThatHoldChocolate) {
                         chocolate.end(), std::back_inserter(picked));
   ASSERT_LT(picked.size(), desserts.size());
   ASSERT_LT(picked.size(), chocolate.size());
+  expectAgreement(picked, {"--search=full:chocolate", "--codes=D"});
+}
+
+TEST_F(FixturePickerAgreement, CodeD) {
+  std::vector<int> picked = pickerSelection([](SB& s) { pickCode(s, 3); });
+  EXPECT_EQ(picked.size(), 13u);
+  expectAgreement(picked, {"--codes=D"});
+}
+
+TEST_F(FixturePickerAgreement, AKeywordAndTheRecipesWithoutKeywords) {
+  // The rows: baking .. winter (0-15) and the no-keyword row, last.
+  std::vector<int> picked = pickerSelection([](SB& s) {
+    selectMethod(s, 3);
+    for (int row : {3, 16}) {  // chocolate, no keyword
+      s.key(Key::Home);
+      for (int r = 0; r <= row; ++r) s.key(Key::Down);
+      s.key(Key::Enter);
+    }
+    s.key(Key::F8);
+  });
+  EXPECT_EQ(picked, (std::vector<int>{0, 15, 43}));
+  expectAgreement(picked, {"--keywords=chocolate,(none)"});
+}
+
+TEST_F(FixturePickerAgreement, ChocolateUnderEachMethod) {
+  const char* methods[] = {"header", "ingredients", "full"};
+  const size_t counts[] = {6, 8, 16};
+  std::vector<std::vector<int>> found;
+  for (int m = 0; m < 3; ++m) {
+    found.push_back(
+        pickerSelection([m](SB& s) { searchInMenu(s, m, "chocolate"); }));
+    EXPECT_EQ(found.back().size(), counts[m]) << methods[m];
+    expectAgreement(found.back(),
+                    {std::string("--search=") + methods[m] + ":chocolate"});
+  }
+  for (int m = 0; m < 2; ++m)
+    EXPECT_TRUE(std::includes(found[2].begin(), found[2].end(),
+                              found[size_t(m)].begin(),
+                              found[size_t(m)].end()));
+}
+
+TEST_F(FixturePickerAgreement, DessertsThatHoldChocolate) {
+  // A search in the menus replaces the selection; the options narrow it.
+  std::vector<int> desserts = pickerSelection([](SB& s) { pickCode(s, 3); });
+  std::vector<int> chocolate =
+      pickerSelection([](SB& s) { searchInMenu(s, 2, "chocolate"); });
+  std::vector<int> picked;
+  std::set_intersection(desserts.begin(), desserts.end(), chocolate.begin(),
+                        chocolate.end(), std::back_inserter(picked));
+  EXPECT_EQ(picked.size(), 8u);
   expectAgreement(picked, {"--search=full:chocolate", "--codes=D"});
 }
 

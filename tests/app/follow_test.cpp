@@ -402,6 +402,32 @@ TEST_F(FollowViewerTest, WhileWaitingTheFileIsLookedAtOnceAnInterval) {
   runMainLoop(testProgram());
 }
 
+TEST_F(FollowViewerTest, TheIdleViewerWaitsForInputUntilTheNextLookAlone) {
+  load({{"a", 30}, {"b", 5}});
+  testProgram().viewer.follow.intervalMs = 1000;
+  testProgram().viewer.follow.lastLookMs = 0;  // a look is due at once
+  script()
+      .then([] {})  // the wait that a look due ends at once
+      .then([] {})
+      .key(Key::Enter)  // the recipe list: nothing to look at, no end
+      .then([] {})
+      .key(Key::F8)
+      .then([] {})
+      .key(Key::F8);
+  runMainLoop(testProgram());
+  const std::vector<int>& waits = script().waitTimeouts();
+  ASSERT_EQ(waits.size(), 7u);
+  EXPECT_EQ(waits[0], 0);
+  // The look was taken just now, and each key looks again: the next one is
+  // a second away (the test takes far less).
+  for (size_t i : {1u, 2u, 5u, 6u}) {
+    EXPECT_GT(waits[i], 500) << i;
+    EXPECT_LE(waits[i], 1000) << i;
+  }
+  EXPECT_EQ(waits[3], -1);
+  EXPECT_EQ(waits[4], -1);
+}
+
 TEST_F(FollowViewerTest, AVanishedFileIsToldOnceAndTheViewGoesOn) {
   load({{"a", 30}, {"b", 5}});
   std::string caption = shownNotice();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,119 @@ TEST(InputDecoder, SgrReportsReachTheMouseDriver) {
       EXPECT_EQ(MouseDriver.pressY[c.button], c.y) << c.body;
     }
   }
+}
+
+// What the decoder gives for bytes that arrive in the chunks given: "wait"
+// where it waits for more after a chunk, and at the end, once no more
+// comes, the rest taken as it is.
+std::vector<std::string> decode(TerminalInputDecoder& decoder,
+                                const std::vector<std::string>& chunks) {
+  std::vector<std::string> items;
+  auto take = [&](bool noMoreComing) {
+    while (!decoder.empty()) {
+      DecodedInput in = decoder.next(noMoreComing);
+      switch (in.kind) {
+        case InputKind::Incomplete:
+          items.push_back("wait");
+          return;
+        case InputKind::Key:
+          items.push_back("key " + std::to_string(in.key));
+          break;
+        case InputKind::Character:
+          items.push_back("char " + std::to_string(in.character));
+          break;
+        case InputKind::Mouse:
+          items.push_back(in.report.final != 0 && !in.report.failed
+                              ? "mouse"
+                              : "bad mouse");
+          break;
+        case InputKind::Dropped:
+          items.push_back("dropped");
+          break;
+      }
+    }
+  };
+  for (const std::string& chunk : chunks) {
+    decoder.append(chunk.data(), chunk.size());
+    take(false);
+  }
+  take(true);
+  return items;
+}
+
+TEST(InputDecoder, BytesBecomeKeysCharactersAndMouseReports) {
+  const char* previous = std::setlocale(LC_CTYPE, nullptr);
+  std::string saved = previous ? previous : "C";
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8";
+  TerminalInputDecoder decoder;
+  decoder.defineKey("\033OP", Key::F1);
+  decoder.defineKey("\033[[A", Key::F1);
+  decoder.defineKey("\033[1;5D", Key::CtrlLeft);
+  decoder.defineKey("\033[H", Key::Home);
+  decoder.defineKey("\033[H", Key::End);  // the first definition stands
+  decoder.defineKey("\033Ok", 0);         // a key to drop
+  decoder.defineKey("\177", Key::Del);    // not an escape sequence
+  const std::string F1 = "key -59", Esc = "char 27";
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"a key", {"\033OP"}, {F1}},
+      {"keys and text in one read",
+       {"a\033[1;5D\033[Hb"},
+       {"char 97", "key -115", "key -71", "char 98"}},
+      {"a sequence split over two reads", {"\033[[", "A"}, {"wait", F1}},
+      {"a lone escape is the Esc key once no more comes",
+       {"\033"},
+       {"wait", Esc}},
+      {"Alt+x is Esc and x", {"\033x"}, {Esc, "char 120"}},
+      {"two escapes", {"\033\033OP"}, {Esc, F1}},
+      {"an escape and a bracket that nothing follows",
+       {"\033["},
+       {"wait", Esc, "char 91"}},
+      {"a key defined to be dropped", {"\033Ok"}, {"dropped"}},
+      {"an unknown control sequence is one key dropped",
+       {"\033[1;2Dz\033[200~"},
+       {"dropped", "char 122", "dropped"}},
+      {"a bare final byte after SS3 is one key dropped",
+       {"\033OZ"},
+       {"dropped"}},
+      {"a byte that ends no control sequence leaves Esc",
+       {"\033[1\001"},
+       {Esc, "char 91", "char 49", "char 1"}},
+      {"a mouse report", {"\033[<0;11;6M"}, {"mouse"}},
+      {"a mouse report split over reads",
+       {"\033[", "<0;1", "1;6m"},
+       {"wait", "wait", "mouse"}},
+      {"a garbled mouse report ends at the bad byte",
+       {"\033[<0;3;xq"},
+       {"bad mouse", "char 113"}},
+      {"a mouse report cut short for good",
+       {"\033[<0;3"},
+       {"wait", "bad mouse"}},
+      {"UTF-8", {"\xC3\xA9\xE2\x96\x91"}, {"char 233", "char 9617"}},
+      {"UTF-8 split over reads", {"\xE2\x96", "\x91"}, {"wait", "char 9617"}},
+      {"an invalid byte",
+       {"\xFF"
+        "a"},
+       {"dropped", "char 97"}},
+      {"a character cut short for good", {"\xC3"}, {"wait", "dropped"}},
+      {"control characters",
+       {std::string("\003\000\177", 3)},
+       {"char 3", "char 0", "char 127"}},
+  };
+  for (const Case& c : cases) {
+    decoder.clear();
+    EXPECT_EQ(decode(decoder, c.chunks), c.items) << c.name;
+  }
+  // Digits that never end a control sequence: once the decoder holds 32
+  // bytes it takes them as they are, and stops waiting.
+  decoder.clear();
+  std::vector<std::string> digits = {Esc, "char 91"};
+  digits.insert(digits.end(), 40, "char 49");
+  EXPECT_EQ(decode(decoder, {"\033[" + std::string(40, '1')}), digits);
+  std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 }  // namespace

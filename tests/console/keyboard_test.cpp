@@ -71,6 +71,17 @@ TEST_F(KeyboardTest, ReadWaitsThroughEventsWithoutKeys) {
   EXPECT_EQ(script().pending(), 0u);
 }
 
+TEST_F(KeyboardTest, WaitsEndWithInputOrAtTheTimeGiven) {
+  script().then([] {}).then([] {}).then([] {}).key('k');
+  EXPECT_EQ(kbd_ready(), 0);
+  EXPECT_EQ(kbd_ready_within(250), 0);
+  EXPECT_EQ(kbd_ready_within(0), 0);
+  EXPECT_EQ(kbd_read(), 'k');
+  kbd_push_key('q');
+  EXPECT_EQ(kbd_ready_within(250), 255);  // queued: no wait
+  EXPECT_EQ(script().waitTimeouts(), (std::vector<int>{-1, 250, 0, -1}));
+}
+
 TEST_F(KeyboardTest, ExhaustedScriptEndsTheWait) {
   EXPECT_THROW(kbd_read(), ScriptExhausted);
   EXPECT_THROW(kbd_ready(), ScriptExhausted);

@@ -6,7 +6,9 @@ another program while the viewer waits (an append, a rewrite with a recipe
 inserted before the current one, a replacement by rename, a truncation, a
 removal and the file's return) are picked up within two seconds, with the
 current recipe kept at its line.  After every change the rows on screen are
-compared with the file as it is, read here line by line.
+compared with the file as it is, read here line by line.  At rest the viewer
+wakes only for its look at the file, once a second, and the recipe list not
+at all (counted in /proc).
 
     python3 test_follow.py <build dir> <source dir>
 
@@ -17,6 +19,7 @@ import os
 import shlex
 import sys
 import tempfile
+import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -226,6 +229,46 @@ def test_changes_while_waiting(build, folder):
         p.quit()
 
 
+def wake_ups(pid):
+    """How often the process has gone to sleep waiting so far: the
+    voluntary context switches of all its threads (/proc)."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+            total += sum(int(line.split()[1]) for line in f
+                         if line.startswith("voluntary_ctxt_switches:"))
+    return total
+
+
+def wakes_while_idle(pid, seconds):
+    before = wake_ups(pid)
+    time.sleep(seconds)
+    return wake_ups(pid) - before
+
+
+def test_wakes_at_rest(build, folder):
+    """The idle viewer wakes for its look at the file, once a second, and
+    for nothing else; the idle recipe list, which does not follow the file,
+    does not wake at all."""
+    path = os.path.join(folder, "rest.rcp")
+    write(path, [recipe("r%d" % i, 30) for i in range(3)])
+    with program(build, [path]) as p:
+        wait_showing(p, path, "r0", 0, counters_are((1, 3, 1, 3)), TIMEOUT)
+        pid = p.t.program_pid()
+        # Three looks in three seconds, and some room: a poll of the
+        # keyboard every 50 ms would wake it sixty times.
+        wakes = wakes_while_idle(pid, 3.0)
+        assert wakes <= 6, "the idle viewer woke %d times in 3 s" % wakes
+        p.keys("Enter")
+        p.wait("the recipe list", lambda rows: "Recipes:" in rows[0])
+        time.sleep(0.2)  # drawn
+        wakes = wakes_while_idle(pid, 2.0)
+        assert wakes <= 1, "the idle list woke %d times in 2 s" % wakes
+        p.keys("F8")
+        wait_showing(p, path, "r0", 0, timeout=TIMEOUT)
+        p.quit()
+
+
 def showing_rows(rows, name, prefix, first):
     return (rows[0][1:].split()[:1] == [name] and
             rows[1].rstrip() == "%s %s.%d" % (prefix, name, first))
@@ -238,7 +281,7 @@ def main():
     build = sys.argv[1]
     tmuxlib.skip_unless_tmux()
     failed = 0
-    for test in (test_editor, test_changes_while_waiting):
+    for test in (test_editor, test_changes_while_waiting, test_wakes_at_rest):
         folder = tempfile.mkdtemp(prefix="cuisinor-e2e-follow-")
         try:
             test(build, folder)

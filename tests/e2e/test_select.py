@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""The recipe list and the selections through a real terminal (tmux), on the
-shared corpus: paging, toggling by key and by mouse click, selection by the
-recipe code D, the text search under each method, and paging through the
-selected recipes in the viewer afterwards.  Expected counts are made from the
+"""The recipe list and the selections through a real terminal (tmux): paging,
+toggling by key and by mouse click, selection by the recipe code D, the text
+search under each method, and paging through the selected recipes in the
+viewer afterwards.  Run on the fixture tests/fixtures/selection.rcp, then on
+the shared corpus when it is there.  Expected counts are made from the
 collection file by small functions of this script, not by the program.
 
     python3 test_select.py <build dir> <source dir>
 
-Exits 77 (skipped) when the collection or tmux is absent.
+Exits 77 (skipped) when tmux is absent.
 """
 
 import os
@@ -77,18 +78,8 @@ def selected_count(screen, expected):
 
 # ---------------------------------------------------------------- the test
 
-def main():
-    if len(sys.argv) < 3:
-        print(__doc__)
-        return 2
-    build, source = sys.argv[1], sys.argv[2]
-    tmuxlib.skip_unless_tmux()
-    collection = os.path.normpath(os.path.join(
-        os.path.abspath(source), "..", "shared", "corpus", "collection.rcp"))
-    if not os.path.exists(collection):
-        print("no corpus at %s: skipped" % collection)
-        return tmuxlib.SKIP
-
+def check(build, collection):
+    """The whole run on one collection; what it found, as one line."""
     recipes = recipes_of(collection_lines(collection))
     total = len(recipes)
     names = [field(r[0], 2).decode("latin-1") for r in recipes]
@@ -186,8 +177,25 @@ def main():
         screen.ended(0)
     finally:
         screen.close()
-    print("ok: %d recipes; code D selects %d; CHOCOLATE under %s" % (
-        total, dessert, ", ".join("%s %d" % m for m in found)))
+    return "%d recipes; code D selects %d; CHOCOLATE under %s" % (
+        total, dessert, ", ".join("%s %d" % m for m in found))
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    build, source = sys.argv[1], sys.argv[2]
+    tmuxlib.skip_unless_tmux()
+    fixture = os.path.join(os.path.abspath(source), "tests", "fixtures",
+                           "selection.rcp")
+    print("ok: fixture: %s" % check(build, fixture))
+    corpus = os.path.normpath(os.path.join(
+        os.path.abspath(source), "..", "shared", "corpus", "collection.rcp"))
+    if os.path.exists(corpus):
+        print("ok: corpus: %s" % check(build, corpus))
+    else:
+        print("no corpus at %s: its run skipped" % corpus)
     return 0
 
 

@@ -1,7 +1,8 @@
-// The real collection: every recipe lays out and renders in every style,
-// and in the text style no row is wider than 80 columns unless it has no
-// blank to be cut at, or is one macro line that the layout never cuts (a
-// title, a heading, an ingredient, an in-line amount shown whole).
+// The real collection, and the collections of this project: every recipe
+// lays out and renders in every style, and in the text style no row is
+// wider than 80 columns unless it has no blank to be cut at, or is one
+// macro line that the layout never cuts (a title, a heading, an
+// ingredient, an in-line amount shown whole).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -56,8 +57,9 @@ int16_t singleLineMacro(const DisplayLine& row) {
   return classifyLine(line);
 }
 
-TEST_F(Corpus, EveryRecipeFitsEightyColumnsInTheTextStyle) {
-  ASSERT_GT(testIndex().recipeCount, 500);
+// Every recipe of the collection loaded fits 80 columns in the text
+// style, or is one of the rows named above.
+void expectEveryRecipeFitsEightyColumns() {
   int wide = 0;
   int unbreakable = 0;
   int wholeMacroLines = 0;
@@ -81,14 +83,15 @@ TEST_F(Corpus, EveryRecipeFitsEightyColumnsInTheTextStyle) {
       }
     }
   }
-  RecordProperty("wideRows", wide);
-  RecordProperty("unbreakableRows", unbreakable);
-  RecordProperty("wholeMacroLineRows", wholeMacroLines);
+  ::testing::Test::RecordProperty("wideRows", wide);
+  ::testing::Test::RecordProperty("unbreakableRows", unbreakable);
+  ::testing::Test::RecordProperty("wholeMacroLineRows", wholeMacroLines);
   std::printf("rows over 80 columns: %d (unbreakable %d, macro lines %d)\n",
               wide, unbreakable, wholeMacroLines);
 }
 
-TEST_F(Corpus, EveryStyleShowsTheSameCharacters) {
+// Every style of every recipe shows the characters of the text style.
+void expectEveryStyleShowsTheSameCharacters() {
   for (int r = 0; r < testIndex().recipeCount; ++r) {
     layoutRows(r);
     std::vector<std::string> text = renderRows(0, 0);
@@ -110,5 +113,51 @@ TEST_F(Corpus, EveryStyleShowsTheSameCharacters) {
     }
   }
 }
+
+TEST_F(Corpus, EveryRecipeFitsEightyColumnsInTheTextStyle) {
+  ASSERT_GT(testIndex().recipeCount, 500);
+  expectEveryRecipeFitsEightyColumns();
+}
+
+TEST_F(Corpus, EveryStyleShowsTheSameCharacters) {
+  expectEveryStyleShowsTheSameCharacters();
+}
+
+// The same on the collections that come with the project.
+class OwnCollection : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    resetTestState();
+    loadCollectionFile(sourcePath(GetParam()));
+    ASSERT_GT(testIndex().recipeCount, 3);
+  }
+  void TearDown() override { resetTestState(); }
+};
+
+TEST_P(OwnCollection, EveryRecipeFitsEightyColumnsInTheTextStyle) {
+  expectEveryRecipeFitsEightyColumns();
+}
+
+INSTANTIATE_TEST_SUITE_P(Collections, OwnCollection,
+                         ::testing::Values("data/sample.rcp",
+                                           "data/sample-utf8.rcp",
+                                           "tests/fixtures/team.rcp",
+                                           "tests/fixtures/selection.rcp",
+                                           "tests/output/output.rcp"));
+
+// Not the team fixture: an ingredient's amount there changes the font, and
+// the amount is padded to 20 bytes with its sequences counted, so the
+// screen styles show fewer blanks after it than the text style.
+class OwnCollectionStyles : public OwnCollection {};
+
+TEST_P(OwnCollectionStyles, EveryStyleShowsTheSameCharacters) {
+  expectEveryStyleShowsTheSameCharacters();
+}
+
+INSTANTIATE_TEST_SUITE_P(Collections, OwnCollectionStyles,
+                         ::testing::Values("data/sample.rcp",
+                                           "data/sample-utf8.rcp",
+                                           "tests/fixtures/selection.rcp",
+                                           "tests/output/output.rcp"));
 
 }  // namespace

@@ -45,13 +45,15 @@ class Layout : public ::testing::Test {
 
 using Rows = std::vector<std::string>;
 
+// "w000 w001 ...": each word "w" and its number of at least three digits.
 std::string words(int first, int count) {
   std::string text;
   for (int i = first; i < first + count; ++i) {
     if (!text.empty()) text += ' ';
-    char word[8];
-    std::snprintf(word, sizeof word, "w%03d", i);
-    text += word;
+    std::string number = std::to_string(i);
+    text += 'w';
+    text.append(number.size() < 3 ? 3 - number.size() : 0, '0');
+    text += number;
   }
   return text;
 }

@@ -18,6 +18,7 @@
 #include "screen/recipe_header.h"
 #include "screen/settings.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -49,23 +50,25 @@ void checkRow(const std::string& rendered, int r, int32_t i) {
 std::vector<std::string> layoutAndRenderAll(size_t size) {
   std::vector<std::string> plain;
   std::string rendered;
-  for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-    layoutRecipeOnScreen(r);
-    for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
-      const DisplayLine& row = DisplayLineTable.rows[i];
+  for (int16_t r = 0; r < testIndex().recipeCount; ++r) {
+    layoutRecipeOnScreen(testCollection(), r);
+    for (int32_t i = 0; i < testCollection().rows.displayLineCount; ++i) {
+      const DisplayLine& row = testCollection().rows.rows[i];
       if (row.lineCount > 0 &&
           (row.fileOffset < 0 || size_t(row.fileOffset) > size))
         fuzzFailure("row " + std::to_string(i) + " starts outside the file");
     }
     const std::vector<DisplayLine> table(
-        DisplayLineTable.rows,
-        DisplayLineTable.rows + DisplayLineTable.displayLineCount);
+        testCollection().rows.rows,
+        testCollection().rows.rows + testCollection().rows.displayLineCount);
     for (int style = 0; style <= 3; ++style) {
       for (int metric = 0; metric <= 1; ++metric) {
-        const RenderOptions options{OutputStyle(style), metric != 0};
+        const RenderOptions options{OutputStyle(style), metric != 0,
+                                    &testPrinterSequences()};
         std::string rows;
-        for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
-          renderDisplayLine(DisplayLineTable, i, options, rendered);
+        for (int32_t i = 0; i < testCollection().rows.displayLineCount; ++i) {
+          renderDisplayLine(testCollection().file, testCollection().rows, i,
+                            options, rendered);
           checkRow(rendered, r, i);
           if (style == 0 && metric == 0) plain.push_back(rendered);
           rows += rendered + "\r\n";
@@ -73,28 +76,32 @@ std::vector<std::string> layoutAndRenderAll(size_t size) {
         // The same recipe as a batch output lays it out.
         std::string batch;
         RowOutput output{options, &batch};
-        layoutRecipeOnScreen(r, &output);
+        HeaderLineText header;
+        layoutRecipe(testCollection(), r, testCollection().rows, header,
+                     &output);
         if (batch != rows)
           fuzzFailure("recipe " + std::to_string(r) + " style " +
                       std::to_string(style) +
                       ": a batch output renders other rows");
-        if (size_t(DisplayLineTable.displayLineCount) != table.size())
+        if (size_t(testCollection().rows.displayLineCount) != table.size())
           fuzzFailure("a batch output laid out other rows");
       }
     }
     // The general path, every rule step by step.
     FormatPaths.fast = false;
-    layoutRecipeOnScreen(r);
+    layoutRecipeOnScreen(testCollection(), r);
     const RenderOptions colour{OutputStyle::Colour, true};
     std::string general, fast;
-    for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
-      renderDisplayLine(DisplayLineTable, i, colour, rendered);
+    for (int32_t i = 0; i < testCollection().rows.displayLineCount; ++i) {
+      renderDisplayLine(testCollection().file, testCollection().rows, i, colour,
+                        rendered);
       general += rendered + "\n";
     }
     FormatPaths.fast = true;
-    layoutRecipeOnScreen(r);
-    for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i) {
-      renderDisplayLine(DisplayLineTable, i, colour, rendered);
+    layoutRecipeOnScreen(testCollection(), r);
+    for (int32_t i = 0; i < testCollection().rows.displayLineCount; ++i) {
+      renderDisplayLine(testCollection().file, testCollection().rows, i, colour,
+                        rendered);
       fast += rendered + "\n";
     }
     if (general != fast)
@@ -112,14 +119,14 @@ bool run(const uint8_t* data, size_t size, size_t window,
   if (openCollectionBytes(data, size, window)) {
     setLongPrinterSequences();
     done = runGuarded([&] {
-      scanCollection();
+      scanCollection(testCollection(), testProgress());
       plain = layoutAndRenderAll(size);
       // A deselected recipe is not laid out: the rows stay as they are.
-      if (RecipeIndex.recipeCount > 0) {
-        int32_t rows = DisplayLineTable.displayLineCount;
-        RecipeIndex.start[0] = -RecipeIndex.start[0];
-        layoutRecipeOnScreen(0);
-        if (DisplayLineTable.displayLineCount != rows)
+      if (testIndex().recipeCount > 0) {
+        int32_t rows = testCollection().rows.displayLineCount;
+        testIndex().selected[0] = false;
+        layoutRecipeOnScreen(testCollection(), 0);
+        if (testCollection().rows.displayLineCount != rows)
           fuzzFailure("a deselected recipe was laid out");
       }
     });

@@ -15,6 +15,7 @@
 #include "screen/screen_mask.h"
 #include "screen/settings.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -67,9 +68,10 @@ void checkLoader(const uint8_t* data, size_t size) {
   std::fclose(file);
 
   beginInput(size_t{64} << 20);
-  Settings.dataDirectory = scratchDirectory();
+  testProgram().settings.dataDirectory = scratchDirectory();
   int result = -1;
-  bool done = runGuarded([&] { result = loadScreenMask(); });
+  bool done =
+      runGuarded([&] { result = loadScreenMask(testProgram().settings); });
   if (!done || result != 0) fuzzFailure("the mask loader failed");
   const size_t header = 10, body = 8000, cells = 2000;
   size_t length = size > header ? std::min(size - header, body) : 0;

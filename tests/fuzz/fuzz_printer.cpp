@@ -13,6 +13,7 @@
 #include "format/attributes.h"
 #include "output/printer.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -91,20 +92,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!size) std::fgetc(file);
   bool ok = false;
-  runGuarded([&] { ok = readPrinterDescription(file); });
+  runGuarded(
+      [&] { ok = readPrinterDescription(file, testProgram().output.printer); });
   std::fclose(file);
   if (!ok) fuzzFailure("reading the description failed");
 
   ExpectedDescription e = expectedDescription(data, size);
   int16_t width = 80;
   if (e.widthGiven) expectedWidth(e.widthLine, 80, width);
-  if (PrinterDescription.printerWidth != width)
-    fuzzFailure("width " + std::to_string(PrinterDescription.printerWidth) +
+  if (testProgram().output.printer.printerWidth != width)
+    fuzzFailure("width " +
+                std::to_string(testProgram().output.printer.printerWidth) +
                 " expected " + std::to_string(width));
-  if (PrinterDescription.printerInit != e.init)
+  if (testProgram().output.printer.printerInit != e.init)
     fuzzFailure("initialisation text");
   for (int kind = 0; kind < 8; ++kind)
-    if (attributeSequence(kind, OutputStyle::Printer) !=
+    if (testProgram().output.printer.sequences.kind[kind] !=
         e.sequences[size_t(kind)])
       fuzzFailure("sequence of kind " + std::to_string(kind));
   endInput();

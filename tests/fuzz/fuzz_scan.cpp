@@ -14,6 +14,7 @@
 #include "collection/recipe_index.h"
 #include "collection/utf8_cells.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -120,25 +121,27 @@ ExpectedIndex expectedIndex(const uint8_t* data, size_t size) {
 
 void compareWithExpected(const ExpectedIndex& e, size_t window) {
   std::string where = " (window " + std::to_string(window) + ")";
-  if (RecipeIndex.recipeCount != int16_t(e.marks.size()))
-    fuzzFailure("recipe count " + std::to_string(RecipeIndex.recipeCount) +
+  if (testIndex().recipeCount != int16_t(e.marks.size()))
+    fuzzFailure("recipe count " + std::to_string(testIndex().recipeCount) +
                 " expected " + std::to_string(e.marks.size()) + where);
+  const std::vector<int32_t> marks = signedStartMarks();
   for (size_t i = 0; i < e.marks.size(); ++i)
-    if (RecipeIndex.start[i] != e.marks[i])
+    if (marks[i] != e.marks[i])
       fuzzFailure("start mark of recipe " + std::to_string(i) + ": " +
-                  std::to_string(RecipeIndex.start[i]) + " expected " +
+                  std::to_string(marks[i]) + " expected " +
                   std::to_string(e.marks[i]) + where);
-  if (RecipeIndex.selectedCount != RecipeIndex.recipeCount ||
-      RecipeIndex.currentOrdinal != 1)
+  if (testIndex().selectedCount != testIndex().recipeCount ||
+      testIndex().currentOrdinal != 1)
     fuzzFailure("counters after the scan" + where);
-  if (RecipeIndex.incomplete != e.incomplete)
+  if (testIndex().incomplete != e.incomplete)
     fuzzFailure("incomplete flag" + where);
-  if (KeywordTable.keywordCount != int16_t(e.keywords.size()))
-    fuzzFailure("keyword count " + std::to_string(KeywordTable.keywordCount) +
+  if (testCollection().keywords.keywordCount != int16_t(e.keywords.size()))
+    fuzzFailure("keyword count " +
+                std::to_string(testCollection().keywords.keywordCount) +
                 " expected " + std::to_string(e.keywords.size()) + where);
   size_t row = 0;
   for (const auto& [text, recipes] : e.keywords) {
-    const KeywordEntry& entry = KeywordTable.keywords[row];
+    const KeywordEntry& entry = testCollection().keywords.keywords[row];
     if (text != entry.text)
       fuzzFailure("keyword row " + std::to_string(row) + " \"" + entry.text +
                   "\" expected \"" + text + "\"" + where);
@@ -150,17 +153,17 @@ void compareWithExpected(const ExpectedIndex& e, size_t window) {
 }
 
 void checkSelectionOperations() {
-  std::vector<int32_t> before(RecipeIndex.start,
-                              RecipeIndex.start + RecipeIndex.recipeCount);
-  setAllSelected(-1);
-  countSelected();
-  if (RecipeIndex.selectedCount != 0) fuzzFailure("deselect all");
-  setAllSelected(+1);
-  countSelected();
-  if (RecipeIndex.selectedCount != RecipeIndex.recipeCount)
+  std::vector<int32_t> before(testIndex().start,
+                              testIndex().start + testIndex().recipeCount);
+  setAllSelected(testIndex(), false);
+  countSelected(testIndex());
+  if (testIndex().selectedCount != 0) fuzzFailure("deselect all");
+  setAllSelected(testIndex(), true);
+  countSelected(testIndex());
+  if (testIndex().selectedCount != testIndex().recipeCount)
     fuzzFailure("select all");
-  if (std::vector<int32_t>(RecipeIndex.start,
-                           RecipeIndex.start + RecipeIndex.recipeCount) !=
+  if (std::vector<int32_t>(testIndex().start,
+                           testIndex().start + testIndex().recipeCount) !=
       before)
     fuzzFailure("marks changed by deselecting and selecting all");
 }
@@ -175,11 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t window : windows) {
     beginInput(FullBudget);
     if (openCollectionBytes(data, size, window)) {
-      bool done = runGuarded([] { scanCollection(); });
+      bool done =
+          runGuarded([] { scanCollection(testCollection(), testProgress()); });
       if (!done) fuzzFailure("the scan ended the process");
       compareWithExpected(expected, window);
       checkSelectionOperations();
-      runGuarded([] { releaseCollection(); });
+      runGuarded([] { releaseCollection(testCollection()); });
       if (AllocationBudget.used != 0)
         fuzzFailure("blocks left charged after releaseCollection: " +
                     std::to_string(AllocationBudget.used));
@@ -189,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A budget too small for the tables: the scan may end on the fatal path.
   beginInput((size * 7) % 2048);
-  if (openCollectionBytes(data, size)) runGuarded([] { scanCollection(); });
+  if (openCollectionBytes(data, size))
+    runGuarded([] { scanCollection(testCollection(), testProgress()); });
   endInput();
   return 0;
 }

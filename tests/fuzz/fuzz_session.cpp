@@ -24,6 +24,7 @@
 #include "console/keyboard.h"
 #include "console/scripted.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/harness.h"
 
 namespace {
 

@@ -56,8 +56,8 @@ bool openCollectionBytes(const uint8_t* data, size_t size, size_t window) {
   }
   char path[64];
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  CollectionFile.windowCapacity = window;
-  bool opened = CollectionFile.open(path);
+  testCollection().file.windowCapacity = window;
+  bool opened = testCollection().file.open(path);
   // The reader holds its own descriptor of the same file; this one stays
   // for truncateCollection.
   MemoryFile = fd;

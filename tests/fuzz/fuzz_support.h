@@ -16,8 +16,8 @@ void beginInput(size_t budget);
 // Releases everything beginInput and the input left behind.
 void endInput();
 
-// Opens the bytes as the CollectionFile (an in-memory file), reading the file
-// in windows of `window` bytes (0: the reader's default).  False when the
+// Opens the bytes as the testCollection().file (an in-memory file), reading the
+// file in windows of `window` bytes (0: the reader's default).  False when the
 // in-memory file cannot be made.
 bool openCollectionBytes(const uint8_t* data, size_t size, size_t window = 0);
 // Cuts the in-memory file opened last to `size` bytes, as another program

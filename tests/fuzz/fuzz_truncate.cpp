@@ -15,6 +15,7 @@
 #include "screen/recipe_header.h"
 #include "screen/settings.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -38,16 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   beginInput(size_t{2} << 20);
   if (openCollectionBytes(data, size, 16 + choice % 48)) {
     runGuarded([&] {
-      scanCollection();
+      scanCollection(testCollection(), testProgress());
       Cut = CutPlan{size_t(1 + choice % 29), size * (choice >> 6) / 4, 0};
-      CollectionFile.fillHook = cutAtPlannedRead;
+      testCollection().file.fillHook = cutAtPlannedRead;
       std::string rendered;
-      for (int16_t r = 0; r < RecipeIndex.recipeCount; ++r) {
-        layoutRecipeOnScreen(r);
+      for (int16_t r = 0; r < testIndex().recipeCount; ++r) {
+        layoutRecipeOnScreen(testCollection(), r);
         for (OutputStyle style : {OutputStyle::Text, OutputStyle::Colour}) {
-          for (int32_t i = 0; i < DisplayLineTable.displayLineCount; ++i)
-            renderDisplayLine(DisplayLineTable, i, RenderOptions{style, false},
-                              rendered);
+          for (int32_t i = 0; i < testCollection().rows.displayLineCount; ++i)
+            renderDisplayLine(testCollection().file, testCollection().rows, i,
+                              RenderOptions{style, false}, rendered);
         }
       }
     });

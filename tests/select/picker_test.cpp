@@ -28,9 +28,10 @@ const std::string Mark = "\x10";
 std::vector<std::string> numberedKeywords(int n) {
   std::vector<std::string> words;
   for (int i = 1; i <= n; ++i) {
-    char word[8];
-    std::snprintf(word, sizeof word, "kw%02d", i);
-    words.push_back(word);
+    // "kw01" ... "kw99", "kw100" ...: at least two digits.
+    std::string number = std::to_string(i);
+    words.push_back("kw" + std::string(number.size() < 2 ? 1 : 0, '0') +
+                    number);
   }
   return words;
 }
