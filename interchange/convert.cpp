@@ -245,7 +245,8 @@ std::string quantityText(const std::string& quantity,
 }  // namespace
 
 Categories categoriesOf(const std::vector<std::string>& categories) {
-  static const std::vector<CodeMeaning> meanings = codeMeanings();
+  // Thirteen rows, made per call rather than kept: nothing lives past it.
+  const std::vector<CodeMeaning> meanings = codeMeanings();
   std::vector<bool> taken(meanings.size(), false);
   bool sTaken = false;
   Categories out;
@@ -513,6 +514,10 @@ ConversionResult convertToCollection(const std::string& path,
   for (const SourceFile& file : files.files) {
     const size_t before = writer.count();
     const std::string name = baseName(file.path);
+    // Where the recipe just written comes from.
+    auto place = [&](size_t line) {
+      result.places.push_back({file.path, line == 0 ? 1 : line});
+    };
     auto warn = [&](const ReadWarning& w) {
       result.warnings.push_back(file.path + ":" + std::to_string(w.line) +
                                 ": " + w.message);
@@ -530,12 +535,16 @@ ConversionResult convertToCollection(const std::string& path,
         size_t got = size_t(in.gcount());
         if (got == 0) break;
         reader.take(std::string_view(block).substr(0, got));
-        for (const MealMasterRecipe& r : reader.takeRecipes())
+        for (const MealMasterRecipe& r : reader.takeRecipes()) {
           writer.add(draftOf(r, name));
+          place(r.line);
+        }
       }
       reader.finish();
-      for (const MealMasterRecipe& r : reader.takeRecipes())
+      for (const MealMasterRecipe& r : reader.takeRecipes()) {
         writer.add(draftOf(r, name));
+        place(r.line);
+      }
       for (const ReadWarning& w : reader.takeWarnings()) warn(w);
     } else if (file.format == RecipeFormat::Cooklang) {
       std::string bytes(MaxCooklangBytes + 1, '\0');
@@ -550,9 +559,13 @@ ConversionResult convertToCollection(const std::string& path,
       CooklangRecipe recipe = readCooklang(bytes, file.path);
       for (const ReadWarning& w : recipe.warnings) warn(w);
       writer.add(draftOf(recipe, name));
+      place(1);
     } else {
       JsonLdPage page = readJsonLd(in);
-      for (const JsonLdRecipe& r : page.recipes) writer.add(draftOf(r, name));
+      for (const JsonLdRecipe& r : page.recipes) {
+        writer.add(draftOf(r, name));
+        place(r.line);
+      }
       for (const ReadWarning& w : page.warnings) warn(w);
     }
     if (writer.count() > before &&

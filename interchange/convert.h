@@ -65,8 +65,15 @@ class CollectionWriter {
   size_t count_ = 0;
 };
 
+// Where a recipe written comes from: its file and the line it starts on.
+struct RecipeOrigin {
+  std::string file;
+  size_t line = 1;
+};
+
 struct ConversionResult {
   size_t recipes = 0;
+  std::vector<RecipeOrigin> places;   // per recipe written, in order
   std::vector<RecipeFormat> formats;  // each format read, in first-read order
   std::vector<std::string> warnings;  // "FILE:LINE: what was passed over"
   std::string error;  // when no recipe was found: the path and the reason
