@@ -33,6 +33,7 @@ struct ViewerState {
   int32_t firstShownLine = 0;
   bool exitRequested = false;
   std::string renderedRow;  // reused for every row drawn
+  std::string findText;     // the text "/" found last, for "n" and "N"
   ViewerFollowState follow;
 };
 

@@ -1,5 +1,6 @@
-// The live fields of the status row.  Everything here writes on row 24 of
-// page 0 in the status attribute and touches nothing else of the row:
+// The live fields of the status row, the last row of the page (row 24 of a
+// 25-row page).  Everything here writes on it, on page 0, in the status
+// attribute and touches nothing else of the row:
 // columns 15-21 the free-memory figure, 61-79 the four counters or an
 // activity tag, 61-64 (or 61-65) a running count; columns 0-21 for a while
 // a notice instead of the caption and the figure.
@@ -18,7 +19,6 @@ StatusLineState StatusLine;
 
 namespace {
 
-constexpr int16_t StatusRow = 24;
 constexpr int16_t MemoryColumn = 15;
 constexpr int16_t CounterColumn = 61;
 
@@ -35,7 +35,8 @@ constexpr TagText TagTexts[] = {
 };
 
 void putStatus(int16_t column, const char* text) {
-  scr_put_string(column, StatusRow, text, &ScreenAttributes.statusAttribute, 0);
+  scr_put_string(column, statusRow(), text, &ScreenAttributes.statusAttribute,
+                 0);
 }
 
 // One counter in four cells: above 9999 as thousands with a k.  The
@@ -50,6 +51,8 @@ void formatCounter(char* out, int value) {
 }
 
 }  // namespace
+
+int16_t statusRow() { return int16_t(scr_rows() - 1); }
 
 void setActivityTag(ActivityTag tag) {
   uint8_t value = uint8_t(tag);
@@ -101,7 +104,7 @@ void showProgressCount(int32_t n) {
 void showStatusNotice(const char* text) {
   if (!StatusLine.noticeShown) {
     for (int16_t col = 0; col < NoticeWidth; ++col)
-      scr_read_cell(col, StatusRow, &StatusLine.coveredCells[col][0],
+      scr_read_cell(col, statusRow(), &StatusLine.coveredCells[col][0],
                     &StatusLine.coveredCells[col][1], 0, 0);
     StatusLine.noticeShown = true;
   }
@@ -115,7 +118,7 @@ void clearStatusNotice() {
   if (!StatusLine.noticeShown) return;
   StatusLine.noticeShown = false;
   for (int16_t col = 0; col < NoticeWidth; ++col)
-    scr_put_char(col, StatusRow, StatusLine.coveredCells[col][0],
+    scr_put_char(col, statusRow(), StatusLine.coveredCells[col][0],
                  &StatusLine.coveredCells[col][1], 0, 0, 1);
   showFreeMemory();
 }

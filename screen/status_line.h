@@ -1,6 +1,7 @@
-// The live fields of the status row (row 24): free memory at column 15, the
-// four counters or the activity tag from column 61, and a short notice
-// that stands for a while over the free-memory caption and figure.
+// The live fields of the status row (the page's last row, row 24 of a
+// 25-row page): free memory at column 15, the four counters or the
+// activity tag from column 61, and a short notice that stands for a while
+// over the free-memory caption and figure.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct StatusLineState {
 };
 extern StatusLineState StatusLine;
 
+// The status row: the last row of the page.
+int16_t statusRow();
 void setActivityTag(ActivityTag tag);
 // The four counters of the index: the current recipe's place among the
 // selected ones, the selected, the current recipe's number, the recipes.
