@@ -24,6 +24,7 @@
 
 #include "app/program.h"
 #include "app/program_state.h"
+#include "app/kitchen_keys.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
 #include "console/backend.h"
@@ -33,6 +34,7 @@
 #include "console/process.h"
 #include "console/version.h"
 #include "console/video.h"
+#include "menus/menu_box.h"
 #include "menus/options_menu.h"
 #include "run/batch.h"
 #include "run/command_line.h"
@@ -176,7 +178,14 @@ int runProgram(Program& program, int argc, char** argv) {
   // says nothing of them.
   std::vector<std::string> unknownKeywords;
   applySelection(collection, line.selection, program.progress, unknownKeywords);
+  // The scale of the command line, before the first recipe is shown.
+  std::string problem;
+  if (!applyScale(collection, program.kitchen, line.scale,
+                  program.environment.temporaryDirectory, program.progress,
+                  problem))
+    pressKeyBox(18, problem.substr(0, 70).c_str());
   firstRecipe(program);
+  showScaleStatus(program);
   if (ms_in_use()) ms_show(1);
   runMainLoop(program);
 

@@ -9,6 +9,7 @@
 
 #include "app/edit_recipe.h"
 #include "app/follow.h"
+#include "app/kitchen_keys.h"
 #include "console/display_line.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
@@ -86,7 +87,15 @@ void showOptionsCommand(Program& p) {
     ms_show(0);
     ms_preset(1);
   }
-  if (choice.collectionLoaded) p.viewer.firstShownLine = 0;
+  if (choice.collectionLoaded) {
+    p.viewer.firstShownLine = 0;
+    // The session's scale goes on with the collection loaded.
+    forgetScale(p.kitchen);
+    if (p.kitchen.scale.active()) {
+      setViewerScale(p, p.kitchen.scale);
+      return;
+    }
+  }
   drawViewport(p);
 }
 
@@ -160,6 +169,10 @@ constexpr KeyBinding KeyBindings[] = {
     {Key::CtrlRight, nextRecipe},
     {Key::CtrlPgDn, skipForward},
     {Key::CtrlPgUp, skipBack},
+    {'c', toggleConversion},
+    {'C', toggleConversion},
+    {'s', askScale},
+    {'S', askScale},
 };
 
 // The eight zones of row 24: three columns each, commands for the left and
@@ -195,6 +208,7 @@ void showCurrentRecipe(Program& p) {
   showFreeMemory();
   p.viewer.firstShownLine = 0;
   drawViewport(p);
+  showScaleStatus(p);
 }
 
 void drawViewport(Program& p) {

@@ -78,6 +78,9 @@ bool loadRecipeFile(ScreenContext& ui, int16_t x1, int16_t y1, int16_t reload) {
       if (c.file.isOpen()) c.file.close();
       c.file = file;
       c.name = path;
+      // Nothing is made from the file loaded: what the old one was made
+      // into (a scaled text) goes with it.
+      c.made.reset();
       opened = true;
       if (reload) {
         if (ms_in_use()) ms_show(0);
