@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "app/kitchen_keys.h"
 #include "app/program.h"
 #include "app/program_state.h"
-#include "app/kitchen_keys.h"
 #include "app/viewer.h"
 #include "collection/allocator.h"
 #include "console/backend.h"

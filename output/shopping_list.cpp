@@ -52,8 +52,7 @@ std::vector<IngredientRecord> selectedIngredients(Collection& collection,
     for (const IngredientEntry& entry : ingredientList(*recipe)) {
       records.push_back(IngredientRecord{
           givenAmount(entry.ingredient->imperial.plain()), cells(entry.name),
-          givenAmount(entry.ingredient->metric.plain()), recipeTitle,
-          keyword});
+          givenAmount(entry.ingredient->metric.plain()), recipeTitle, keyword});
     }
   }
   return records;
@@ -80,9 +79,9 @@ std::vector<std::string> shoppingListLines(
     if (i == 0 || (grouped && list[i].group != list[i - 1].group)) {
       lines.emplace_back();
       if (grouped)
-        lines.push_back("KEYWORD: " +
-                        (list[i].group.empty() ? std::string("(none)")
-                                               : list[i].group));
+        lines.push_back("KEYWORD: " + (list[i].group.empty()
+                                           ? std::string("(none)")
+                                           : list[i].group));
     }
     lines.push_back(shoppingLine(list[i]));
   }
@@ -100,7 +99,8 @@ bool writeShoppingList(OutputJob& job) {
                          : ShoppingGrouping::OneList;
   options.spelling = Spelling::Cp437;
   job.progress.activity(ActivityTag::Wait);
-  const std::vector<IngredientRecord> records = selectedIngredients(c, job.progress);
+  const std::vector<IngredientRecord> records =
+      selectedIngredients(c, job.progress);
   std::string out = shoppingBanner(options, c.made ? c.made->kind : "");
   out += "\r\n     Input: ";
   out += collectionNameAsWritten(stream, c.name);

@@ -29,7 +29,8 @@ std::string shoppingBanner(const ShoppingOptions& options,
 // group a blank line, its keyword line when grouped ("KEYWORD: (none)" for
 // the recipes without one), and one line per entry.
 std::vector<std::string> shoppingListLines(
-    const std::vector<IngredientRecord>& records, const ShoppingOptions& options);
+    const std::vector<IngredientRecord>& records,
+    const ShoppingOptions& options);
 // Writes the list, each line ended by CR LF; grouped by keyword when the
 // index options group by keyword.
 bool writeShoppingList(OutputJob& job);
