@@ -38,6 +38,7 @@
 #include "menus/options_menu.h"
 #include "run/batch.h"
 #include "run/command_line.h"
+#include "run/open_collection.h"
 #include "screen/screen_attributes.h"
 #include "screen/screen_mask.h"
 #include "screen/status_line.h"
@@ -72,17 +73,24 @@ ConsoleBackend* setUpConsole(const Environment& environment,
 // Opens the collection named on the command line; the specified message on
 // standard output, and the name and the reason on standard error, when it
 // cannot be opened.
-void openNamedCollection(Collection& collection, const char* fileName) {
+// A file or folder of another format is converted (run/open_collection.h);
+// the recipes it passed over are returned, to be said on the screen.
+std::vector<std::string> openNamedCollection(Collection& collection,
+                                             const char* fileName,
+                                             const Environment& environment) {
   collection.name = fileName;
-  errno = 0;
-  if (!collection.file.open(fileName)) {
-    // A file opened and then refused for its kind leaves errno as it was.
-    int error = errno != 0 ? errno : NotARegularFile;
+  const OpenedCollection opened =
+      openCollectionNamed(fileName, collection.file, collection.made,
+                          environment.temporaryDirectory);
+  if (!opened.opened) {
     std::fputs("\nError opening input file\n", stdout);
     std::fflush(stdout);
-    printProblem(std::string(fileName) + ": " + fileErrorText(error));
+    printProblem(opened.problem.empty() ? std::string(fileName) + ": " +
+                                              fileErrorText(opened.error)
+                                        : opened.problem);
     endProcess(1);
   }
+  return opened.warnings;
 }
 
 // What the command line asks before anything else is done: the usage text,
@@ -146,7 +154,10 @@ int runProgram(Program& program, int argc, char** argv) {
   applySwitches(switches, settings);
 
   collection.name.clear();
-  if (line.fileName) openNamedCollection(collection, line.fileName);
+  std::vector<std::string> passedOver;
+  if (line.fileName)
+    passedOver =
+        openNamedCollection(collection, line.fileName, program.environment);
 
   if (!backend) {
     if (!triedTerminal)
@@ -185,6 +196,10 @@ int runProgram(Program& program, int argc, char** argv) {
                   problem))
     pressKeyBox(18, problem.substr(0, 70).c_str());
   firstRecipe(program);
+  if (!passedOver.empty()) {
+    reportPassedOver(passedOver);
+    drawViewport(program);
+  }
   showScaleStatus(program);
   if (ms_in_use()) ms_show(1);
   runMainLoop(program);

@@ -146,7 +146,7 @@ FollowReport followMade(Collection& c, const Progress& progress) {
     problem = ::stat(made.sourcePath.c_str(), &info) != 0
                   ? FollowProblem::Gone
                   : FollowProblem::Unreadable;
-  } else if (!openMadeText(c, text.text, made.temporaryDirectory)) {
+  } else if (!openMadeText(c.file, text.text, made.temporaryDirectory)) {
     problem = FollowProblem::Unreadable;
   }
   if (problem != FollowProblem::None) {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "collection/collection.h"
+#include "collection/collection_file.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void stampOne(const std::filesystem::path& path, uint64_t& hash, int depth) {
 
 }  // namespace
 
-bool openMadeText(Collection& collection, const std::string& text,
+bool openMadeText(LineReader& into, const std::string& text,
                   const std::string& temporaryDirectory) {
   int fd = makeHiddenFile(temporaryDirectory);
   if (fd < 0) return false;
@@ -83,8 +83,8 @@ bool openMadeText(Collection& collection, const std::string& text,
   char path[64];
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
   LineReader reader;
-  reader.windowCapacity = collection.file.windowCapacity;
-  reader.fillHook = collection.file.fillHook;
+  reader.windowCapacity = into.windowCapacity;
+  reader.fillHook = into.fillHook;
   const bool opened = reader.open(path);
   int error = errno;
   ::close(fd);
@@ -92,8 +92,8 @@ bool openMadeText(Collection& collection, const std::string& text,
     errno = error;
     return false;
   }
-  if (collection.file.isOpen()) collection.file.close();
-  collection.file = reader;
+  if (into.isOpen()) into.close();
+  into = reader;
   return true;
 }
 

@@ -59,11 +59,13 @@ struct MadeFrom {
   std::string temporaryDirectory;
 };
 
-// Opens text as the collection's file: written to a private file without a
-// name (in temporaryDirectory, else /tmp; or an anonymous memory file),
-// opened for reading.  The collection's name and its MadeFrom are the
-// caller's to set.  False, with errno set, when the file cannot be made.
-bool openMadeText(Collection& collection, const std::string& text,
+struct LineReader;
+
+// Opens text as the file of reader: written to a private file without a
+// name (an anonymous memory file, else in temporaryDirectory or /tmp),
+// opened for reading; the reader's window size and hook stay.  False, with
+// errno set and the reader as it was, when the file cannot be made.
+bool openMadeText(LineReader& reader, const std::string& text,
                   const std::string& temporaryDirectory);
 // The identity of each path that exists (files and folders).
 std::vector<MadeFrom::FileIdentity> identitiesOf(

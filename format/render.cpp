@@ -337,9 +337,10 @@ bool appendPlainTextRow(const DisplayLine& row, const SourceLine* lines,
   char* p = out.data() + rowStart;
   std::memset(p, ' ', indent);
   p += indent;
-  std::memcpy(p, bold.data(), bold.size());
+  // A sequence the style lacks is an empty view without storage.
+  if (!bold.empty()) std::memcpy(p, bold.data(), bold.size());
   p += bold.size();
-  std::memcpy(p, italic.data(), italic.size());
+  if (!italic.empty()) std::memcpy(p, italic.data(), italic.size());
   p += italic.size();
   for (uint32_t a = 0; a < row.lineCount; ++a) {
     const size_t length = a == last && row.splitColumn != WholeLine

@@ -163,7 +163,7 @@ bool openUnscaled(Collection& c, ScaledCollectionState& state,
     problem = text.problem;
     return false;
   }
-  if (!openMadeText(c, text.text, temporaryDirectory)) {
+  if (!openMadeText(c.file, text.text, temporaryDirectory)) {
     problem = openProblem("the collection's text");
     return false;
   }
@@ -200,7 +200,7 @@ bool openScaled(Collection& c, ScaledCollectionState& state,
     problem = text.problem;
     return false;
   }
-  if (!openMadeText(c, text.text, temporaryDirectory)) {
+  if (!openMadeText(c.file, text.text, temporaryDirectory)) {
     problem = openProblem("the scaled text");
     return false;
   }

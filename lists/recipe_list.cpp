@@ -83,7 +83,10 @@ void drawListHeader(const Collection& collection) {
   scr_scroll_window(0, 0, 79, 0, ScreenAttributes.titleAttribute, 0);
   putTitleText(1, "File:");
   size_t room = size_t(LabelColumn - FileNameColumn);
-  const std::string name = cellsOfTerminalText(collection.name);
+  // A collection made from another format says which.
+  std::string name = cellsOfTerminalText(collection.name);
+  if (collection.made && !collection.made->kind.empty())
+    name += " (" + collection.made->kind + ")";
   std::string shown =
       name.size() > room ? name.substr(name.size() - room) : name;
   putTitleText(FileNameColumn, shown.c_str());

@@ -2,15 +2,19 @@
 // given up only once the new file has opened, so a name that cannot be
 // opened leaves everything as it was.
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "collection/collection.h"
 #include "collection/progress.h"
+#include "console/environment.h"
 #include "console/mouse.h"
 #include "console/video.h"
 #include "menus/entry_field.h"
 #include "menus/menu_box.h"
 #include "menus/options_menu.h"
+#include "run/open_collection.h"
 #include "screen/recipe_header.h"
 #include "screen/screen_attributes.h"
 #include "screen/screen_context.h"
@@ -32,6 +36,20 @@ void showNoRecipes(RecipeIndexState& index) {
 }
 
 }  // namespace
+
+void reportPassedOver(const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return;
+  // "FILE:LINE: what", with the file's folders left out for the room.
+  std::string first = warnings.front();
+  const size_t place = first.find(": ");
+  const size_t slash = first.rfind('/', place);
+  if (slash != std::string::npos && place != std::string::npos)
+    first.erase(0, slash + 1);
+  std::string text = warnings.size() == 1 ? std::string()
+                                          : std::to_string(warnings.size()) +
+                                                " problems, the first: ";
+  pressKeyBox(18, cellsOfTerminalText(text + first).c_str());
+}
 
 void indexCollection(Collection& collection, const Progress& progress) {
   scanCollection(collection, progress);
@@ -64,9 +82,13 @@ bool loadRecipeFile(ScreenContext& ui, int16_t x1, int16_t y1, int16_t reload) {
     LineReader file;
     file.windowCapacity = c.file.windowCapacity;
     file.fillHook = c.file.fillHook;
+    std::optional<MadeFrom> made;
     // The name as the system knows it: what the terminal sent.
     const std::string path = terminalTextOfCells(name);
-    if (!file.open(path.c_str())) {
+    const OpenedCollection result = openCollectionNamed(
+        path, file, made, ui.environment.temporaryDirectory);
+    if (!result.opened) {
+      // Also a folder or file without a recipe of a known format.
       pressKeyBox(18, "Error opening input file!");
       retry = true;
     } else {
@@ -77,11 +99,10 @@ bool loadRecipeFile(ScreenContext& ui, int16_t x1, int16_t y1, int16_t reload) {
       }
       if (c.file.isOpen()) c.file.close();
       c.file = file;
+      c.made = std::move(made);
       c.name = path;
-      // Nothing is made from the file loaded: what the old one was made
-      // into (a scaled text) goes with it.
-      c.made.reset();
       opened = true;
+      reportPassedOver(result.warnings);
       if (reload) {
         if (ms_in_use()) ms_show(0);
         indexCollection(c, ui.progress);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct Collection;
 struct Progress;
@@ -32,6 +34,10 @@ void showLoadFileRow(const Collection& collection, int16_t x1, int16_t y1);
 // Indexes the open collection (scanCollection) and says in the press-key
 // box when it held more recipes or keywords than the index can count.
 void indexCollection(Collection& collection, const Progress& progress);
+// Says in the press-key box what of a file of another format could not be
+// read whole, naming the place of the first problem (nothing when there
+// was none).
+void reportPassedOver(const std::vector<std::string>& warnings);
 // Says in the press-key box when the last scan left part of the file out
 // (past 2 GiB, or more recipes or keywords than the index counts).
 void reportIndexLimits(const Collection& collection);

@@ -19,6 +19,7 @@
 #include "kitchen/scaled_collection.h"
 #include "output/output_stream.h"
 #include "output/printer.h"
+#include "run/open_collection.h"
 
 namespace {
 
@@ -64,13 +65,17 @@ bool openCollection(BatchRun& run) {
   const char* fileName = run.line.fileName;
   Collection& c = run.collection;
   c.name = fileName;
-  errno = 0;
-  if (!c.file.open(fileName)) {
-    // A file opened and then refused for its kind leaves errno as it was.
-    int error = errno != 0 ? errno : NotARegularFile;
-    printProblem(std::string(fileName) + ": " + fileErrorText(error));
+  const OpenedCollection opened = openCollectionNamed(
+      fileName, c.file, c.made, run.environment.temporaryDirectory);
+  if (!opened.opened) {
+    printProblem(opened.problem.empty() ? std::string(fileName) + ": " +
+                                              fileErrorText(opened.error)
+                                        : opened.problem);
     return false;
   }
+  // What could not be read whole is named with its place ("FILE:LINE:
+  // what"); the rest is written.
+  for (const std::string& warning : opened.warnings) printProblem(warning);
   applyTestBudget(run.environment);
   scanCollection(c, run.progress);
   if (c.index.incomplete)

@@ -4,6 +4,7 @@
 set -e
 packages="cmake make g++ clang clang-format libclang-rt-14-dev pkg-config libncurses-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev tmux
+  nlohmann-json3-dev libyaml-cpp-dev
   python3 man-db groff-base mandoc"
 missing=""
 for p in $packages; do

@@ -332,4 +332,31 @@ TEST_F(ProgramOptionsTest, HelpNamesEveryOptionWithinEightyColumns) {
     EXPECT_LE(line.size(), 80u) << line;
 }
 
+// The help and the manual are drawn from the tables: every long option and
+// every output function appears in both, so that a new row cannot be
+// forgotten in either.
+TEST(OptionTables, TheHelpAndTheManualNameEveryOptionAndFunction) {
+  const std::string help = helpText();
+  const std::string manual = readFile(sourcePath("man/cuisinor.1"));
+  ASSERT_FALSE(manual.empty());
+  // The manual writes a dash as \- and puts fonts around the names.
+  const auto inManual = [&](const std::string& word) {
+    std::string roff;
+    for (char c : word)
+      roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    return manual.find(roff) != std::string::npos;
+  };
+  for (const std::string& name : longOptionNames()) {
+    EXPECT_NE(help.find("--" + name), std::string::npos) << name;
+    EXPECT_TRUE(inManual("--" + name)) << name;
+  }
+  for (const OutputFunction& function : outputFunctions()) {
+    EXPECT_NE(help.find(function.name), std::string::npos) << function.name;
+    EXPECT_TRUE(manual.find(std::string("\\fB") + function.name) !=
+                    std::string::npos ||
+                inManual(std::string("--output=") + function.name))
+        << function.name;
+  }
+}
+
 }  // namespace

@@ -137,7 +137,12 @@ TEST_F(StartupTest, AnUnopenableFileEndsBeforeTheScreenIsUp) {
   struct Case {
     std::string name, reason;
   } cases[] = {{dir + "/missing.rcp", "No such file or directory"},
-               {dir, "Not a regular file"}};
+               // A folder may hold recipes of other formats; this one
+               // holds none.
+               {dir,
+                "no file in the folder holds recipes in a known format "
+                "(MealMaster, Cooklang, a web page or JSON with "
+                "schema.org recipes)"}};
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();

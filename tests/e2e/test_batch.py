@@ -109,7 +109,10 @@ def errors(build, folder, source):
     cases = [
         (["--output=text", "nosuch.rcp"], 1,
          "cuisinor: nosuch.rcp: No such file or directory\n", None),
-        (["--output=text", "sub"], 1, "cuisinor: sub: Not a regular file\n",
+        (["--output=text", "sub"], 1,
+         "cuisinor: sub: no file in the folder holds recipes in a known "
+         "format (MealMaster, Cooklang, a web page or JSON with schema.org "
+         "recipes)\n",
          None),
         (["--outptu=text", "team.rcp"], 2,
          'cuisinor: unknown option "--outptu" (see --help)\n', None),

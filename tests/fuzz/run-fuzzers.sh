@@ -12,7 +12,8 @@ seconds="${2:-30}"
 shift $(( $# >= 2 ? 2 : 1 ))
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
-  targets=(scan layout mask printer session truncate input)
+  targets=(scan layout mask printer session truncate input mealmaster cooklang
+    jsonld convert)
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/cuisinor-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT

@@ -241,8 +241,9 @@ TEST(Reader, TranslatesAsTheRenderingTranslates) {
     ++lines;
   }
   EXPECT_GT(lines, 100);
-  for (std::string_view line :
-       cutLines(generatedUtf8Collection(), TextEncoding::Utf8)) {
+  // The lines are views into the collection, which must outlive them.
+  const std::string utf8Collection = generatedUtf8Collection();
+  for (std::string_view line : cutLines(utf8Collection, TextEncoding::Utf8)) {
     const CellLine cells = cellsOfLine(line, TextEncoding::Utf8);
     std::string rendered(cells.cells);
     translateEscapes(rendered, OutputStyle::Text);
