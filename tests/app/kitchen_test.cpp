@@ -20,6 +20,7 @@
 #include "output/shopping_list.h"
 #include "recipe/recipe_reader.h"
 #include "recipe/recipe_views.h"
+#include "run/open_collection.h"
 #include "screen/status_line.h"
 #include "tests/support/harness.h"
 
@@ -526,6 +527,42 @@ TEST_F(KitchenViewer, TheScaledCollectionFollowsItsSource) {
   EXPECT_FALSE(c.made.has_value());
   c.file.seek(recipeOffset(c.index, 0));
   EXPECT_EQ(ingredientList(*readRecipe(c.file))[0].imperial, "3 cups");
+}
+
+// A collection made from another format is scaled as the file itself is:
+// its places and sources stay, and going back makes its own text again.
+TEST_F(KitchenViewer, ACollectionOfAnotherFormatIsScaledAndBack) {
+  const std::string path = sourcePath("tests/fixtures/interchange/archive.mmf");
+  Collection& c = testCollection();
+  ASSERT_TRUE(openCollectionNamed(path, c.file, c.made, "").opened);
+  c.name = path;
+  scanCollection(c, NoProgress);
+  ASSERT_TRUE(c.made.has_value());
+  const std::vector<SourcePlace> places = c.made->places;
+  const std::string kind = c.made->kind;
+  auto firstAmount = [&] {
+    c.file.seek(recipeOffset(c.index, 0));
+    return ingredientList(*readRecipe(c.file))[0].imperial;
+  };
+  const std::string before = firstAmount();
+  std::string problem;
+  ScaledCollectionState& state = testProgram().kitchen;
+  ASSERT_TRUE(applyScale(c, state, {ScaleMode::Factor, 2, 0, false}, "",
+                         NoProgress, problem))
+      << problem;
+  EXPECT_EQ(c.made->kind, kind + ", scaled x2");
+  EXPECT_EQ(c.made->sourcePath, path);
+  ASSERT_EQ(c.made->places.size(), places.size());
+  EXPECT_EQ(c.made->places[1].line, places[1].line);
+  EXPECT_NE(firstAmount(), before);
+  // Another factor is made from the same source, not from the scaled text.
+  ASSERT_TRUE(applyScale(c, state, {ScaleMode::Factor, 0.5, 0, false}, "",
+                         NoProgress, problem));
+  EXPECT_EQ(c.made->kind, kind + ", scaled x1/2");
+  ASSERT_TRUE(applyScale(c, state, KitchenScale{}, "", NoProgress, problem));
+  ASSERT_TRUE(c.made.has_value());
+  EXPECT_EQ(c.made->kind, kind);
+  EXPECT_EQ(firstAmount(), before);
 }
 
 }  // namespace
