@@ -1,29 +1,22 @@
-// The shopping list output: the selected recipes read into the recipe
-// model, their ingredient lines handed to the kitchen's list builder.
+// The shopping list output: the ingredient lines of the selected recipes,
+// their fields as the rendering shows them (code page 437 cells, escapes
+// translated), handed to the kitchen's list builder.
 #include "output/shopping_list.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "collection/collection.h"
 #include "collection/progress.h"
 #include "collection/recipe_index.h"
-#include "collection/utf8_cells.h"
 #include "console/version.h"
+#include "format/escapes.h"
+#include "format/macros.h"
 #include "kitchen/scaled_text.h"
 #include "output/output_functions.h"
 #include "output/output_stream.h"
-#include "recipe/recipe_reader.h"
-#include "recipe/recipe_views.h"
 
 namespace {
-
-// The model's UTF-8 as the code page 437 cells the output writes (the
-// stream makes them UTF-8 again for a UTF-8 collection and with --unix).
-std::string cells(std::string_view text) {
-  std::string out;
-  cellsOfUtf8(text, out);
-  return out;
-}
 
 // An amount the scale computed is left out: the list takes the amount it
 // was computed from, converted once.
@@ -31,7 +24,21 @@ std::string givenAmount(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
     text.remove_prefix(1);
   if (!text.empty() && text.front() == ComputedMark) return {};
-  return cells(text);
+  return std::string(text);
+}
+
+// A line as the rendering takes it: up to a NUL, its end trimmed.
+std::string lineText(const LineView& line) {
+  std::string text(line.text, line.length);
+  text.resize(std::min(text.find('\0'), text.size()));
+  text.resize(trimmedLength(text.data(), text.size()));
+  return text;
+}
+
+// The fields of a macro line as the rendering shows them (the escapes
+// translated in the text style).
+std::string shownField(const std::string& translated, int16_t n) {
+  return std::string(fieldView(translated.c_str(), n));
 }
 
 }  // namespace
@@ -40,19 +47,43 @@ std::vector<IngredientRecord> selectedIngredients(Collection& collection,
                                                   const Progress& progress) {
   std::vector<IngredientRecord> records;
   const RecipeIndexState& index = collection.index;
+  LineReader& file = collection.file;
   for (int16_t r = 0; r < index.recipeCount; ++r) {
     if (r % 10 == 0) progress.count(r + 1);
     if (!isSelected(index, r)) continue;
-    collection.file.seek(recipeOffset(index, r));
-    const std::optional<Recipe> recipe = readRecipe(collection.file);
-    if (!recipe) continue;
-    const std::string recipeTitle = cells(title(*recipe));
-    const std::vector<std::string> words = keywords(*recipe);
-    const std::string keyword = words.empty() ? std::string() : cells(words[0]);
-    for (const IngredientEntry& entry : ingredientList(*recipe)) {
-      records.push_back(IngredientRecord{
-          givenAmount(entry.ingredient->imperial.plain()), cells(entry.name),
-          givenAmount(entry.ingredient->metric.plain()), recipeTitle, keyword});
+    file.seek(recipeOffset(index, r));
+    const size_t first = records.size();
+    std::string title, keyword;
+    bool titled = false, keyed = false;
+    // The lines of the recipe, from its .RH line to the next one, as the
+    // layout reads them (cells in a UTF-8 collection).
+    for (bool header = true;; header = false) {
+      const LineView line = file.nextLine();
+      if (line.length == 0) break;
+      std::string text = lineText(line);
+      const int16_t code = classifyText(text.data(), text.size());
+      if (code == Macro::RH && !header) break;
+      if (code == Macro::KY && !keyed) {
+        // Keywords are taken as written, as the keyword table takes them.
+        keyword = shownField(text, 1);
+        keyed = true;
+      }
+      if (code != Macro::RZ && code != Macro::IG) continue;
+      translateEscapes(text, OutputStyle::Text);
+      if (code == Macro::RZ && !titled) {
+        title = shownField(text, 1);
+        titled = true;
+      } else if (code == Macro::IG) {
+        records.push_back(IngredientRecord{givenAmount(shownField(text, 1)),
+                                           shownField(text, 2),
+                                           givenAmount(shownField(text, 3)),
+                                           {},
+                                           {}});
+      }
+    }
+    for (size_t i = first; i < records.size(); ++i) {
+      records[i].recipeTitle = title;
+      records[i].keyword = keyword;
     }
   }
   return records;
