@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
@@ -43,9 +44,10 @@ bool readWholeFile(const std::string& path, std::string& text, int& error) {
 
 // The text the scale makes of the source: the collection file at path, or
 // what base makes.  The recipes of the text go into recipes.
-MadeText makeScaledText(const std::optional<MadeFrom>& base,
-                        const std::string& path, const KitchenScale& scale,
-                        std::vector<ScaledRecipe>& recipes) {
+MadeText makeScaledTextOrThrow(const std::optional<MadeFrom>& base,
+                               const std::string& path,
+                               const KitchenScale& scale,
+                               std::vector<ScaledRecipe>& recipes) {
   MadeText made;
   std::string source;
   if (base) {
@@ -70,6 +72,20 @@ MadeText makeScaledText(const std::optional<MadeFrom>& base,
       made.places.push_back(SourcePlace{path, r.line});
   recipes = std::move(scaled.recipes);
   return made;
+}
+
+// makeScaledTextOrThrow, with a source too large to hold twice told as a
+// problem.
+MadeText makeScaledText(const std::optional<MadeFrom>& base,
+                        const std::string& path, const KitchenScale& scale,
+                        std::vector<ScaledRecipe>& recipes) {
+  try {
+    return makeScaledTextOrThrow(base, path, scale, recipes);
+  } catch (const std::bad_alloc&) {
+    MadeText made;
+    made.problem = path + ": not enough memory for the scaled text";
+    return made;
+  }
 }
 
 // What the index held before the collection was read again.

@@ -164,6 +164,34 @@ TEST_F(KitchenRun, ServingsNameTheRecipesLeftAsTheyAre) {
   EXPECT_EQ(r.err, "");
 }
 
+// A scaled or marked amount longer than its column is cut where any
+// amount is cut (at 16 cells); the mark, at its start, stays.
+TEST_F(KitchenRun, ALongAmountIsCutAsAnyAmount) {
+  const std::string path =
+      writeFile(dir, "long.rcp",
+                ".RH s long C \"1 Jan 25\"\n.RZ \"Long\"\n.IH\n"
+                ".IG \"1 package (16 oz)\" \"tomatoes\"\n"
+                ".IG \"2\\-3 large\" \"eggs\"\n");
+  auto rows = [&](std::vector<std::string> args) {
+    args.push_back(path);
+    std::vector<std::string> found;
+    for (const std::string& line : linesOf(output(args).out))
+      if (line.rfind("    ", 0) == 0) found.push_back(line);
+    return found;
+  };
+  EXPECT_EQ(rows({"--output=text"}),
+            (std::vector<std::string>{"    1 package (16 oztomatoes\r",
+                                      "    2-3 large       eggs\r"}));
+  EXPECT_EQ(rows({"--output=text", "--scale=3/2"}),
+            (std::vector<std::string>{"    *1 package (16 otomatoes\r",
+                                      "    3-4\xAB large      eggs\r"}));
+  // 2 x 7/8 = 1 3/4, 3 x 7/8 = 2 5/8, a count to the nearest quarter:
+  // 17 cells, cut to 16.
+  EXPECT_EQ(rows({"--output=text", "--scale=7/8"}),
+            (std::vector<std::string>{"    *1 package (16 otomatoes\r",
+                                      "    1 3/4-2 3/4 largeggs\r"}));
+}
+
 // At factor 1 nothing is made: every output is today's, byte for byte.
 TEST_F(KitchenRun, ScaleOneGivesEveryOutputAsItWas) {
   std::vector<std::string> collections = {kitchenFixture()};
