@@ -205,7 +205,7 @@ std::optional<double> servingsFactorOf(const std::vector<SourceLine>& lines,
   return std::nullopt;
 }
 
-// What the scale makes of one line; nothing when it stays as it is.
+// How the lines of one recipe are scaled.
 struct LineScale {
   double factor;
   bool convert;
@@ -216,6 +216,8 @@ struct LineScale {
 // The longest line the collection reader takes whole, its end included.
 constexpr size_t WholeLine = LineBufferSize - 1;
 
+// One line with the scale applied, its end as it was; nothing when it
+// stays as it is (counted in linesKept when it had something to change).
 std::optional<std::string> scaledLine(const SourceLine& line,
                                       const LineScale& how,
                                       ScaleCounts& counts) {
@@ -333,11 +335,10 @@ ScaledText scaleCollectionText(std::string_view text,
   const Spelling spelling = spellingOfText(text);
   out.text.reserve(text.size() + text.size() / 16);
 
-  // The lines of one recipe at a time (the lines before the first .RH line
-  // are a recipe of their own, without a header).
+  // The lines of one recipe at a time; the lines before the first .RH line
+  // belong to no recipe and stay as they are.
   std::vector<SourceLine> lines;
   int64_t lineNumber = 1;
-  int64_t recipeLine = 1;
   bool inRecipe = false;
   auto flush = [&] {
     double factor = scale.mode == ScaleMode::Factor ? scale.factor : 1;
@@ -371,9 +372,8 @@ ScaledText scaleCollectionText(std::string_view text,
     if (line.text.substr(0, 3) == ".RH") {
       flush();
       inRecipe = true;
-      recipeLine = lineNumber;
       ScaledRecipe recipe;
-      recipe.line = recipeLine;
+      recipe.line = lineNumber;
       const std::string structure = structureOf(line.text);
       recipe.name = std::string(rawField(line.text, spansOf(structure), 2));
       out.recipes.push_back(std::move(recipe));
