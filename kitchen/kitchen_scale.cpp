@@ -1,6 +1,7 @@
 // Reading and writing a scale request.
 #include "kitchen/kitchen_scale.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -118,11 +119,16 @@ std::string scaleLabel(const KitchenScale& scale) {
       std::string text = factorText(scale.factor);
       // 0.123 is shown .123: five cells with the x.
       if (text.size() > 4 && text.rfind("0.", 0) == 0) text.erase(0, 1);
-      return "x" + text.substr(0, 4);
+      text.resize(std::min<size_t>(text.size(), 4));
+      return text.insert(0, 1, 'x');
     }
     case ScaleMode::Servings: {
-      const std::string n = std::to_string(scale.servings);
-      return n.size() <= 1 ? "for " + n : n.size() <= 2 ? "for" + n : "f" + n;
+      // "for 6", "for12", "f120": five cells at most.
+      std::string text = std::to_string(scale.servings);
+      const char* lead = text.size() <= 1   ? "for "
+                         : text.size() <= 2 ? "for"
+                                            : "f";
+      return text.insert(0, lead);
     }
     case ScaleMode::None:
       break;
