@@ -11,6 +11,7 @@
 #include "app/edit_recipe.h"
 #include "app/find.h"
 #include "app/follow.h"
+#include "app/kitchen_keys.h"
 #include "console/display_line.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
@@ -89,7 +90,15 @@ void showOptionsCommand(Program& p) {
     ms_show(0);
     ms_preset(1);
   }
-  if (choice.collectionLoaded) p.viewer.firstShownLine = 0;
+  if (choice.collectionLoaded) {
+    p.viewer.firstShownLine = 0;
+    // The session's scale goes on with the collection loaded.
+    forgetScale(p.kitchen);
+    if (p.kitchen.scale.active()) {
+      setViewerScale(p, p.kitchen.scale);
+      return;
+    }
+  }
   drawViewport(p);
 }
 
@@ -175,6 +184,10 @@ constexpr KeyBinding KeyBindings[] = {
     {'/', findCommand},
     {'n', findNext},
     {'N', findPrevious},
+    {'c', toggleConversion},
+    {'C', toggleConversion},
+    {'s', askScale},
+    {'S', askScale},
 };
 
 // The eight zones of the status row: three columns each, commands for the
@@ -212,6 +225,7 @@ void showCurrentRecipe(Program& p) {
   showFreeMemory();
   p.viewer.firstShownLine = 0;
   drawViewport(p);
+  showScaleStatus(p);
 }
 
 void drawViewport(Program& p) {

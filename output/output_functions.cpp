@@ -11,6 +11,7 @@
 #include "output/output_stream.h"
 #include "output/print_recipes.h"
 #include "output/printer.h"
+#include "output/shopping_list.h"
 
 namespace {
 
@@ -59,6 +60,10 @@ constexpr OutputFunction Functions[] = {
     {OutputFunctionKind::Index, "index", "__INDEX",
      "an index, grouped and ordered as --group and --order say",
      OutputMenu::OutputOptions, false, writeIndexFunction},
+    {OutputFunctionKind::Shopping, "shopping", "Shopping list",
+     "one shopping list of the selected recipes, by their first keyword "
+     "with --group=keyword",
+     OutputMenu::Export, false, writeShoppingList},
 };
 
 // Every kind has its row, once.

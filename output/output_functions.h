@@ -20,7 +20,8 @@ enum class OutputFunctionKind : uint8_t {
   Printer = 0,
   Index = 1,
   Troff = 2,
-  Text = 3
+  Text = 3,
+  Shopping = 4
 };
 enum class OutputDestinationKind : uint8_t { Printer = 0, File = 1 };
 

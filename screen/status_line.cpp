@@ -123,4 +123,46 @@ void clearStatusNotice() {
   showFreeMemory();
 }
 
+void showScaleFields(const char* label, bool converting) {
+  const bool shown = label[0] != 0 || converting;
+  if (!StatusLine.scaleShown && !shown) return;
+  // The cells as they stand: under a notice, the ones it will put back.
+  auto read = [](int16_t col, uint8_t cell[2]) {
+    if (StatusLine.noticeShown) {
+      cell[0] = StatusLine.coveredCells[col][0];
+      cell[1] = StatusLine.coveredCells[col][1];
+    } else {
+      scr_read_cell(col, statusRow(), &cell[0], &cell[1], 0, 0);
+    }
+  };
+  auto write = [](int16_t col, uint8_t c, uint8_t attribute) {
+    if (StatusLine.noticeShown) {
+      StatusLine.coveredCells[col][0] = c;
+      StatusLine.coveredCells[col][1] = attribute;
+    } else {
+      scr_put_char(col, statusRow(), c, &attribute, 0, 0, 1);
+    }
+  };
+  if (!StatusLine.scaleShown)
+    for (int16_t col = 0; col < CaptionWidth; ++col)
+      read(col, StatusLine.captionCells[col]);
+  StatusLine.scaleShown = shown;
+  if (!shown) {
+    for (int16_t col = 0; col < CaptionWidth; ++col)
+      write(col, StatusLine.captionCells[col][0],
+            StatusLine.captionCells[col][1]);
+    return;
+  }
+  char text[CaptionWidth + 1];
+  std::snprintf(text, sizeof text, " %-*.*s %c memory", int(ScaleWidth),
+                int(ScaleWidth), label, converting ? '~' : ' ');
+  const uint8_t caption = StatusLine.captionCells[0][1];
+  for (int16_t col = 0; col < CaptionWidth; ++col) {
+    // The scale in the live fields' colour, the word in the caption's.
+    const bool live = col >= 1 && col <= 7;
+    write(col, uint8_t(text[col]),
+          live ? ScreenAttributes.statusAttribute : caption);
+  }
+}
+
 void resetStatusLine() { StatusLine = StatusLineState(); }

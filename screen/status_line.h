@@ -15,10 +15,17 @@ struct RecipeIndexState;
 inline constexpr uint8_t NoActivityTag = 0xFF;
 // The notice covers columns 0-21.
 inline constexpr int16_t NoticeWidth = 22;
+// The free-memory caption, and the cells of a scale within it.
+inline constexpr int16_t CaptionWidth = 15;
+inline constexpr int16_t ScaleWidth = 5;
 struct StatusLineState {
   uint8_t shownTag = NoActivityTag;
   bool noticeShown = false;
   uint8_t coveredCells[NoticeWidth][2] = {};  // what the notice covers
+  // The caption of the free memory as the mask drew it, kept while the
+  // scale stands in its place.
+  bool scaleShown = false;
+  uint8_t captionCells[CaptionWidth][2] = {};
 };
 extern StatusLineState StatusLine;
 
@@ -39,5 +46,12 @@ void showProgressCount(int32_t n);
 // written meanwhile).  A new notice replaces the one shown.
 void showStatusNotice(const char* text);
 void clearStatusNotice();
+// The scale and the conversion in place of the free-memory caption
+// (columns 0-14, where the mouse pointer never goes): the scale in columns
+// 1-5 (at most five cells: "x2", "x3/2", "for 6") and "~" at column 7
+// while amounts are converted, then "memory".  Without either the caption
+// comes back as it was; until one is first shown the row is not touched.
+// Under a notice the covered cells are changed instead.
+void showScaleFields(const char* label, bool converting);
 // Forget the remembered tag, so that the next request writes (tests).
 void resetStatusLine();
