@@ -95,7 +95,7 @@ void showFollowedCollection(Program& program) {
   layoutRecipeOnScreen(program.collection, r.currentRecipe);
   showFreeMemory();
   int32_t lines = program.collection.rows.displayLineCount;
-  if (line >= lines) line = std::max<int32_t>(0, lines - ViewportRows);
+  if (line >= lines) line = std::max<int32_t>(0, lines - viewportRows());
   program.viewer.firstShownLine = line;
   drawViewport(program);
 }

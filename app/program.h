@@ -1,6 +1,7 @@
 // The program as one whole: what it read from its environment, the
 // settings of its screen, the collection it shows, what the list screens
-// and the output menus keep, the viewer's state, and the watcher that shows
+// and the output menus keep, the viewer's state, the scale of its amounts,
+// and the watcher that shows
 // long work and what following the file found.  main holds one; every
 // screen and command is given the parts it works on.
 #pragma once
@@ -10,6 +11,7 @@
 
 #include "collection/collection.h"
 #include "console/environment.h"
+#include "kitchen/scaled_collection.h"
 #include "lists/list_context.h"
 #include "menus/output_menu.h"
 #include "menus/screen_progress.h"
@@ -33,6 +35,7 @@ struct ViewerState {
   int32_t firstShownLine = 0;
   bool exitRequested = false;
   std::string renderedRow;  // reused for every row drawn
+  std::string findText;     // the text "/" found last, for "n" and "N"
   ViewerFollowState follow;
 };
 
@@ -58,6 +61,8 @@ struct Program {
   OutputMenuState output;
   ViewerState viewer;
   ViewerProgress progress;
+  // The scale and conversion of the amounts shown (app/kitchen_keys.h).
+  ScaledCollectionState kitchen;
 
   ScreenContext screens() {
     return ScreenContext{collection, settings, environment, progress};

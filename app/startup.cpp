@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/kitchen_keys.h"
 #include "app/program.h"
 #include "app/program_state.h"
 #include "app/viewer.h"
@@ -33,6 +34,7 @@
 #include "console/process.h"
 #include "console/version.h"
 #include "console/video.h"
+#include "menus/menu_box.h"
 #include "menus/options_menu.h"
 #include "run/batch.h"
 #include "run/command_line.h"
@@ -187,11 +189,18 @@ int runProgram(Program& program, int argc, char** argv) {
   // says nothing of them.
   std::vector<std::string> unknownKeywords;
   applySelection(collection, line.selection, program.progress, unknownKeywords);
+  // The scale of the command line, before the first recipe is shown.
+  std::string problem;
+  if (!applyScale(collection, program.kitchen, line.scale,
+                  program.environment.temporaryDirectory, program.progress,
+                  problem))
+    pressKeyBox(18, problem.substr(0, 70).c_str());
   firstRecipe(program);
   if (!passedOver.empty()) {
     reportPassedOver(passedOver);
     drawViewport(program);
   }
+  showScaleStatus(program);
   if (ms_in_use()) ms_show(1);
   runMainLoop(program);
 

@@ -1,14 +1,17 @@
-// The recipe viewer.  Rows 1-23 show display lines firstShownLine ..
-// firstShownLine + 22 of the current recipe; row 0 holds its header (written
-// by the layout) and row 24 the status row.  The commands keep the
-// invariant that the current recipe is a selected one while any is
-// selected, and the last recipe of the collection when none is.
+// The recipe viewer.  Rows 1 to R - 2 of a page of R rows (1-23 on a 25-row
+// page) show display lines firstShownLine .. firstShownLine + R - 3 of the
+// current recipe; row 0 holds its header (written by the layout) and the
+// last row the status row.  The commands keep the invariant that the
+// current recipe is a selected one while any is selected, and the last
+// recipe of the collection when none is.
 #include "app/viewer.h"
 
 #include <algorithm>
 
 #include "app/edit_recipe.h"
+#include "app/find.h"
 #include "app/follow.h"
+#include "app/kitchen_keys.h"
 #include "console/display_line.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
@@ -26,6 +29,7 @@
 namespace {
 
 constexpr int16_t SkipDistance = 10;
+constexpr int WheelLines = 3;
 constexpr const char NoSelectionMessage[] = "***** No recipes selected *****";
 constexpr const char NoRecipesMessage[] = "***** No recipes in this file *****";
 
@@ -56,7 +60,7 @@ void showEmptyCollection(Program& p) {
   r.currentRecipe = -1;
   r.currentOrdinal = 0;
   clearRecipeHeader();
-  scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
+  scr_scroll_window(0, 1, 79, viewportRows(), normalAttribute, 0);
   scr_put_string(0, 1, NoRecipesMessage, &normalAttribute, 0);
   showFreeMemory();
   showCounters(r);
@@ -87,7 +91,15 @@ void showOptionsCommand(Program& p) {
     ms_show(0);
     ms_preset(1);
   }
-  if (choice.collectionLoaded) p.viewer.firstShownLine = 0;
+  if (choice.collectionLoaded) {
+    p.viewer.firstShownLine = 0;
+    // The session's scale goes on with the collection loaded.
+    forgetScale(p.kitchen);
+    if (p.kitchen.scale.active()) {
+      setViewerScale(p, p.kitchen.scale);
+      return;
+    }
+  }
   drawViewport(p);
 }
 
@@ -175,10 +187,26 @@ constexpr KeyBinding KeyBindings[] = {
     {Key::CtrlRight, nextRecipe},
     {Key::CtrlPgDn, skipForward},
     {Key::CtrlPgUp, skipBack},
+    // Keys a reader of other terminal programs tries first, where the
+    // bindings above leave them free.
+    {Key::Up, lineBack},
+    {Key::Down, lineForward},
+    {' ', pageForward},
+    {'b', pageBack},
+    {'g', firstRecipe},
+    {'G', lastRecipe},
+    {'q', exitProgram},
+    {'/', findCommand},
+    {'n', findNext},
+    {'N', findPrevious},
+    {'c', toggleConversion},
+    {'C', toggleConversion},
+    {'s', askScale},
+    {'S', askScale},
 };
 
-// The eight zones of row 24: three columns each, commands for the left and
-// the right button.
+// The eight zones of the status row: three columns each, commands for the
+// left and the right button.
 struct MouseZone {
   int16_t firstColumn;
   Command left;
@@ -198,6 +226,8 @@ constexpr MouseZone MouseZones[] = {
 
 }  // namespace
 
+int16_t viewportRows() { return int16_t(scr_rows() - 2); }
+
 void showCurrentRecipe(Program& p) {
   RecipeIndexState& r = p.collection.index;
   setActivityTag(ActivityTag::Wait);
@@ -210,6 +240,7 @@ void showCurrentRecipe(Program& p) {
   showFreeMemory();
   p.viewer.firstShownLine = 0;
   drawViewport(p);
+  showScaleStatus(p);
 }
 
 void drawViewport(Program& p) {
@@ -218,12 +249,13 @@ void drawViewport(Program& p) {
     showEmptyCollection(p);
     return;
   }
-  scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
+  const int16_t rows = viewportRows();
+  scr_scroll_window(0, 1, 79, rows, normalAttribute, 0);
   if (hasCurrentRecipe(r) && !isSelected(r, r.currentRecipe)) {
     scr_put_string(0, 1, NoSelectionMessage, &normalAttribute, 0);
   } else if (hasCurrentRecipe(r)) {
     const int32_t first = p.viewer.firstShownLine;
-    for (int16_t i = 0; i < ViewportRows && first + i < displayLines(p); ++i)
+    for (int16_t i = 0; i < rows && first + i < displayLines(p); ++i)
       drawRenderedLine(p, first + i, int16_t(i + 1));
   }
   showCounters(r);
@@ -234,35 +266,40 @@ void drawViewport(Program& p) {
 void pageBack(Program& p) {
   if (!showingRecipe(p) || p.viewer.firstShownLine <= 0) return;
   p.viewer.firstShownLine =
-      std::max<int32_t>(p.viewer.firstShownLine - ViewportRows, 0);
+      std::max<int32_t>(p.viewer.firstShownLine - viewportRows(), 0);
   drawViewport(p);
 }
 
 void pageForward(Program& p) {
   if (!showingRecipe(p) ||
-      p.viewer.firstShownLine + ViewportRows >= displayLines(p))
+      p.viewer.firstShownLine + viewportRows() >= displayLines(p))
     return;
-  p.viewer.firstShownLine += ViewportRows;
+  p.viewer.firstShownLine += viewportRows();
   drawViewport(p);
 }
 
 void lineBack(Program& p) {
   if (!showingRecipe(p) || p.viewer.firstShownLine <= 0) return;
-  scr_scroll_window(0, 1, 79, 23, normalAttribute, -1);
+  scr_scroll_window(0, 1, 79, viewportRows(), normalAttribute, -1);
   --p.viewer.firstShownLine;
   drawRenderedLine(p, p.viewer.firstShownLine, 1);
 }
 
 void lineForward(Program& p) {
-  if (!showingRecipe(p) ||
-      p.viewer.firstShownLine + ViewportRows >= displayLines(p))
+  const int16_t rows = viewportRows();
+  if (!showingRecipe(p) || p.viewer.firstShownLine + rows >= displayLines(p))
     return;
-  scr_scroll_window(0, 1, 79, 23, normalAttribute, 1);
+  scr_scroll_window(0, 1, 79, rows, normalAttribute, 1);
   renderDisplayLine(p.collection.file, p.collection.rows,
-                    p.viewer.firstShownLine + ViewportRows,
+                    p.viewer.firstShownLine + rows,
                     screenRenderOptions(p.settings), p.viewer.renderedRow);
   ++p.viewer.firstShownLine;
-  drawDisplayLine(0, ViewportRows, p.viewer.renderedRow.c_str());
+  drawDisplayLine(0, rows, p.viewer.renderedRow.c_str());
+}
+
+void scrollLines(Program& p, int lines) {
+  for (; lines > 0; --lines) lineForward(p);
+  for (; lines < 0; ++lines) lineBack(p);
 }
 
 void firstRecipe(Program& p) {
@@ -352,7 +389,13 @@ bool runViewerClick(Program& program, int16_t x, int16_t button) {
 void runMainLoop(Program& program) {
   ViewerState& viewer = program.viewer;
   viewer.exitRequested = false;
+  int16_t rows = scr_rows();
   while (!viewer.exitRequested) {
+    // A resize (here or in a dialog) shows the recipe in the new size.
+    if (scr_rows() != rows) {
+      rows = scr_rows();
+      drawViewport(program);
+    }
     if (ms_in_use()) {
       for (int16_t button = 0; button < 2 && !viewer.exitRequested; ++button) {
         int16_t x, y, status, count;
@@ -364,6 +407,11 @@ void runMainLoop(Program& program) {
         }
       }
       if (viewer.exitRequested) break;
+      if (int16_t notches = ms_wheel_info()) {
+        followBeforeCommand(program);
+        scrollLines(program, notches * WheelLines);
+        showFollowedCollection(program);
+      }
     }
     if (kbd_ready_within(followIdleWaitMs(program))) {
       KeyCode key = kbd_read();

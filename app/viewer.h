@@ -1,12 +1,15 @@
-// The recipe viewer: the current recipe on rows 1-23, its commands, and the
-// main loop.
+// The recipe viewer: the current recipe on the rows between the header row
+// and the status row (1-23 on a 25-row page), its commands, and the main
+// loop.
 #pragma once
 
 #include <cstdint>
 
 #include "app/program.h"
 
-inline constexpr int16_t ViewportRows = 23;
+// The rows the recipe is shown on: the page's rows but the header and the
+// status row (23 on a 25-row page); paging moves by as many.
+int16_t viewportRows();
 
 void showCurrentRecipe(Program& program);
 void drawViewport(Program& program);
@@ -28,9 +31,14 @@ void selectAll(Program& program);
 inline constexpr int16_t NoCurrentRecipe = 9999;
 
 // The command of a key of the viewer, of a left or right click at driver x
-// on row 24; false when the key or place has none.
+// on the status row; false when the key or place has none.
 bool runViewerKey(Program& program, int16_t key);
 bool runViewerClick(Program& program, int16_t x, int16_t button);
 
-// Runs until ExitProgram.
+// Scrolls lines display lines forward (negative: back), one line at a
+// time, as far as the recipe goes.
+void scrollLines(Program& program, int lines);
+
+// Runs until ExitProgram.  A wheel notch scrolls three lines; a terminal
+// resized draws the recipe anew in the new size, from the same line.
 void runMainLoop(Program& program);

@@ -42,7 +42,7 @@ bool prepare() {
       Bench.longest = r;
     }
   }
-  return most > ViewportRows;
+  return most > viewportRows();
 }
 
 void BM_PageForward(benchmark::State& state) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "console/mouse.h"
 #include "console/video.h"
 
 ConsoleLinkState ConsoleLink;
@@ -26,6 +27,13 @@ void console_set_backend(ConsoleBackend* backend) {
   uint8_t mode = backend->adapterMode() == 7 ? 7 : 3;
   uint16_t equipment = mode == 7 ? 0x0030 : 0x0020;
   if ((VideoHardware.equipment & 0x0030) != equipment) resetVideo(mode);
+  console_set_page_rows(backend->pageRows());
+}
+
+void console_set_page_rows(int16_t rows) {
+  int16_t before = scr_rows();
+  scr_set_rows(rows);
+  if (scr_rows() != before) ms_follow_page(before);
 }
 
 ConsoleBackend* console_backend() { return ConsoleLink.backend; }

@@ -17,6 +17,9 @@ class ConsoleBackend {
   virtual uint8_t adapterMode() = 0;
   // Whether mouse events can be reported (ms_reset returns 2 then).
   virtual bool mouseAvailable() = 0;
+  // The rows of the page the back end shows: the terminal's height (the
+  // page is held to at least 25 rows).
+  virtual int16_t pageRows() { return 25; }
   // Switches mouse reporting on; called by ms_reset only.
   virtual void enableMouse() = 0;
   // Shows the current page 0, cursor and pointer (a difference against
@@ -44,8 +47,14 @@ extern ConsoleLinkState ConsoleLink;
 // Installs the back end that the console library uses (nullptr: none; the
 // library then works on memory alone and input waits return at once).  A
 // back end whose adapter differs from the emulated one (colour or
-// monochrome) resets the video hardware to its adapter.
+// monochrome) resets the video hardware to its adapter; the page takes the
+// back end's rows.
 void console_set_backend(ConsoleBackend* backend);
+// The back end's side of a new terminal height: pages of that many rows
+// (scr_set_rows), and the mouse presets that follow the bottom of the page
+// (the status row, the list's rows) moved with it.  The back end calls it
+// only while the program waits for input, never while it draws.
+void console_set_page_rows(int16_t rows);
 ConsoleBackend* console_backend();
 // Shows the screen if at least 50 ms have passed since it was last shown;
 // long operations call it (writes on the status row call it themselves).

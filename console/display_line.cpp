@@ -17,3 +17,17 @@ void drawDisplayLine(int16_t column, int16_t row, const char* text) {
     ++column;
   }
 }
+
+std::string shownCharacters(const char* text) {
+  std::string shown;
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(text);
+  while (*at && shown.size() < size_t(ScreenColumns)) {
+    if (*at == AttributeEscape) {
+      if (!at[1]) break;
+      at += 2;
+      continue;
+    }
+    shown += static_cast<char>(*at++);
+  }
+  return shown;
+}

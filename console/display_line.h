@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 inline constexpr uint8_t AttributeEscape = 0x1B;
 
@@ -10,3 +11,6 @@ inline constexpr uint8_t AttributeEscape = 0x1B;
 // each ESC + byte pair takes no cell, every other byte takes one; stops at
 // the terminating NUL or at column 80.
 void drawDisplayLine(int16_t column, int16_t row, const char* text);
+// The characters drawDisplayLine puts in cells, from its first cell: text
+// without its ESC + byte pairs, up to the NUL and at most 80 of them.
+std::string shownCharacters(const char* text);

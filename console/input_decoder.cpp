@@ -61,11 +61,17 @@ bool SgrReportReader::take(wint_t wc) {
 void SgrReportReader::deliver() const {
   if (failed || final == 0) return;
   int b = field[0];
-  if (b & 64) return;  // the wheel
+  if (b & 64) {
+    // The wheel: 64 away from the user, 65 towards; only its turns count.
+    if (final == 'M' && (b & 3) <= 1)
+      ms_report_wheel(static_cast<int16_t>((b & 3) == 0 ? -1 : 1));
+    return;
+  }
+  const int rows = scr_rows();
   int col = field[1] - 1, row = field[2] - 1;
-  bool onPage = col >= 0 && col < ScreenColumns && row >= 0 && row < ScreenRows;
+  bool onPage = col >= 0 && col < ScreenColumns && row >= 0 && row < rows;
   col = std::clamp(col, 0, ScreenColumns - 1);
-  row = std::clamp(row, 0, ScreenRows - 1);
+  row = std::clamp(row, 0, rows - 1);
   if (b & 32) {
     if (onPage)
       ms_report(static_cast<int16_t>(col), static_cast<int16_t>(row), -1,

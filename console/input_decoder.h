@@ -34,9 +34,10 @@ struct SgrReportReader {
 
   // Takes the next character; true while the report wants more.
   bool take(wint_t wc);
-  // Hands a complete report to the mouse driver (left 0, right 1; the wheel,
-  // other buttons and presses outside the 80 x 25 page are ignored, a
-  // release outside the page still lets the button go).
+  // Hands a complete report to the mouse driver (left 0, right 1, the
+  // wheel's turns; other buttons and presses outside the page, 80 columns
+  // by the page's rows, are ignored, a release outside the page still lets
+  // the button go).
   void deliver() const;
 };
 

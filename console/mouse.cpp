@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "console/backend.h"
+#include "console/video.h"
 
 // Presets 2-7 start at (x-min, y-max); preset 1's masks are replaced by
 // MouseDriver.viewerPointer when it is selected.
@@ -22,6 +23,20 @@ const MousePreset MousePresets[7] = {
 };
 
 MouseDriverState MouseDriver;
+
+MousePreset pagePreset(int16_t n, int16_t rows) {
+  MousePreset p = MousePresets[std::clamp<int16_t>(n, 1, 7) - 1];
+  const int16_t below = int16_t((rows - ScreenRows) * 8);
+  if (n == 1) {
+    p.yMin = int16_t(p.yMin + below);
+    p.yMax = int16_t(p.yMax + below);
+    p.y = int16_t(p.y + below);
+  } else if (n == 3) {
+    p.yMax = int16_t(p.yMax + below);
+    p.y = int16_t(p.y + below);
+  }
+  return p;
+}
 
 namespace {
 
@@ -62,6 +77,7 @@ int16_t ms_reset() {
   MouseDriver.present = present;
   MouseDriver.inUse = present;
   MouseDriver.viewerPointer = viewerPointer;
+  MouseDriver.yMax = int16_t(scr_rows() * CellUnits - 1);
   return present ? 2 : 0;
 }
 
@@ -95,6 +111,7 @@ void ms_set_limits(int16_t, int16_t xMin, int16_t xMax, int16_t yMin,
     MouseDriver.yMin = yMin;
     MouseDriver.yMax = yMax;
   }
+  MouseDriver.preset = 0;
   clampPosition();
 }
 
@@ -141,13 +158,37 @@ void ms_configure(uint16_t screenMask, uint16_t cursorMask, int16_t xMin,
 
 void ms_preset(int16_t n) {
   if (n < 1 || n > 7) return;
-  const MousePreset& p = MousePresets[n - 1];
+  const MousePreset p = pagePreset(n, scr_rows());
   uint16_t screenMask =
       n == 1 ? MouseDriver.viewerPointer.screenMask : p.screenMask;
   uint16_t cursorMask =
       n == 1 ? MouseDriver.viewerPointer.cursorMask : p.cursorMask;
   ms_configure(screenMask, cursorMask, p.xMin, p.xMax, p.yMin, p.yMax, p.x,
                p.y);
+  MouseDriver.preset = n;
+  MouseDriver.wheel = 0;
+}
+
+int16_t ms_wheel_info() {
+  int16_t notches = MouseDriver.wheel;
+  MouseDriver.wheel = 0;
+  return notches;
+}
+
+void ms_follow_page(int16_t fromRows) {
+  MouseDriverState& m = MouseDriver;
+  if (m.preset != 1 && m.preset != 3) return;
+  const MousePreset p = pagePreset(m.preset, scr_rows());
+  m.yMin = p.yMin;
+  m.yMax = p.yMax;
+  // The viewer's pointer stays on the status row.
+  if (m.preset == 1) m.y = int16_t(m.y + (scr_rows() - fromRows) * CellUnits);
+  clampPosition();
+}
+
+void ms_report_wheel(int16_t notches) {
+  int sum = MouseDriver.wheel + notches;
+  MouseDriver.wheel = int16_t(std::clamp(sum, -1000, 1000));
 }
 
 bool ms_take_any_press() {
@@ -186,6 +227,7 @@ bool ms_pointer_visible() { return MouseDriver.level == 0; }
 
 void resetMouse(bool present) {
   MouseDriver = MouseDriverState{};
+  MouseDriver.yMax = int16_t(scr_rows() * CellUnits - 1);
   MouseDriver.present = present;
   MouseDriver.inUse = present;
 }

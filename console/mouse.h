@@ -13,9 +13,14 @@ struct MousePreset {
   int16_t x, y;
 };
 
-// Rows 1..7 of the preset table (index 0 is preset 1).  Preset 1 takes its
-// masks from the two variables below at the moment it is selected.
+// Rows 1..7 of the preset table (index 0 is preset 1), as on a page of 25
+// rows.  Preset 1 takes its masks from the two variables below at the
+// moment it is selected.
 extern const MousePreset MousePresets[7];
+// Preset n (1..7) for a page of rows rows: preset 1 keeps to the last row
+// (the status row), preset 3 runs down to the row above it; the others, the
+// menus', stay where the table puts them.
+MousePreset pagePreset(int16_t n, int16_t rows);
 struct ViewerPointerMasks {
   uint16_t screenMask = 0xF000;
   uint16_t cursorMask = 0x0E0F;  // 0x0F0F on a monochrome screen
@@ -35,6 +40,11 @@ struct MouseDriverState {
   // Presses anywhere on the page, inside the limits or not, since the last
   // query of the button (for the waits for any key or button).
   int16_t anyPressCount[2] = {0, 0};
+  // Wheel notches since the last ms_wheel_info: towards the user
+  // (forward) positive, away negative.
+  int16_t wheel = 0;
+  // The preset whose limits hold (0: limits set otherwise).
+  int16_t preset = 0;
   // The program works the mouse: the driver is there and was not turned
   // down (keyboard only).  The screens ask it before they touch the
   // pointer.
@@ -62,13 +72,25 @@ void ms_configure(uint16_t screenMask, uint16_t cursorMask, int16_t xMin,
                   int16_t y);
 void ms_preset(int16_t n);
 
+// The wheel notches since the last query (positive: turned towards the
+// user, to read on), and none left.  A preset selected clears them: notches
+// turned over another screen are not taken to the next one.
+int16_t ms_wheel_info();
+
+// The page's rows changed from fromRows: the limits of preset 1 or 3, when
+// one of them holds, follow the bottom of the page, and the pointer is held
+// within them (the viewer's moves with the status row).
+void ms_follow_page(int16_t fromRows);
+
 // Whether either button was pressed anywhere on the page since its last
 // query, inside the limits or not (the left button is asked first); the
 // presses of that button are consumed as ms_press_info consumes them.  The
 // waits for any key or button use it, so that a click anywhere counts.
 bool ms_take_any_press();
 
-// Platform side: one terminal mouse report at a cell of the 80 x 25 page.
+// Platform side: wheel notches turned (positive towards the user).
+void ms_report_wheel(int16_t notches);
+// Platform side: one terminal mouse report at a cell of the page.
 // button 0 left, 1 right, -1 motion only; press true for a press, false for
 // a release.  Presses and motion move the pointer; a release only lets the
 // button go.  Applies the click rule (a press counts only inside the limit

@@ -8,19 +8,19 @@
 namespace {
 
 bool onScreen(int16_t col, int16_t row) {
-  return col >= 0 && col < ScreenColumns && row >= 0 && row < ScreenRows;
+  return col >= 0 && col < ScreenColumns && row >= 0 && row < scr_rows();
 }
 
 const uint8_t* cell(int16_t col, int16_t row) {
-  return activeSegment() + row * ScreenColumns * 2 + col * 2;
+  return activeSegment() + row * RowBytes + col * 2;
 }
 
 char shown(uint8_t ch) { return static_cast<char>(ch == 0 ? ' ' : ch); }
 
 }  // namespace
 
-ScriptedBackend::ScriptedBackend(uint8_t mode, bool mouse)
-    : mode_(mode), mouse_(mouse) {}
+ScriptedBackend::ScriptedBackend(uint8_t mode, bool mouse, int16_t rows)
+    : mode_(mode), mouse_(mouse), rows_(rows) {}
 
 ScriptedBackend& ScriptedBackend::key(KeyCode key) {
   events_.push_back([key] { kbd_push_key(key); });
@@ -67,6 +67,19 @@ ScriptedBackend& ScriptedBackend::clicks(int16_t col, int16_t row, int n,
 
 ScriptedBackend& ScriptedBackend::move(int16_t col, int16_t row) {
   events_.push_back([=] { ms_report(col, row, -1, false); });
+  return *this;
+}
+
+ScriptedBackend& ScriptedBackend::wheel(int16_t notches) {
+  events_.push_back([=] { ms_report_wheel(notches); });
+  return *this;
+}
+
+ScriptedBackend& ScriptedBackend::resize(int16_t rows) {
+  events_.push_back([this, rows] {
+    rows_ = rows;
+    console_set_page_rows(rows);
+  });
   return *this;
 }
 
@@ -123,6 +136,6 @@ uint8_t ScriptedBackend::attrAt(int16_t col, int16_t row) {
 
 std::string ScriptedBackend::screenText() {
   std::string text;
-  for (int16_t r = 0; r < ScreenRows; ++r) text += row(r) + "\n";
+  for (int16_t r = 0; r < scr_rows(); ++r) text += row(r) + "\n";
   return text;
 }

@@ -23,7 +23,9 @@ struct ScriptExhausted : std::runtime_error {
 
 class ScriptedBackend : public ConsoleBackend {
  public:
-  explicit ScriptedBackend(uint8_t mode = 3, bool mouse = true);
+  // rows: the height of the terminal it stands for (the page's rows).
+  explicit ScriptedBackend(uint8_t mode = 3, bool mouse = true,
+                           int16_t rows = 25);
 
   // Script: each call appends one event.
   ScriptedBackend& key(KeyCode key);
@@ -39,17 +41,23 @@ class ScriptedBackend : public ConsoleBackend {
   // Several presses delivered in one wait, as between two polls.
   ScriptedBackend& clicks(int16_t col, int16_t row, int n, int16_t button = 0);
   ScriptedBackend& move(int16_t col, int16_t row);
+  // Wheel notches (positive towards the user) in one wait.
+  ScriptedBackend& wheel(int16_t notches);
+  // The terminal resized to rows rows, as a wait of the terminal back end
+  // delivers it: the page takes the new height, and the wait returns.
+  ScriptedBackend& resize(int16_t rows);
   // Runs a function at this point of the script (to look at the screen).
   ScriptedBackend& then(std::function<void()> check);
 
   // Video memory of page 0 of the active segment as text: characters as
-  // CP437 bytes (0x00 shown as a blank), one row without its trailing blanks.
+  // CP437 bytes (0x00 shown as a blank), one row without its trailing blanks;
+  // the screen's rows are the page's rows now.
   static std::string row(int16_t r);
   static std::string rowRaw(int16_t r);  // all 80 bytes
   static std::string cells(int16_t col, int16_t row, int16_t count);
   static uint8_t charAt(int16_t col, int16_t row);
   static uint8_t attrAt(int16_t col, int16_t row);
-  static std::string screenText();  // all 25 rows, '\n' after each
+  static std::string screenText();  // every row, '\n' after each
 
   // Runs in place of every program run in the foreground (nullptr: run
   // the program itself).  While it runs, terminalGivenUp() is true.
@@ -74,6 +82,7 @@ class ScriptedBackend : public ConsoleBackend {
 
   uint8_t adapterMode() override { return mode_; }
   bool mouseAvailable() override { return mouse_; }
+  int16_t pageRows() override { return rows_; }
   void enableMouse() override { mouseEnabled_ = true; }
   void present() override { ++presentCount_; }
   void waitInput(int timeoutMs) override;
@@ -85,6 +94,7 @@ class ScriptedBackend : public ConsoleBackend {
   std::deque<std::function<void()>> events_;
   uint8_t mode_;
   bool mouse_;
+  int16_t rows_;
   bool mouseEnabled_ = false;
   bool released_ = false;
   int bellCount_ = 0;

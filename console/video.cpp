@@ -3,15 +3,17 @@
 // the attribute fill and the page copies go through the VideoState screen
 // pointer, as they address screen memory directly.
 //
-// All positions are column 0..79, row 0..24.  A page offset is always taken
-// within the segment, so no operation touches memory outside it: writes that
-// would run past the end of a page stop there, rectangles are clipped to the
-// screen.
+// All positions are column 0..79, row 0..rows-1 (VideoHardware.rows).  A
+// page offset is always taken within the segment, so no operation touches
+// memory outside it: writes that would run past the end of a page stop
+// there, rectangles are clipped to the screen.  A change of the page's
+// height (scr_set_rows) fits the picture of page 0 to it.
 #include "console/video.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "console/backend.h"
 
@@ -22,7 +24,13 @@ namespace {
 
 constexpr uint8_t BlankChar = 0x20;
 constexpr uint8_t BlankAttr = 0x07;
-constexpr int PageCells = ScreenColumns * ScreenRows;
+
+int lastRow() { return VideoHardware.rows - 1; }
+int pageCells() { return ScreenColumns * VideoHardware.rows; }
+int strideFor(int rows) {
+  return std::max(PageBytes,
+                  (rows * RowBytes + PageBytes - 1) / PageBytes * PageBytes);
+}
 
 bool isTextMode(int mode) { return (mode >= 0 && mode <= 3) || mode == 7; }
 
@@ -35,7 +43,7 @@ int positiveModulo(int value, int divisor) {
 // page number address.
 uint8_t* biosPage(int16_t page) {
   int pages = VideoHardware.biosMode == 7 ? 1 : 8;
-  return activeSegment() + positiveModulo(page, pages) * PageBytes;
+  return activeSegment() + positiveModulo(page, pages) * scr_page_stride();
 }
 
 // Cursor slot of a page (the BIOS keeps eight).
@@ -97,11 +105,24 @@ Rect orderedRect(int x1, int y1, int x2, int y2) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   return {std::max(x1, 0), std::max(y1, 0), std::min(x2, ScreenColumns - 1),
-          std::min(y2, ScreenRows - 1)};
+          std::min(y2, lastRow())};
 }
 
 uint8_t* cellAt(uint8_t* page, int col, int row) {
-  return page + row * ScreenColumns * 2 + col * 2;
+  return page + row * RowBytes + col * 2;
+}
+
+// An image of imageRows rows on a page of pageRows rows: the top rows as
+// they are, the image's last row on the page's last row, blank rows in
+// between.
+void fitImage(const uint8_t* image, int imageRows, uint8_t* page,
+              int pageRows) {
+  int kept = std::min(imageRows, pageRows) - 1;
+  std::memmove(page, image, size_t(kept) * RowBytes);
+  fillBlank(page + kept * RowBytes, (pageRows - 1 - kept) * RowBytes,
+            BlankAttr);
+  std::memmove(page + (pageRows - 1) * RowBytes,
+               image + (imageRows - 1) * RowBytes, RowBytes);
 }
 
 void copyRow(uint8_t* page, int toRow, int fromRow, const Rect& r) {
@@ -122,13 +143,13 @@ bool writeAtCursor(uint8_t ch, const uint8_t* attr, int16_t page,
   int slot = cursorSlot(page);
   int first = VideoHardware.cursorRow[slot] * ScreenColumns +
               VideoHardware.cursorCol[slot];
-  int last = std::min(first + count, PageCells);
+  int last = std::min(first + count, pageCells());
   uint8_t* memory = biosPage(page);
   for (int cell = first; cell < last; ++cell) {
     memory[cell * 2] = ch;
     if (attr) memory[cell * 2 + 1] = *attr;
   }
-  return last > (ScreenRows - 1) * ScreenColumns;
+  return last > lastRow() * ScreenColumns;
 }
 
 void putChar(int16_t col, int16_t row, uint8_t ch, const uint8_t* attr,
@@ -143,6 +164,7 @@ void putChar(int16_t col, int16_t row, uint8_t ch, const uint8_t* attr,
 
 void resetVideo(uint8_t adapterMode) {
   uint8_t mode = adapterMode == 7 ? 7 : 3;
+  VideoHardware.rows = ScreenRows;
   fillBlank(VideoHardware.segmentB800, sizeof VideoHardware.segmentB800,
             BlankAttr);
   fillBlank(VideoHardware.segmentB000, sizeof VideoHardware.segmentB000,
@@ -155,6 +177,37 @@ void resetVideo(uint8_t adapterMode) {
 uint8_t* activeSegment() {
   return VideoHardware.biosMode == 7 ? VideoHardware.segmentB000
                                      : VideoHardware.segmentB800;
+}
+
+int16_t scr_rows() { return VideoHardware.rows; }
+
+int scr_page_stride() { return strideFor(VideoHardware.rows); }
+
+int scr_image_bytes() { return VideoHardware.rows * RowBytes; }
+
+void scr_set_rows(int16_t rows) {
+  rows = std::clamp<int16_t>(rows, ScreenRows, MaxScreenRows);
+  if (rows == VideoHardware.rows) return;
+  std::vector<uint8_t> picture(activeSegment(),
+                               activeSegment() + scr_image_bytes());
+  int before = VideoHardware.rows;
+  VideoHardware.rows = rows;
+  uint8_t* segment = activeSegment();
+  int bytes = VideoHardware.biosMode == 7
+                  ? int(sizeof VideoHardware.segmentB000)
+                  : int(sizeof VideoHardware.segmentB800);
+  fillBlank(segment, bytes, BlankAttr);
+  fitImage(picture.data(), before, segment, rows);
+  for (int16_t& row : VideoHardware.cursorRow)
+    row = std::min<int16_t>(row, int16_t(rows - 1));
+}
+
+void scr_restore_image(int16_t page, const uint8_t* buffer, int16_t imageRows) {
+  if (imageRows < 1) return;
+  fitImage(buffer, imageRows,
+           VideoState.screen +
+               positiveModulo(page, VideoState.pageCount) * scr_page_stride(),
+           VideoHardware.rows);
 }
 
 int16_t scr_get_mode() {
@@ -173,7 +226,7 @@ void scr_set_mode(int16_t mode) {
 }
 
 void scr_set_cursor(int16_t col, int16_t row, int16_t page) {
-  if (col < 0 || col > 79 || row < 0 || row > 24) return;
+  if (col < 0 || col > 79 || row < 0 || row > lastRow()) return;
   int slot = cursorSlot(page);
   VideoHardware.cursorCol[slot] = col;
   VideoHardware.cursorRow[slot] = row;
@@ -194,7 +247,7 @@ void scr_advance_cursor(int16_t page, int16_t n) {
   while (col > 79) {
     col -= 80;
     ++row;
-    if (row > 24) row = 0;
+    if (row > lastRow()) row = 0;
   }
   scr_set_cursor(static_cast<int16_t>(col), static_cast<int16_t>(row), page);
 }
@@ -213,7 +266,7 @@ void scr_put_string(int16_t col, int16_t row, const char* text,
        *p; ++p) {
     int16_t c, r;
     scr_get_cursor(&c, &r, page);
-    statusRow = statusRow || r == ScreenRows - 1;
+    statusRow = statusRow || r == lastRow();
     // The status row is shown once the whole text is in place.
     putChar(-1, -1, *p, attr, page, 1, 1, false);
   }
@@ -251,15 +304,16 @@ void scr_scroll_window(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 }
 
 void scr_clear_screen(uint8_t attr) {
-  scr_scroll_window(0, 0, 79, 24, attr, 0);
+  scr_scroll_window(0, 0, 79, int16_t(lastRow()), attr, 0);
 }
 
 void scr_fill_attr(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                    uint8_t value, int16_t page, int16_t op) {
   Rect r = orderedRect(x1, y1, x2, y2);
   if (r.empty()) return;
-  uint8_t* memory = VideoState.screen +
-                    positiveModulo(page, VideoState.pageCount) * PageBytes;
+  uint8_t* memory =
+      VideoState.screen +
+      positiveModulo(page, VideoState.pageCount) * scr_page_stride();
   for (int row = r.y1; row <= r.y2; ++row) {
     for (int col = r.x1; col <= r.x2; ++col) {
       uint8_t& a = cellAt(memory, col, row)[1];
@@ -334,15 +388,15 @@ void scr_draw_frame(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 
 void scr_save_page(int16_t page, uint8_t* buffer) {
   std::memcpy(buffer,
-              VideoState.screen +
-                  positiveModulo(page, VideoState.pageCount) * PageBytes,
-              ScreenImageBytes);
+              VideoState.screen + positiveModulo(page, VideoState.pageCount) *
+                                      scr_page_stride(),
+              size_t(scr_image_bytes()));
 }
 
 void scr_restore_page(int16_t page, const uint8_t* buffer) {
-  std::memcpy(VideoState.screen +
-                  positiveModulo(page, VideoState.pageCount) * PageBytes,
-              buffer, ScreenImageBytes);
+  std::memcpy(VideoState.screen + positiveModulo(page, VideoState.pageCount) *
+                                      scr_page_stride(),
+              buffer, size_t(scr_image_bytes()));
 }
 
 void scr_beep() {

@@ -45,22 +45,40 @@ bool codeKey(CodePickerState& picker, KeyCode key) {
   return false;
 }
 
+// The code lines with their marks, the working area around them blank.
+void drawCodeLines(const CodePickerState& picker) {
+  for (int j = 0; j < RecipeCodeCount; ++j) {
+    drawDisplayLine(0, int16_t(j + FirstCodeRow), RecipeCodeTable.line[j]);
+    if (picker.marked[j])
+      writeControlChar(int16_t(j + FirstCodeRow), uint8_t(MarkChar));
+  }
+}
+
+// The picker on a page of another height: the lines, their marks and the
+// button, and the cursor where it stood.
+void redrawCodePicker(CodePickerState& picker) {
+  hideMousePointer();
+  scr_scroll_window(0, 1, 79, listButtonRow(), normalAttribute, 0);
+  writeControlChar(listButtonRow(), 0xFE);
+  drawCodeLines(picker);
+  showMousePointer();
+  moveListCursor(picker.cursorRow, picker.cursorRow);
+}
+
 }  // namespace
 
 void selectByCodes(ListContext& lists) {
   CodePickerState& picker = lists.state.codes;
   hideMousePointer();
-  scr_scroll_window(0, 1, 79, 22, normalAttribute, 0);
-  writeControlChar(ListButtonRow, 0xFE);
+  scr_scroll_window(0, 1, 79, listDownRow(), normalAttribute, 0);
+  writeControlChar(listButtonRow(), 0xFE);
   showMousePointer();
   startListCursor(picker.cursorRow);
   hideMousePointer();
   scr_put_string(60, 0, "   Codes:", &ScreenAttributes.titleAttribute, 0);
   showRangeIndicator(1, RecipeCodeCount);
-  for (int j = 0; j < RecipeCodeCount; ++j) {
-    picker.marked[j] = false;
-    drawDisplayLine(0, int16_t(j + FirstCodeRow), RecipeCodeTable.line[j]);
-  }
+  for (bool& marked : picker.marked) marked = false;
+  drawCodeLines(picker);
   showMousePointer();
 
   runListScreen(ListScreen{
@@ -69,6 +87,7 @@ void selectByCodes(ListContext& lists) {
       .markAll = [&](int16_t) { markAllOrNoCodes(lists); },
       .button = [](bool) { return true; },
       .key = [&](KeyCode key) { return codeKey(picker, key); },
+      .redraw = [&] { redrawCodePicker(picker); },
       .dataDirectory = &lists.ui.settings.dataDirectory,
   });
   hideMousePointer();

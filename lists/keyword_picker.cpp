@@ -1,4 +1,5 @@
-// The keyword picker: the KeywordTable twenty rows a page, one mark per
+// The keyword picker: the KeywordTable a page at a time (twenty rows on a
+// 25-row page, as many as the recipe list shows on a taller one), one mark per
 // keyword (KeywordMarks, -1 unmarked, +1 marked, alive while the picker is
 // open), and the selection rebuilt from the marked keywords' recipes.
 #include "lists/keyword_picker.h"
@@ -27,8 +28,8 @@ int16_t keywordCount(const ListContext& lists) {
 }
 
 int16_t pageEnd(const ListContext& lists) {
-  return int16_t(std::min<int32_t>(lists.state.keywords.pageTop + ListPageSize,
-                                   keywordCount(lists)));
+  return int16_t(std::min<int32_t>(
+      lists.state.keywords.pageTop + listPageSize(), keywordCount(lists)));
 }
 
 void writeKeywordMark(const ListContext& lists, int16_t k) {
@@ -55,16 +56,35 @@ void endKeywordPicker(ListContext& lists) {
   showCounters(lists.ui.collection.index);
 }
 
+// The working area but the button row cleared, the arrows and the button.
+void drawKeywordFrame() {
+  scr_scroll_window(0, 1, 79, listDownRow(), normalAttribute, 0);
+  writeControlChar(ListUpRow, 0x18);
+  writeControlChar(listDownRow(), 0x19);
+  writeControlChar(listButtonRow(), 0xFE);
+}
+
+// The picker on a page of another height: the same page top and cursor.
+void redrawKeywordPicker(ListContext& lists) {
+  KeywordPickerState& picker = lists.state.keywords;
+  hideMousePointer();
+  scr_scroll_window(0, listButtonRow(), 79, listButtonRow(), normalAttribute,
+                    0);
+  drawKeywordFrame();
+  showMousePointer();
+  const int16_t top = picker.pageTop;
+  picker.pageTop = -1;
+  showKeywordPage(lists, top);
+  moveListCursor(picker.cursorRow, picker.cursorRow);
+}
+
 }  // namespace
 
 void selectByKeywords(ListContext& lists) {
   KeywordPickerState& picker = lists.state.keywords;
   picker.pageTop = -1;
   hideMousePointer();
-  scr_scroll_window(0, 1, 79, 22, normalAttribute, 0);
-  writeControlChar(ListUpRow, 0x18);
-  writeControlChar(ListDownRow, 0x19);
-  writeControlChar(ListButtonRow, 0xFE);
+  drawKeywordFrame();
   // One byte more than needed, so that an empty table still has a block.
   size_t n = size_t(std::max<int16_t>(keywordCount(lists), 0));
   if (picker.marks != nullptr) checkedFree(picker.marks);
@@ -86,6 +106,12 @@ void selectByKeywords(ListContext& lists) {
       .toggleRow = [&](int16_t row) { toggleKeywordAtRow(lists, row); },
       .markAll = [&](int16_t row) { markAllOrNoKeywords(lists, row); },
       .button = [](bool) { return true; },
+      .redraw = [&] { redrawKeywordPicker(lists); },
+      .rowText =
+          [&](int32_t k) {
+            return lists.ui.collection.keywords.keywords[k].text;
+          },
+      .findText = &lists.state.findText,
       .dataDirectory = &lists.ui.settings.dataDirectory,
   });
   endKeywordPicker(lists);
@@ -98,7 +124,7 @@ void showKeywordPage(ListContext& lists, int16_t top) {
   if (t == picker.pageTop) return;
   hideMousePointer();
   picker.pageTop = int16_t(t);
-  scr_scroll_window(1, ListFirstRow, 79, ListLastRow, normalAttribute, 0);
+  scr_scroll_window(1, ListFirstRow, 79, listLastRow(), normalAttribute, 0);
   int16_t last = pageEnd(lists);
   showRangeIndicator(t + 1, last);
   for (int16_t k = int16_t(t); k < last; ++k) {

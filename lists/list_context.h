@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "select/recipe_codes.h"
 #include "select/text_search.h"
@@ -44,6 +45,8 @@ struct ListScreensState {
   KeywordPickerState keywords;
   CodePickerState codes;
   TextSearchState search;
+  // The text the list screens found last ("/", "n", "N").
+  std::string findText;
 };
 
 struct ListContext {

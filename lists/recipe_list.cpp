@@ -1,5 +1,6 @@
-// The recipe list window: twenty recipes a page, each with its selection
-// mark in the control column, and the input loop that the keyword and code
+// The recipe list window: a page of recipes (twenty on a 25-row page, five
+// fewer than the page's rows on a taller one), each with its selection mark
+// in the control column, and the input loop that the keyword and code
 // pickers share.  Nothing of the list is cached: every row is read back
 // from the collection file (its .RH line and the line after it) when drawn.
 #include "lists/recipe_list.h"
@@ -18,6 +19,7 @@
 #include "format/escapes.h"
 #include "format/macros.h"
 #include "lists/select_options.h"
+#include "menus/find_field.h"
 #include "screen/help.h"
 #include "screen/screen_attributes.h"
 #include "screen/screen_context.h"
@@ -68,7 +70,7 @@ void writeRecipeMark(const RecipeIndexState& index, int16_t recipe,
 
 // One past the last recipe on the page.
 int16_t pageEnd(const ListContext& lists) {
-  return int16_t(std::min<int32_t>(lists.state.list.pageTop + ListPageSize,
+  return int16_t(std::min<int32_t>(lists.state.list.pageTop + listPageSize(),
                                    lists.ui.collection.index.recipeCount));
 }
 
@@ -92,19 +94,48 @@ void drawListHeader(const Collection& collection) {
   putTitleText(FileNameColumn, shown.c_str());
 }
 
-// The arrows, the button, the label and the cursor; then the page around
-// the recipe that was current when the list opened.
-void drawListFrameAndPage(ListContext& lists) {
+// The arrows, the button and the label.
+void drawListFrame() {
   hideMousePointer();
   writeControlChar(ListUpRow, UpArrow);
-  writeControlChar(ListDownRow, DownArrow);
-  scr_put_string(0, ListButtonRow, ListButton, &controlAttribute, 0);
+  writeControlChar(listDownRow(), DownArrow);
+  scr_put_string(0, listButtonRow(), ListButton, &controlAttribute, 0);
   putTitleText(LabelColumn, RecipesLabel);
   showMousePointer();
+}
+
+// The frame and the cursor; then the page around the recipe that was
+// current when the list opened, which stands in the middle of the page.
+void drawListFrameAndPage(ListContext& lists) {
+  drawListFrame();
   startListCursor(lists.state.list.cursorRow);
   lists.state.list.pageTop = -1;
-  showRecipePage(lists,
-                 offsetPageTop(lists.ui.collection.index.savedRecipe, -10));
+  showRecipePage(lists, offsetPageTop(lists.ui.collection.index.savedRecipe,
+                                      -listPageSize() / 2));
+}
+
+// The list on a page of another height: the same page top and cursor.
+void redrawRecipeList(ListContext& lists) {
+  hideMousePointer();
+  scr_scroll_window(0, 1, 79, int16_t(scr_rows() - 2), normalAttribute, 0);
+  showMousePointer();
+  drawListFrame();
+  const int16_t top = lists.state.list.pageTop;
+  lists.state.list.pageTop = -1;
+  showRecipePage(lists, top);
+  moveListCursor(lists.state.list.cursorRow, lists.state.list.cursorRow);
+}
+
+// The title of recipe i (argument 1 of the line after its .RH line).
+std::string recipeTitle(ListContext& lists, int32_t i) {
+  Collection& c = lists.ui.collection;
+  char line[LineBufferSize];
+  c.file.seek(recipeOffset(c.index, RecipeNumber(i)));
+  readTrimmedLine(c.file, line);
+  readTrimmedLine(c.file, line);
+  char field[LineBufferSize];
+  getField(line, 1, field);
+  return field;
 }
 
 void openSelectOptions(ListContext& lists) {
@@ -134,12 +165,12 @@ bool listButton(ListContext& lists, bool first) {
 // cursor row; true when the screen ends.
 bool rowCommand(const ListScreen& screen, bool first) {
   int16_t& row = *screen.cursorRow;
-  const int32_t step = first ? ListPageSize : 100;
-  if (row == ListUpRow || row == ListDownRow) {
+  const int32_t step = first ? listPageSize() : 100;
+  if (row == ListUpRow || row == listDownRow()) {
     if (screen.showPage)
       screen.showPage(
           offsetPageTop(screen.pageTop(), row == ListUpRow ? -step : step));
-  } else if (row >= ListFirstRow && row <= ListLastRow) {
+  } else if (row >= ListFirstRow && row <= listLastRow()) {
     if (first) {
       screen.toggleRow(row);
       moveListCursor(row, int16_t(row + 1));
@@ -147,10 +178,52 @@ bool rowCommand(const ListScreen& screen, bool first) {
     } else {
       screen.markAll(row);
     }
-  } else if (row == ListButtonRow) {
+  } else if (row == listButtonRow()) {
     return screen.button(first);
   }
   return false;
+}
+
+// The list row nearest after (direction +1) or before (-1) the one the
+// cursor stands on, or the page top when it stands on none, whose text
+// holds the text found last: shown on the page (a page from it when it is
+// not on the one shown) with the cursor on it.  False when there is none.
+bool findListRow(const ListScreen& screen, const std::string& text,
+                 int direction) {
+  const int16_t row = *screen.cursorRow;
+  const int32_t top = screen.pageTop();
+  const int32_t count = screen.rowCount();
+  int32_t from = row >= ListFirstRow && row <= listLastRow()
+                     ? top + row - ListFirstRow + direction
+                 : direction > 0 ? top
+                                 : top - 1;
+  for (int32_t i = from; i >= 0 && i < count; i += direction) {
+    if (findFoldedText(screen.rowText(i), text) == std::string::npos) continue;
+    if (i < top || i >= top + listPageSize())
+      screen.showPage(int16_t(std::min<int32_t>(i, INT16_MAX)));
+    int16_t to = int16_t(i - screen.pageTop() + ListFirstRow);
+    moveListCursor(row, to);
+    *screen.cursorRow = to;
+    return true;
+  }
+  return false;
+}
+
+bool isFindKey(const ListScreen& screen, KeyCode key) {
+  return screen.rowText && screen.findText && screen.showPage &&
+         (key == '/' || key == 'n' || key == 'N');
+}
+
+// "/" asks for a text and finds the next row that holds it, "n" and "N"
+// the next and the previous one again; "not found" on the status row when
+// there is none.  Whether that notice was shown.
+bool findCommand(const ListScreen& screen, KeyCode key) {
+  std::string& text = *screen.findText;
+  if (key == '/' && !editFindField(text)) return false;
+  if (text.empty() || findListRow(screen, text, key == 'N' ? -1 : +1))
+    return false;
+  showStatusNotice(NotFoundNotice);
+  return true;
 }
 
 // A key on a list screen; true when the screen ends.
@@ -167,7 +240,8 @@ bool keyCommand(const ListScreen& screen, KeyCode key) {
   } else if (key == Key::F7) {
     showHelpFile(screen.dataDirectory ? *screen.dataDirectory : std::string(),
                  "4");
-  } else if (key == Key::F8 || key == Key::CtrlX) {
+  } else if (key == Key::F8 || key == Key::CtrlX || key == 'q' ||
+             key == Key::Esc) {
     return true;
   } else if (screen.key) {
     return screen.key(key);
@@ -215,33 +289,59 @@ void writeControlChar(int16_t row, uint8_t ch) {
 }
 
 void startListCursor(int16_t& cursorRow) {
-  cursorRow = ListButtonRow;
+  cursorRow = listButtonRow();
   if (mouseInUse())
     ms_preset(3);
   else
-    moveListCursor(ListButtonRow, ListButtonRow);
+    moveListCursor(cursorRow, cursorRow);
+}
+
+int16_t listLastRow() { return int16_t(scr_rows() - 4); }
+int16_t listDownRow() { return int16_t(scr_rows() - 3); }
+int16_t listButtonRow() { return int16_t(scr_rows() - 2); }
+int16_t listPageSize() { return int16_t(scr_rows() - 5); }
+
+int16_t fitCursorRow(int16_t cursorRow, int16_t fromRows) {
+  if (cursorRow >= fromRows - 2) return listButtonRow();
+  if (cursorRow == fromRows - 3) return listDownRow();
+  return std::min(cursorRow, listLastRow());
 }
 
 void runListScreen(const ListScreen& screen) {
+  int16_t rows = scr_rows();
+  bool notFoundShown = false;
   for (;;) {
-    ListInput input = nextListInput(*screen.cursorRow);
-    bool done =
-        input.kind == ListInputKind::Key
-            ? keyCommand(screen, input.key)
-            : rowCommand(screen, input.kind == ListInputKind::LeftPress);
+    ListInput input = nextListInput(*screen.cursorRow, rows);
+    // "not found" stands until the next input.
+    if (notFoundShown) clearStatusNotice();
+    notFoundShown = false;
+    bool done = false;
+    if (input.kind == ListInputKind::Key && isFindKey(screen, input.key))
+      notFoundShown = findCommand(screen, input.key);
+    else if (input.kind == ListInputKind::Key)
+      done = keyCommand(screen, input.key);
+    else if (input.kind != ListInputKind::Resized)
+      done = rowCommand(screen, input.kind == ListInputKind::LeftPress);
     if (done) return;
+    if (scr_rows() != rows) {
+      *screen.cursorRow = fitCursorRow(*screen.cursorRow, rows);
+      rows = scr_rows();
+      if (screen.redraw) screen.redraw();
+    }
   }
 }
 
-ListInput nextListInput(int16_t& cursorRow) {
+ListInput nextListInput(int16_t& cursorRow, int16_t pageRows) {
   for (;;) {
+    if (scr_rows() != pageRows) return {ListInputKind::Resized, 0};
+    const int16_t lastRow = listButtonRow();
     if (mouseInUse()) {
       for (int16_t button = 0; button < 2; ++button) {
         int16_t x, y, status, count;
         if (ms_press_info(button, &x, &y, &status, &count) == 0) continue;
         int16_t row = int16_t(y / 8);
         // A press counted before the list took the mouse may lie elsewhere.
-        if (row < ListUpRow || row > ListButtonRow) continue;
+        if (row < ListUpRow || row > lastRow) continue;
         cursorRow = row;
         return {
             button == 0 ? ListInputKind::LeftPress : ListInputKind::RightPress,
@@ -253,7 +353,7 @@ ListInput nextListInput(int16_t& cursorRow) {
         int16_t x, y, buttons;
         ms_get_position(&x, &y, &buttons);
         int16_t row = int16_t(y / 8);
-        if (row >= ListUpRow && row <= ListButtonRow) cursorRow = row;
+        if (row >= ListUpRow && row <= lastRow) cursorRow = row;
       }
       return {ListInputKind::Key, kbd_read()};
     }
@@ -265,11 +365,11 @@ bool moveCursorForKey(int16_t& cursorRow, KeyCode key) {
   if (key == Key::Up || key == Key::F2)
     to = std::max<int16_t>(ListUpRow, int16_t(cursorRow - 1));
   else if (key == Key::Down || key == Key::F3)
-    to = std::min<int16_t>(ListButtonRow, int16_t(cursorRow + 1));
+    to = std::min<int16_t>(listButtonRow(), int16_t(cursorRow + 1));
   else if (key == Key::Home)
     to = ListUpRow;
   else if (key == Key::End)
-    to = ListButtonRow;
+    to = listButtonRow();
   else
     return false;
   if (to != cursorRow) {
@@ -280,7 +380,8 @@ bool moveCursorForKey(int16_t& cursorRow, KeyCode key) {
 }
 
 int32_t clampPageTop(int32_t top, int32_t count) {
-  if (top + ListPageSize >= count) top = count - ListPageSize;
+  const int32_t size = listPageSize();
+  if (top + size >= count) top = count - size;
   return top < 0 ? 0 : top;
 }
 
@@ -294,11 +395,11 @@ bool pageTargetForKey(KeyCode key, int16_t pageTop, int16_t count,
   switch (key) {
     case Key::PgUp:
     case Key::F1:
-      target = offsetPageTop(pageTop, -ListPageSize);
+      target = offsetPageTop(pageTop, -listPageSize());
       return true;
     case Key::PgDn:
     case Key::F4:
-      target = offsetPageTop(pageTop, ListPageSize);
+      target = offsetPageTop(pageTop, listPageSize());
       return true;
     case Key::CtrlPgUp:
     case Key::CtrlF1:
@@ -312,7 +413,7 @@ bool pageTargetForKey(KeyCode key, int16_t pageTop, int16_t count,
       target = 0;
       return true;
     case Key::CtrlEnd:
-      target = offsetPageTop(count, -ListPageSize);
+      target = offsetPageTop(count, -listPageSize());
       return true;
     default:
       return false;
@@ -360,8 +461,8 @@ void showRecipePage(ListContext& lists, int16_t top) {
   if (t == list.pageTop) return;
   hideMousePointer();
   list.pageTop = int16_t(t);
-  scr_scroll_window(1, ListFirstRow, 79, ListLastRow, normalAttribute, 0);
-  int32_t last = std::min<int32_t>(t + ListPageSize, n);
+  scr_scroll_window(1, ListFirstRow, 79, listLastRow(), normalAttribute, 0);
+  int32_t last = std::min<int32_t>(t + listPageSize(), n);
   showRangeIndicator(t + 1, last);
   for (int32_t i = t; i < last; ++i)
     drawRecipeRow(lists, int16_t(i), int16_t(i - t));
@@ -436,7 +537,7 @@ ListExit showRecipeList(ListContext& lists) {
   RecipeIndexState& index = lists.ui.collection.index;
   RecipeListState& list = lists.state.list;
   hideMousePointer();
-  scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
+  scr_scroll_window(0, 1, 79, int16_t(scr_rows() - 2), normalAttribute, 0);
   // The current recipe is put aside while the list is open (the list has
   // none); following the file moves it along with the recipes.
   index.savedRecipe = index.currentRecipe;
@@ -454,6 +555,9 @@ ListExit showRecipeList(ListContext& lists) {
       .markAll = [&](int16_t row) { selectAllOrNone(lists, row); },
       .button = [&](bool first) { return listButton(lists, first); },
       .key = [&](KeyCode key) { return listKey(lists, key); },
+      .redraw = [&] { redrawRecipeList(lists); },
+      .rowText = [&](int32_t i) { return recipeTitle(lists, i); },
+      .findText = &lists.state.findText,
       .dataDirectory = &lists.ui.settings.dataDirectory,
   });
   return leaveRecipeList(index);

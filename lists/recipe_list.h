@@ -1,8 +1,11 @@
 // The recipe list window, and the conventions the keyword and code pickers
 // share with it (control column, cursor, range indicator, input loop).
 //
-// Screen rows: 0 header, 1 up arrow, 2-21 twenty list rows, 22 down arrow,
-// 23 buttons, 24 status row.  Column 0 of rows 1-23 is the control column.
+// Screen rows: 0 header, 1 up arrow, then the list rows, the down arrow, the
+// buttons and the status row at the bottom of the page: on a page of R rows
+// R - 5 list rows (2 to R - 4), the down arrow on R - 3, the buttons on
+// R - 2, the status row on R - 1; on a 25-row page 2-21, 22, 23 and 24.
+// Column 0 of rows 1 to R - 2 is the control column.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +31,15 @@ void invertSelection(ListContext& lists);
 void showRangeIndicator(int32_t first, int32_t last);
 void moveListCursor(int16_t fromRow, int16_t toRow);
 
-// Rows of the list screens.
+// Rows of the list screens: the two at the top stay, the others follow the
+// bottom of the page (its rows now, scr_rows).
 inline constexpr int16_t ListUpRow = 1;
 inline constexpr int16_t ListFirstRow = 2;
-inline constexpr int16_t ListLastRow = 21;
-inline constexpr int16_t ListDownRow = 22;
-inline constexpr int16_t ListButtonRow = 23;
-inline constexpr int16_t ListPageSize = 20;
+int16_t listLastRow();
+int16_t listDownRow();
+int16_t listButtonRow();
+// The rows of a page of the list (20 on a 25-row page).
+int16_t listPageSize();
 
 // The mouse pointer hidden and shown again around screen writes (nothing
 // without a mouse).  Hides nest: every hide needs its show.
@@ -70,32 +75,47 @@ struct ListScreen {
   std::function<bool(bool first)> button = {};
   // A key the conventions leave to the screen; true ends the screen.
   std::function<bool(KeyCode key)> key = {};
+  // Draws the screen anew on a page of another height (the terminal was
+  // resized): what it shows kept, its cursor row already fitted.
+  std::function<void()> redraw = {};
+  // The text of row i that "/", "n" and "N" look in, and the text found
+  // last (kept from one opening to the next); without them, and without
+  // pages, the screen finds nothing.
+  std::function<std::string(int32_t i)> rowText = {};
+  std::string* findText = nullptr;
   // Where the help text of F7 is (CSNRPATH, or empty).
   const std::string* dataDirectory = nullptr;
 };
 // Runs the screen's input loop until a command ends it.  Shared keys: Up,
-// Down, Home, End (cursor), the page keys, F7 (help "4"), F8 and Ctrl+X
-// (end).
+// Down, Home, End (cursor), the page keys, F7 (help "4"), F8, Ctrl+X, q and
+// Esc (end).  When the page's height changes (while it waits, or during a
+// command), the cursor row is fitted to it and the screen redrawn.
 void runListScreen(const ListScreen& screen);
 
 // One input of a list screen.  Presses (left, then right) come before keys;
 // the cursor row follows the row of a press, and with a mouse the row of the
-// pointer when a key is read.
-enum class ListInputKind : uint8_t { LeftPress, RightPress, Key };
+// pointer when a key is read.  Resized: the page no longer has the rows
+// given.
+enum class ListInputKind : uint8_t { LeftPress, RightPress, Key, Resized };
 struct ListInput {
   ListInputKind kind;
   KeyCode key;  // for Key
 };
-ListInput nextListInput(int16_t& cursorRow);
-// Up/F2, Down/F3, Home and End: moves the cursor within rows 1-23 and
-// returns true; any other key returns false.
+ListInput nextListInput(int16_t& cursorRow, int16_t pageRows);
+// Up/F2, Down/F3, Home and End: moves the cursor within rows 1 to the
+// button row and returns true; any other key returns false.
 bool moveCursorForKey(int16_t& cursorRow, KeyCode key);
+// The cursor row that stands for cursorRow, drawn on a page of fromRows
+// rows, on the page now: the up arrow and the rows of the list stay (held
+// to the list's last row), the down arrow and the button row stay the down
+// arrow and the button row.
+int16_t fitCursorRow(int16_t cursorRow, int16_t fromRows);
 // The page keys (PgUp/F1, PgDn/F4, Ctrl+PgUp/Ctrl+F1, Ctrl+PgDn/Ctrl+F4,
 // Ctrl+Home, Ctrl+End) give the new page top for a list of count rows.
 bool pageTargetForKey(KeyCode key, int16_t pageTop, int16_t count,
                       int16_t& target);
-// The page clamp: the last page is full when there are 20 rows or more,
-// and a list of 20 or fewer starts at 0.
+// The page clamp: the last page is full when there are a page of rows or
+// more, and a list of a page or fewer starts at 0.
 int32_t clampPageTop(int32_t top, int32_t count);
 // top + delta, held within the 16-bit range (the page clamp does the rest).
 int16_t offsetPageTop(int16_t top, int32_t delta);

@@ -1,5 +1,6 @@
-// The Export menu, drawn as the Output Options menu is (same box, pointer
-// column and mouse preset), its items read from the output-function table,
+// The Export menu, drawn as the Output Options menu is (same columns,
+// pointer column and mouse preset, as many rows as the table has exports),
+// its items read from the output-function table,
 // and startExport, which runs one export as startOutput runs an output:
 // the file looked at first, the destination opened with the same
 // protections, the progress on the status row, failures in the red box.
@@ -35,6 +36,20 @@ std::vector<OutputFunctionKind> exportFunctions() {
   return kinds;
 }
 
+// The pointer on the exit row.  The mouse takes the Output Options menu's
+// preset (the same column and first row), its rows reaching to the exit
+// row however many items the table gives.
+int16_t startPointer(const MenuBox& box) {
+  const int16_t selection = startMenuPointer(box);
+  if (ms_in_use()) {
+    const auto x = int16_t(box.pointerColumn * 8);
+    ms_set_limits(1, x, int16_t(x + 1), int16_t(box.firstRow * 8),
+                  int16_t(box.lastRow * 8));
+    ms_set_position(x, int16_t(box.lastRow * 8));
+  }
+  return selection;
+}
+
 char* nameFor(OutputMenuState& state, OutputFunctionKind function) {
   return outputFunction(function).toFolder ? state.exportFolderName
                                            : state.exportFileName;
@@ -62,7 +77,7 @@ void exportMenu(ScreenContext& ui, OutputMenuState& state) {
                        .preset = 6,
                        .clearViewport = true};
   openMenuBox(box);
-  int16_t selection = startMenuPointer(box);
+  int16_t selection = startPointer(box);
   for (;;) {
     const int16_t row = chooseMenuRow(box, selection, dataDirectory);
     if (row == exitRow) return;
@@ -100,7 +115,7 @@ void startExport(ScreenContext& ui, OutputMenuState& state,
   const std::string path = terminalTextOfCells(name);
 
   OutputStream stream;
-  protectFile(stream, c.file.device, c.file.inode);
+  protectCollection(stream, c);
   stream.temporaryDirectory = ui.environment.temporaryDirectory;
   OutputRunOptions options;
   options.metric = ui.settings.metric != 0;

@@ -35,7 +35,8 @@ bool takePress(int16_t* y) {
 
 void openMenuBox(const MenuBox& box) {
   if (ms_in_use() && box.hideMouse) ms_show(0);
-  if (box.clearViewport) scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
+  if (box.clearViewport)
+    scr_scroll_window(0, 1, 79, int16_t(scr_rows() - 2), normalAttribute, 0);
   scr_scroll_window(box.x1, box.y1, box.x2, box.y2, menuAttribute, 0);
   scr_draw_frame(box.x1, box.y1, box.x2, box.y2, FrameCorners, FrameEdges,
                  &menuAttribute, 0, box.title);

@@ -28,12 +28,14 @@ struct MenuBox {
   int16_t firstRow, lastRow;  // item rows; the last is the exit item
   int16_t pointerColumn;
   int16_t preset;         // mouse preset
-  bool clearViewport;     // clear rows 1-23 first
+  bool clearViewport;     // clear the working area (rows 1-23) first
   bool hideMouse = true;  // false for a menu opened over another one
 };
 
-// Steps of opening: hide the mouse, clear rows 1-23 (when asked), clear the
-// box in menuAttribute, frame and title, the labels.
+// Steps of opening: hide the mouse, clear the working area (rows 1 to the
+// row above the status row, when asked), clear the box in menuAttribute,
+// frame and title, the labels.  Boxes stand where their MenuBox puts them,
+// from the top left, whatever the page's height.
 void openMenuBox(const MenuBox& box);
 // Selects the mouse preset (pointer on the exit row), or without a mouse
 // writes the pointer there.  Returns the MenuSelection: lastRow * 8.

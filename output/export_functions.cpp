@@ -136,8 +136,9 @@ bool writeMealMasterOutput(OutputJob& job) {
   return true;
 }
 
-std::string prepareExportFolder(const std::string& folder, dev_t device,
-                                ino_t inode) {
+std::string prepareExportFolder(
+    const std::string& folder,
+    const std::vector<OutputStream::FileIdentity>& files) {
   if (folder.empty()) return "no folder named";
   struct stat info;
   if (::stat(folder.c_str(), &info) != 0) {
@@ -153,17 +154,24 @@ std::string prepareExportFolder(const std::string& folder, dev_t device,
     if (::stat(folder.c_str(), &info) != 0) return std::strerror(errno);
   }
   if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
-  // A folder that holds the collection file, under any name, would take
-  // the files beside their source.
+  // A folder the collection was made from is a source itself.
+  for (const OutputStream::FileIdentity& identity : files)
+    if (info.st_dev == identity.device && info.st_ino == identity.inode)
+      return "it holds the collection's sources";
+  // A folder that holds the collection file or one of its sources, under
+  // any name, would take the files beside their source.
   DIR* entries = ::opendir(folder.c_str());
   if (entries == nullptr) return std::strerror(errno);
   bool holds = false;
   while (const dirent* entry = ::readdir(entries)) {
     struct stat file;
     if (::fstatat(::dirfd(entries), entry->d_name, &file,
-                  AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(file.st_mode) && file.st_dev == device && file.st_ino == inode)
-      holds = true;
+                  AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(file.st_mode))
+      continue;
+    for (const OutputStream::FileIdentity& identity : files)
+      holds = holds ||
+              (file.st_dev == identity.device && file.st_ino == identity.inode);
   }
   ::closedir(entries);
   return holds ? "it holds the collection file" : "";
@@ -171,8 +179,8 @@ std::string prepareExportFolder(const std::string& folder, dev_t device,
 
 bool writeCooklangOutput(OutputJob& job) {
   const std::string& folder = job.options.folder;
-  const std::string problem = prepareExportFolder(
-      folder, job.collection.file.device, job.collection.file.inode);
+  const std::string problem =
+      prepareExportFolder(folder, job.stream.protectedFiles);
   if (!problem.empty()) {
     job.progress.message((folder + ": " + problem).c_str());
     return false;

@@ -12,6 +12,7 @@
 
 #include "exports/export_run.h"
 #include "output/output_functions.h"
+#include "output/output_stream.h"
 
 bool writeHtmlOutput(OutputJob& job);
 bool writeJsonLdOutput(OutputJob& job);
@@ -30,9 +31,10 @@ ExportOptions exportOptions(const OutputJob& job);
 // that is no code as itself.
 std::vector<std::string> codeCategories(std::string_view codes);
 
-// Why the folder cannot take the files of a run on the collection file
-// (device, inode): it cannot be made or opened, it is no folder, or it
-// holds that file under any name; "" when it can (made, with the folders
-// on its way, if it was not there).
-std::string prepareExportFolder(const std::string& folder, dev_t device,
-                                ino_t inode);
+// Why the folder cannot take the files of a run that must not write over
+// `files` (the collection and the files it was made from): it cannot be
+// made or opened, it is no folder, or it holds one of them under any name;
+// "" when it can (made, with the folders on its way, if it was not there).
+std::string prepareExportFolder(
+    const std::string& folder,
+    const std::vector<OutputStream::FileIdentity>& files);

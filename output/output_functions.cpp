@@ -12,6 +12,7 @@
 #include "output/output_stream.h"
 #include "output/print_recipes.h"
 #include "output/printer.h"
+#include "output/shopping_list.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ constexpr OutputFunction Functions[] = {
     {OutputFunctionKind::Index, "index", "__INDEX",
      "an index, grouped and ordered as --group and --order say",
      OutputMenu::OutputOptions, false, writeIndexFunction},
+    {OutputFunctionKind::Shopping, "shopping", "Shopping list",
+     "one shopping list of the selected recipes, by their first keyword "
+     "with --group=keyword",
+     OutputMenu::Export, false, writeShoppingList},
     {OutputFunctionKind::Html, "html", "Web page (HTML)",
      "a web page: contents, one article per recipe, printable",
      OutputMenu::Export, false, writeHtmlOutput, OutputBytes::Utf8},

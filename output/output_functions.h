@@ -21,10 +21,11 @@ enum class OutputFunctionKind : uint8_t {
   Index = 1,
   Troff = 2,
   Text = 3,
-  Html = 4,
-  JsonLd = 5,
-  Cooklang = 6,
-  MealMaster = 7
+  Shopping = 4,
+  Html = 5,
+  JsonLd = 6,
+  Cooklang = 7,
+  MealMaster = 8
 };
 enum class OutputDestinationKind : uint8_t { Printer = 0, File = 1 };
 

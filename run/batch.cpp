@@ -16,6 +16,7 @@
 #include "console/batch_backend.h"
 #include "console/environment.h"
 #include "console/files.h"
+#include "kitchen/scaled_collection.h"
 #include "output/output_stream.h"
 #include "output/printer.h"
 #include "run/open_collection.h"
@@ -92,6 +93,31 @@ void makeSelection(BatchRun& run) {
     printProblem(std::string(line.fileName) + ": no keyword \"" + name + "\"");
 }
 
+// The collection scaled and converted as the command line asks; false
+// (said why) when the scaled text cannot be made.  Each selected recipe
+// that servings cannot be asked of is named.
+bool scaleCollection(BatchRun& run) {
+  const KitchenScale& scale = run.line.scale;
+  if (!scale.active()) return true;
+  ScaledCollectionState state;
+  std::string problem;
+  if (!applyScale(run.collection, state, scale,
+                  run.environment.temporaryDirectory, run.progress, problem)) {
+    printProblem(problem);
+    return false;
+  }
+  const RecipeIndexState& index = run.collection.index;
+  for (int16_t r = 0; r < index.recipeCount; ++r) {
+    if (!isSelected(index, r) || !leftWithoutYield(state, r)) continue;
+    const ScaledRecipe& recipe = (*state.recipes)[size_t(r)];
+    printProblem(std::string(run.line.fileName) + ": recipe " +
+                 std::to_string(r + 1) + " (" + recipe.name + ", line " +
+                 std::to_string(recipe.line) +
+                 ") has no yield in servings: left as it is");
+  }
+  return true;
+}
+
 // CUISINOR.PRN for a PRINTER run; false when the run must end.
 bool loadPrinter(BatchRun& run) {
   const std::string path =
@@ -150,7 +176,7 @@ int writeRun(BatchRun& run) {
   if (outputFunction(line.function).toFolder) {
     // A file per recipe into the folder: each file is a stream of its
     // own, protected as this one would be.
-    protectFile(stream, run.collection.file.device, run.collection.file.inode);
+    protectCollection(stream, run.collection);
     stream.temporaryDirectory = run.environment.temporaryDirectory;
     options.folder = line.toFile;
     OutputJob job{run.collection, stream, options, run.progress};
@@ -202,7 +228,7 @@ int runBatch(const CommandLine& line, const Environment& environment) {
     return 1;
   }
   makeSelection(run);
-  int status = writeRun(run);
+  int status = scaleCollection(run) ? writeRun(run) : 1;
   if (status == 0 && run.collection.index.selectedCount == 0)
     printProblem("no recipes selected");
   releaseCollection(run.collection);

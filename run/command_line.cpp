@@ -16,6 +16,7 @@
 #include "collection/utf8_cells.h"
 #include "console/cp437.h"
 #include "console/version.h"
+#include "kitchen/scaling.h"
 #include "output/output_functions.h"
 #include "select/code_selection.h"
 #include "select/keyword_selection.h"
@@ -181,13 +182,30 @@ std::string functionNames() {
   return names;
 }
 
-// The help's list of the output functions: each name and its summary.
+// The help's list of the output functions: each name and its summary,
+// the summary continued under itself where it is longer than the line.
 std::string functionHelp() {
+  constexpr size_t Indent = 14;
   std::string out;
   for (const OutputFunction& f : outputFunctions()) {
-    std::string head = std::string("  ") + f.name;
-    head.resize(std::max<size_t>(head.size() + 1, 14), ' ');
-    out += head + f.summary + "\n";
+    std::string line = std::string("  ") + f.name;
+    line.resize(std::max<size_t>(line.size() + 1, Indent), ' ');
+    const std::string_view summary = f.summary;
+    size_t from = 0;
+    while (from < summary.size()) {
+      size_t end = summary.find(' ', from);
+      if (end == std::string_view::npos) end = summary.size();
+      const std::string_view word = summary.substr(from, end - from);
+      if (line.size() + word.size() > 80 && line.size() > Indent) {
+        while (line.back() == ' ') line.pop_back();
+        out += line + "\n";
+        line.assign(Indent, ' ');
+      }
+      line += std::string(word) + " ";
+      from = end + 1;
+    }
+    while (line.back() == ' ') line.pop_back();
+    out += line + "\n";
   }
   return out;
 }
@@ -245,6 +263,36 @@ bool readTo(std::string_view value, CommandLine& line, std::string& message) {
   return true;
 }
 
+bool readScale(std::string_view value, CommandLine& line,
+               std::string& message) {
+  const std::optional<double> factor = parseFactor(value);
+  if (!factor) {
+    message = "--scale: \"" + std::string(value) +
+              "\" is no factor (a whole number, a decimal or a fraction from "
+              "0.001 to 1000: 2, 0.5, 3/2)";
+    return false;
+  }
+  line.scale.mode = ScaleMode::Factor;
+  line.scale.factor = *factor;
+  line.scaleGiven = true;
+  return true;
+}
+
+bool readServings(std::string_view value, CommandLine& line,
+                  std::string& message) {
+  const std::optional<int32_t> servings = parseServings(value);
+  if (!servings) {
+    message = "--servings: \"" + std::string(value) +
+              "\" is no number of servings (a whole number from 1 to " +
+              std::to_string(MostServings) + ")";
+    return false;
+  }
+  line.scale.mode = ScaleMode::Servings;
+  line.scale.servings = *servings;
+  line.servingsGiven = true;
+  return true;
+}
+
 // What a long option without a value does.
 using FlagReader = CommandLineResult (*)(CommandLine& line);
 
@@ -256,12 +304,16 @@ CommandLineResult setToPrinter(CommandLine& line) {
   line.toPrinter = true;
   return CommandLineResult::Run;
 }
+CommandLineResult setConvert(CommandLine& line) {
+  line.scale.convert = true;
+  return CommandLineResult::Run;
+}
 CommandLineResult askHelp(CommandLine&) { return CommandLineResult::Help; }
 CommandLineResult askVersion(CommandLine&) {
   return CommandLineResult::Version;
 }
 
-enum class HelpSection : uint8_t { Selection, Output, Other };
+enum class HelpSection : uint8_t { Selection, Amounts, Output, Other };
 
 // One long option: its name, the value it takes as the help shows it, what
 // reads it, and its lines in the help (a "%s" in them stands for the text
@@ -290,10 +342,20 @@ constexpr LongOption LongOptions[] = {
      "METHOD header (.RH and .RZ lines), ingredients (.IG)\n"
      "or full (every line); at most 32 characters from the\n"
      "blank to \"z\""},
+    {"scale", "FACTOR", readScale, nullptr, HelpSection::Amounts,
+     "every amount and yield times FACTOR (2, 0.5, 3/2; 0.001\n"
+     "to 1000); an amount it cannot read is kept, marked *"},
+    {"servings", "N", readServings, nullptr, HelpSection::Amounts,
+     "each recipe to N servings by its yield; a recipe whose\n"
+     "yield counts no servings is left as it is and named"},
+    {"convert", nullptr, nullptr, setConvert, HelpSection::Amounts,
+     "the amount of the system an ingredient lacks computed,\n"
+     "marked ~ (1 cup = 236.6 ml, 1 oz = 28.35 g)"},
     {"output", "FUNCTION", readOutput, nullptr, HelpSection::Output,
      "write the selected recipes with FUNCTION (below)"},
     {"group", "keyword|code", readGroup, nullptr, HelpSection::Output,
-     "with --output=index: one group per keyword or code"},
+     "with --output=index: one group per keyword or code;\n"
+     "with --output=shopping: keyword, by the first keyword"},
     {"order", "title|name", readOrder, nullptr, HelpSection::Output,
      "with --output=index: by title or by UNIX name"},
     {"to", "FILE", readTo, nullptr, HelpSection::Output,
@@ -388,13 +450,25 @@ bool checkCombinations(const CommandLine& line, std::string& message) {
       return false;
     }
   }
-  if (line.output && line.function != OutputFunctionKind::Index) {
-    for (const Given& g : {outputOnly[0], outputOnly[1]}) {
-      if (g.given) {
-        message = std::string(g.name) + " goes with --output=index";
-        return false;
-      }
+  const bool index = line.function == OutputFunctionKind::Index;
+  const bool shopping = line.function == OutputFunctionKind::Shopping;
+  if (line.output && !index) {
+    // A shopping list groups by keyword, and has no order of its own.
+    const bool groupTaken = shopping && line.groupBy == 1;
+    if (line.groupGiven && !groupTaken) {
+      message = shopping ? "--group=code goes with --output=index (a shopping "
+                           "list is grouped by keyword)"
+                         : "--group goes with --output=index";
+      return false;
     }
+    if (line.orderGiven) {
+      message = "--order goes with --output=index";
+      return false;
+    }
+  }
+  if (line.scaleGiven && line.servingsGiven) {
+    message = "--scale and --servings cannot both be given";
+    return false;
   }
   if (line.toFileGiven && line.toPrinter) {
     message = "--to and --to-printer cannot both be given";
@@ -540,6 +614,9 @@ std::string helpText() {
          "Selection (each option given narrows it; without one, every "
          "recipe):\n" +
          optionHelp(HelpSection::Selection) +
+         "\n"
+         "Amounts (in the viewer and in every output):\n" +
+         optionHelp(HelpSection::Amounts) +
          "\n"
          "Output without a screen:\n" +
          optionHelp(HelpSection::Output) +

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "format/attributes.h"
+#include "kitchen/kitchen_scale.h"
 #include "output/output_functions.h"
 #include "select/recipe_codes.h"
 #include "select/text_search.h"
@@ -50,6 +51,11 @@ struct CommandLine {
   std::string toFile;
   bool toPrinter = false;
   bool unixText = false;
+  // --scale, --servings, --convert: the amounts of the viewer and of every
+  // output.
+  KitchenScale scale;
+  bool scaleGiven = false;
+  bool servingsGiven = false;
 };
 
 enum class CommandLineResult : uint8_t {

@@ -1,8 +1,9 @@
-// The help overlay.  Help files are plain text, one screen row a line; the
-// first 23 lines are shown, each cut at column 80.  Only what is shown is
-// kept: the rest of a long line is read past in pieces of a fixed size, so a
-// line of any length costs no memory, and the file must be a regular file,
-// so that nothing named in its place can make the program wait.
+// The help overlay.  Help files are plain text, one screen row a line; as
+// many lines are shown as the working area has rows (rows 1 to the row
+// above the status row: 23 on a 25-row page), each cut at column 80.  Only what
+// is shown is kept: the rest of a long line is read past in pieces of a fixed
+// size, so a line of any length costs no memory, and the file must be a regular
+// file, so that nothing named in its place can make the program wait.
 #include "screen/help.h"
 
 #include <unistd.h>
@@ -23,7 +24,6 @@
 #include "screen/screen_attributes.h"
 
 namespace {
-constexpr int16_t HelpRows = 23;
 constexpr size_t HelpColumns = 80;
 
 // An open help file read in pieces of a fixed size.
@@ -94,17 +94,21 @@ void showHelpFile(const std::string& dataDirectory, const char* suffix) {
   int fd = openRegularFile(path.c_str());
   if (fd < 0) return;
   std::unique_ptr<uint8_t[]> saved;
+  // The page is put back as it was; a terminal resized meanwhile gets it
+  // fitted to its height, and the screen under the help draws itself anew.
+  const int16_t savedRows = scr_rows();
   {
     HelpFile file(fd);
     if (ms_in_use()) ms_show(0);
-    saved.reset(new (std::nothrow) uint8_t[ScreenImageBytes]);
+    saved.reset(new (std::nothrow) uint8_t[size_t(scr_image_bytes())]);
     if (saved) {
       scr_save_page(0, saved.get());
-      scr_scroll_window(0, 1, 79, 23, normalAttribute, 0);
+      const int16_t lastRow = int16_t(savedRows - 2);
+      scr_scroll_window(0, 1, 79, lastRow, normalAttribute, 0);
       // A long line stays one screen row, cut at column 80; lines beyond
-      // the 23rd are not read.
+      // the working area are not read.
       std::string line;
-      for (int16_t row = 1; row <= HelpRows && file.readLine(line); ++row) {
+      for (int16_t row = 1; row <= lastRow && file.readLine(line); ++row) {
         trimHelpLine(line);
         scr_put_string(0, row, line.c_str(), &normalAttribute, 0);
       }
@@ -112,7 +116,7 @@ void showHelpFile(const std::string& dataDirectory, const char* suffix) {
   }
   if (saved) {
     waitKeyOrClick();
-    scr_restore_page(0, saved.get());
+    scr_restore_image(0, saved.get(), savedRows);
   }
   if (ms_in_use()) ms_show(1);
 }

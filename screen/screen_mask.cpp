@@ -4,7 +4,9 @@
 // 8000 bytes that decodes to 4000 bytes: 2000 characters of the 80 x 25
 // cells in row-major order, then their 2000 attributes.  The loader
 // interleaves the two planes into a ScreenImage (character, attribute per
-// cell) and copies it to page 0.
+// cell) and copies it to page 0, fitted to the page's rows: on a taller page
+// the mask's last row, the status row, is the page's last row, and the rows
+// above it beyond the mask's working area are blank.
 #include "screen/screen_mask.h"
 
 #include <algorithm>
@@ -93,7 +95,7 @@ int loadScreenMask(SettingsState& settings) {
     image[2 * i] = decoded[i];
     image[2 * i + 1] = decoded[CellCount + i];
   }
-  scr_restore_page(0, image.get());
+  scr_restore_image(0, image.get(), ScreenRows);
   return 0;
 }
 

@@ -1,5 +1,6 @@
-// The live fields of the status row.  Everything here writes on row 24 of
-// page 0 in the status attribute and touches nothing else of the row:
+// The live fields of the status row, the last row of the page (row 24 of a
+// 25-row page).  Everything here writes on it, on page 0, in the status
+// attribute and touches nothing else of the row:
 // columns 15-21 the free-memory figure, 61-79 the four counters or an
 // activity tag, 61-64 (or 61-65) a running count; columns 0-21 for a while
 // a notice instead of the caption and the figure.
@@ -18,7 +19,6 @@ StatusLineState StatusLine;
 
 namespace {
 
-constexpr int16_t StatusRow = 24;
 constexpr int16_t MemoryColumn = 15;
 constexpr int16_t CounterColumn = 61;
 
@@ -35,7 +35,8 @@ constexpr TagText TagTexts[] = {
 };
 
 void putStatus(int16_t column, const char* text) {
-  scr_put_string(column, StatusRow, text, &ScreenAttributes.statusAttribute, 0);
+  scr_put_string(column, statusRow(), text, &ScreenAttributes.statusAttribute,
+                 0);
 }
 
 // One counter in four cells: above 9999 as thousands with a k.  The
@@ -50,6 +51,8 @@ void formatCounter(char* out, int value) {
 }
 
 }  // namespace
+
+int16_t statusRow() { return int16_t(scr_rows() - 1); }
 
 void setActivityTag(ActivityTag tag) {
   uint8_t value = uint8_t(tag);
@@ -101,7 +104,7 @@ void showProgressCount(int32_t n) {
 void showStatusNotice(const char* text) {
   if (!StatusLine.noticeShown) {
     for (int16_t col = 0; col < NoticeWidth; ++col)
-      scr_read_cell(col, StatusRow, &StatusLine.coveredCells[col][0],
+      scr_read_cell(col, statusRow(), &StatusLine.coveredCells[col][0],
                     &StatusLine.coveredCells[col][1], 0, 0);
     StatusLine.noticeShown = true;
   }
@@ -115,9 +118,51 @@ void clearStatusNotice() {
   if (!StatusLine.noticeShown) return;
   StatusLine.noticeShown = false;
   for (int16_t col = 0; col < NoticeWidth; ++col)
-    scr_put_char(col, StatusRow, StatusLine.coveredCells[col][0],
+    scr_put_char(col, statusRow(), StatusLine.coveredCells[col][0],
                  &StatusLine.coveredCells[col][1], 0, 0, 1);
   showFreeMemory();
+}
+
+void showScaleFields(const char* label, bool converting) {
+  const bool shown = label[0] != 0 || converting;
+  if (!StatusLine.scaleShown && !shown) return;
+  // The cells as they stand: under a notice, the ones it will put back.
+  auto read = [](int16_t col, uint8_t cell[2]) {
+    if (StatusLine.noticeShown) {
+      cell[0] = StatusLine.coveredCells[col][0];
+      cell[1] = StatusLine.coveredCells[col][1];
+    } else {
+      scr_read_cell(col, statusRow(), &cell[0], &cell[1], 0, 0);
+    }
+  };
+  auto write = [](int16_t col, uint8_t c, uint8_t attribute) {
+    if (StatusLine.noticeShown) {
+      StatusLine.coveredCells[col][0] = c;
+      StatusLine.coveredCells[col][1] = attribute;
+    } else {
+      scr_put_char(col, statusRow(), c, &attribute, 0, 0, 1);
+    }
+  };
+  if (!StatusLine.scaleShown)
+    for (int16_t col = 0; col < CaptionWidth; ++col)
+      read(col, StatusLine.captionCells[col]);
+  StatusLine.scaleShown = shown;
+  if (!shown) {
+    for (int16_t col = 0; col < CaptionWidth; ++col)
+      write(col, StatusLine.captionCells[col][0],
+            StatusLine.captionCells[col][1]);
+    return;
+  }
+  char text[CaptionWidth + 1];
+  std::snprintf(text, sizeof text, " %-*.*s %c memory", int(ScaleWidth),
+                int(ScaleWidth), label, converting ? '~' : ' ');
+  const uint8_t caption = StatusLine.captionCells[0][1];
+  for (int16_t col = 0; col < CaptionWidth; ++col) {
+    // The scale in the live fields' colour, the word in the caption's.
+    const bool live = col >= 1 && col <= 7;
+    write(col, uint8_t(text[col]),
+          live ? ScreenAttributes.statusAttribute : caption);
+  }
 }
 
 void resetStatusLine() { StatusLine = StatusLineState(); }

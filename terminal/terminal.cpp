@@ -3,13 +3,16 @@
 // Output: page 0 of the active video segment is drawn at the top left of the
 // terminal, one cell per screen cell, each byte as its code page 437 glyph
 // and each attribute byte mapped to the terminal's colours (or to the
-// monochrome adapter's renditions in mode 7).  Only cells that differ from
-// what was drawn last are drawn again.  The mouse pointer is an overlay and
-// never touches video memory.
+// monochrome adapter's renditions in mode 7).  The page is as tall as the
+// terminal (console_set_page_rows, applied while the program waits for
+// input); the columns right of the page's 80, and rows below a page that
+// is not yet as tall, are blank in the normal attribute.  Only cells that
+// differ from what was drawn last are drawn again.  The mouse pointer is an
+// overlay and never touches video memory.
 //
 // Input: keys become DOS keyboard bytes (a character, or 0 and a PC scan
 // code); SGR mouse reports (switched on by ms_reset only) become mouse-driver
-// reports in cells of the 80 x 25 page.
+// reports in cells of the page.
 //
 // Input is read here, not by ncurses: one read takes all that the terminal
 // has sent, and the decoder (console/input_decoder.h) takes it apart with
@@ -290,6 +293,7 @@ class TerminalBackend : public ConsoleBackend {
 
   uint8_t adapterMode() override { return adapterMode_; }
   bool mouseAvailable() override { return mouseAvailable_; }
+  int16_t pageRows() override;
   void enableMouse() override;
   void present() override;
   void waitInput(int timeoutMs) override;
@@ -314,6 +318,8 @@ class TerminalBackend : public ConsoleBackend {
   bool deliverInput();
   void decodeCharacter(wint_t wc);
   void drawNotice();
+  bool applyPageRows();
+  void drawMargins(int pageRows);
   void drawCell(int row, int col, uint8_t ch, uint8_t attr);
   short pairFor(int fg, int bg);
   void placeCursor();
@@ -336,8 +342,11 @@ class TerminalBackend : public ConsoleBackend {
   bool pairReady_[256] = {};
   TerminalInputDecoder input_;
   // What the terminal shows: cell value (attribute * 256 + character) per
-  // cell, -1 where unknown.
-  int shown_[ScreenRows][ScreenColumns];
+  // cell of the page, -1 where unknown; whether the cells beside and below
+  // the page are blank, and the rows of the page drawn.
+  int shown_[MaxScreenRows][ScreenColumns];
+  bool marginsShown_ = false;
+  int shownRows_ = -1;
   int shownCursor_ = -1;  // row, column and shape of the cursor shown
   int shownMode_ = -1;
   int shownBlink_ = -1;
@@ -515,6 +524,33 @@ void TerminalBackend::invalidate() {
   for (auto& row : shown_)
     for (int& cell : row) cell = -1;
   shownCursor_ = -1;
+  marginsShown_ = false;
+}
+
+// The page's rows for a terminal of height by width cells: its height,
+// within 25..MaxScreenRows; a terminal too small for the page keeps the page
+// as it is (it shows a notice until it is resized).
+int16_t pageRowsFor(int height, int width) {
+  if (height < ScreenRows || width < ScreenColumns) return scr_rows();
+  return static_cast<int16_t>(std::min<int>(height, MaxScreenRows));
+}
+
+int16_t TerminalBackend::pageRows() {
+  if (taken_) return pageRowsFor(LINES, COLS);
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return scr_rows();
+  return pageRowsFor(size.ws_row, size.ws_col);
+}
+
+// The page made as tall as the terminal, if it is not; whether it changed.
+// Called where the program waits for input: the screens draw themselves
+// again in the new size when the wait returns.
+bool TerminalBackend::applyPageRows() {
+  if (!taken_) return false;
+  int16_t rows = pageRowsFor(LINES, COLS);
+  if (rows == scr_rows()) return false;
+  console_set_page_rows(rows);
+  return true;
 }
 
 void TerminalBackend::release() {
@@ -716,6 +752,11 @@ void TerminalBackend::drawPage() {
     if (!noticeShown_) drawNotice();
     return;
   }
+  const int pageRows = std::min<int>(scr_rows(), LINES);
+  if (shownRows_ != scr_rows()) {
+    invalidate();
+    shownRows_ = scr_rows();
+  }
   if (noticeShown_) {
     erase();
     noticeShown_ = false;
@@ -731,11 +772,15 @@ void TerminalBackend::drawPage() {
   int pointerRow = -1, pointerCol = -1;
   if (ms_pointer_visible()) {
     pointerCol = std::clamp(MouseDriver.x / 8, 0, ScreenColumns - 1);
-    pointerRow = std::clamp(MouseDriver.y / 8, 0, ScreenRows - 1);
+    pointerRow = std::clamp(MouseDriver.y / 8, 0, scr_rows() - 1);
   }
-  for (int row = 0; row < ScreenRows; ++row) {
+  if (!marginsShown_) {
+    drawMargins(pageRows);
+    changed = true;
+  }
+  for (int row = 0; row < pageRows; ++row) {
     for (int col = 0; col < ScreenColumns; ++col) {
-      const uint8_t* cell = page + row * ScreenColumns * 2 + col * 2;
+      const uint8_t* cell = page + row * RowBytes + col * 2;
       int value = cell[1] << 8 | cell[0];
       if (row == pointerRow && col == pointerCol)
         value = (value & MouseDriver.screenMask) ^ MouseDriver.cursorMask;
@@ -755,6 +800,15 @@ void TerminalBackend::drawPage() {
   shownCursor_ = cursor;
   placeCursor();
   refresh();
+}
+
+// The cells beside the page and below it blank in the normal attribute, as
+// the page's own blank cells are.
+void TerminalBackend::drawMargins(int pageRows) {
+  for (int row = 0; row < LINES; ++row)
+    for (int col = row < pageRows ? ScreenColumns : 0; col < COLS; ++col)
+      drawCell(row, col, ' ', 0x07);
+  marginsShown_ = true;
 }
 
 void TerminalBackend::decodeCharacter(wint_t wc) {
@@ -832,9 +886,13 @@ void TerminalBackend::waitInput(int timeoutMs) {
     // here) counts as arrived.
     if (inputDelivered_) {
       inputDelivered_ = false;
+      applyPageRows();
       return;
     }
     actOnSignals();
+    // A new height is taken while nothing is being drawn; the screen that
+    // waits then draws itself anew.
+    if (applyPageRows()) return;
     if (inputDelivered_) continue;
     int64_t left = timeoutMs < 0 ? -1 : deadline - nowMs();
     if (timeoutMs >= 0 && left <= 0) return;
@@ -846,7 +904,10 @@ void TerminalBackend::waitInput(int timeoutMs) {
     if (ready < 0 || watched[1].revents != 0) emptySignalWake();
     if (ready < 0 || watched[0].revents == 0) continue;
     if (readTerminal() > 0) {
-      if (deliverInput()) return;
+      if (deliverInput()) {
+        applyPageRows();
+        return;
+      }
       continue;
     }
     // Input that is ready but cannot be read, again and again, means the

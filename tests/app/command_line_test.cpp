@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--output=pdf", "a.rcp"},
                   R::Error,
                   "--output: unknown function \"pdf\" (text, printer, troff, "
-                  "index, html, jsonld, cooklang or mealmaster)"},
+                  "index, shopping, html, jsonld, cooklang or mealmaster)"},
         ParseCase{"UnknownCode",
                   {"--codes=D,d", "a.rcp"},
                   R::Error,
@@ -176,6 +176,75 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--output=text", "--group=code", "a.rcp"},
                   R::Error,
                   "--group goes with --output=index"},
+        // The kitchen's options: a factor, servings, conversion, alone or
+        // with an output, and the shopping list's grouping.
+        ParseCase{"ScaleFactors",
+                  {"--scale=3/2", "--convert", "--output=troff", "a.rcp"},
+                  R::Run,
+                  "",
+                  [](const CommandLine& l) {
+                    EXPECT_EQ(l.scale.mode, ScaleMode::Factor);
+                    EXPECT_DOUBLE_EQ(l.scale.factor, 1.5);
+                    EXPECT_TRUE(l.scale.convert);
+                    EXPECT_TRUE(l.scale.active());
+                  }},
+        ParseCase{"ScaleOneIsNoScale",
+                  {"--scale", "1", "a.rcp"},
+                  R::Run,
+                  "",
+                  [](const CommandLine& l) {
+                    EXPECT_EQ(l.scale.mode, ScaleMode::Factor);
+                    EXPECT_FALSE(l.scale.active());
+                  }},
+        ParseCase{"ServingsForTheViewer",
+                  {"--servings=6", "a.rcp"},
+                  R::Run,
+                  "",
+                  [](const CommandLine& l) {
+                    EXPECT_FALSE(l.output);
+                    EXPECT_EQ(l.scale.mode, ScaleMode::Servings);
+                    EXPECT_EQ(l.scale.servings, 6);
+                  }},
+        ParseCase{"BadScale",
+                  {"--scale=0", "a.rcp"},
+                  R::Error,
+                  "--scale: \"0\" is no factor (a whole number, a decimal or "
+                  "a fraction from 0.001 to 1000: 2, 0.5, 3/2)"},
+        ParseCase{"ScaleWithUnits",
+                  {"--scale=2x", "a.rcp"},
+                  R::Error,
+                  "--scale: \"2x\" is no factor (a whole number, a decimal "
+                  "or a fraction from 0.001 to 1000: 2, 0.5, 3/2)"},
+        ParseCase{"BadServings",
+                  {"--servings=2.5", "a.rcp"},
+                  R::Error,
+                  "--servings: \"2.5\" is no number of servings (a whole "
+                  "number from 1 to 1000)"},
+        ParseCase{"ScaleAndServings",
+                  {"--servings=4", "--scale=2", "a.rcp"},
+                  R::Error,
+                  "--scale and --servings cannot both be given"},
+        ParseCase{"ConvertTakesNoValue",
+                  {"--convert=metric", "a.rcp"},
+                  R::Error,
+                  "option \"--convert\" takes no value"},
+        ParseCase{"ShoppingByKeyword",
+                  {"--output=shopping", "--group=keyword", "a.rcp"},
+                  R::Run,
+                  "",
+                  [](const CommandLine& l) {
+                    EXPECT_EQ(l.function, F::Shopping);
+                    EXPECT_EQ(l.groupBy, 1);
+                  }},
+        ParseCase{"ShoppingByCode",
+                  {"--output=shopping", "--group=code", "a.rcp"},
+                  R::Error,
+                  "--group=code goes with --output=index (a shopping list is "
+                  "grouped by keyword)"},
+        ParseCase{"ShoppingInOrder",
+                  {"--output=shopping", "--order=title", "a.rcp"},
+                  R::Error,
+                  "--order goes with --output=index"},
         ParseCase{"TwoDestinations",
                   {"--output=index", "--to=x", "--to-printer", "a.rcp"},
                   R::Error,
@@ -250,9 +319,13 @@ TEST_F(ProgramOptionsTest, HelpNamesEveryOptionWithinEightyColumns) {
   EXPECT_EQ(run({"--help"}), 0);
   std::string help = testing::internal::GetCapturedStdout();
   for (const char* option :
-       {"--keywords=", "--codes=", "--search=", "--output=", "--group=",
-        "--order=", "--to=", "--to-printer", "--unix", "--help", "--version",
-        "-H", "-K", "-M", "-T", NoKeywordName, "A B C D L M O S SL SP V l o"})
+       {"--keywords=",  "--codes=",     "--search=",
+        "--output=",    "--group=",     "--order=",
+        "--to=",        "--to-printer", "--unix",
+        "--help",       "--version",    "--scale=FACTOR",
+        "--servings=N", "--convert",    "shopping",
+        "-H",           "-K",           "-M",
+        "-T",           NoKeywordName,  "A B C D L M O S SL SP V l o"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);)

@@ -356,9 +356,10 @@ TEST_F(ViewerTest, MainLoopRunsKeysUntilExit) {
       .then([] { EXPECT_EQ(testProgram().viewer.firstShownLine, 23); })
       .key(Key::F3)
       .then([] { EXPECT_EQ(testProgram().viewer.firstShownLine, 24); })
-      .key(Key::Up)
-      .key(Key::Down)
-      .key('q')
+      // Keys without a binding change nothing (Up, Down and q have one).
+      .key(Key::Esc)
+      .key(Key::Ins)
+      .key('x')
       .then([] { EXPECT_EQ(testProgram().viewer.firstShownLine, 24); })
       .key(Key::CtrlF3)
       .then([] { EXPECT_EQ(testIndex().currentRecipe, 1); })

@@ -101,8 +101,11 @@ int main(int argc, char** argv) {
   scr_hide_cursor();
   scr_set_blink(0);
   paintScreen();
+  // The pointer may go anywhere on the page, which is as tall as the
+  // terminal.
   if (useMouse && ms_reset() != 0)
-    ms_configure(0x00FF, 0x7000, 0, 639, 0, 199, 320, 96);
+    ms_configure(0x00FF, 0x7000, 0, 639, 0, int16_t(scr_rows() * 8 - 1), 320,
+                 96);
   for (;;) {
     if (useMouse) pollMouse();
     if (!kbd_ready()) continue;

@@ -295,13 +295,16 @@ class Demo(unittest.TestCase):
         self.expect_event("KEY 121")
 
     def test_a_larger_window_shows_the_page_at_the_top_left(self):
+        # The page is as tall as the window and 80 columns wide.
         self.start(width=100, height=30)
         lines = self.t.capture()
         self.assertTrue(lines[0].startswith("\u2554"))
         self.assertEqual(lines[0][80:].strip(), "")
-        self.t.click(90, 28, 0)  # outside the page: not a press
+        self.t.click(90, 28, 0)  # right of the page: not a press
         self.t.click(2, 2, 0)
         self.expect_event("PRESS 0 2 2")
+        self.t.click(2, 28, 0)  # below row 24, on the page
+        self.expect_event("PRESS 0 2 28")
 
 
 class WithoutTerminal(unittest.TestCase):

@@ -52,9 +52,9 @@ def main():
 
             p.keys("F10")
             p.wait_row(3, r"Export")
-            for row, item in [(4, "Web page \\(HTML\\)"), (5, "JSON-LD"),
-                              (6, "Cooklang"), (7, "MealMaster"),
-                              (8, "Exit from menu")]:
+            for row, item in [(4, "Shopping list"), (5, "Web page \\(HTML\\)"),
+                              (6, "JSON-LD"), (7, "Cooklang"),
+                              (8, "MealMaster"), (9, "Exit from menu")]:
                 p.wait_row(row, item)
             p.keys("Up", "Up", "Up", "Up", "Enter")
             p.wait_row(14, r"Enter output file name")

@@ -7,9 +7,10 @@ sample collection, page, go to the next recipe, open the recipe list, write
 the recipes as text to a file, leave; the output must be the same under
 every terminal type and the terminal given back.  Then, with the Options
 menu open, the window is resized to sizes below and above 80 x 25 again and
-again: below, the program asks for a larger window; back at 80 x 25 the
-screen (characters and colours) must be as it was, and the menu must still
-work.
+again: below, the program asks for a larger window; above, the page is as
+tall as the window, the menu where it was, the status row on the last row
+and the columns right of the page blank; back at 80 x 25 the screen
+(characters and colours) must be as it was, and the menu must still work.
 
     python3 test_terminals.py <build dir> <source dir>
 
@@ -70,13 +71,27 @@ def smoke(build, term, tmp):
         return f.read()
 
 
+def whole_page(rows, width, height):
+    """The Options menu on a page as tall as the window: the menu in its
+    place, the status row (its mouse zones) on the last row, the rows
+    between blank, nothing right of column 80."""
+    if len(rows) != height:
+        return False
+    return ("\u25ba Exit from menu" in rows[8] and
+            "Lst Opt Hlp Ext" in rows[height - 1] and
+            all(r.strip() == "" for r in rows[10:height - 1]) and
+            all(r[80:].strip() == "" for r in rows))
+
+
 def resizing(build, tmp):
     sample = os.path.join(build, "data", "sample.rcp")
     with cuisinor(build, [sample], cwd=tmp) as p:
         p.wait_viewer()
-        # Every resize draws the screen once more.  Two sizes on the same
-        # side of 80 x 25 show the same screen, so a resize is seen done by
-        # its drawing: its text written after the text of the one before.
+        # Every resize draws the screen once more.  Two sizes may show the
+        # same screen (the notice, or a page of the same height), so a
+        # resize is seen done by its drawing: its text written after the
+        # text of the one before; then the page takes the window's height,
+        # which stays until the next resize.
         p.record_output()
         p.keys("C-o")
         p.wait_row(8, r"\u25ba Exit from menu")
@@ -93,7 +108,9 @@ def resizing(build, tmp):
                 else:
                     drawn = p.wait_written("the menu at " + size, MENU,
                                            drawn)
-                    p.wait_text("\u25ba Exit from menu")
+                    p.wait("the page of %s" % size,
+                           lambda rows, w=width, h=height:
+                           whole_page(rows, w, h))
         p.resize(80, 25)
         p.wait_written("the menu at 80 x 25", MENU, drawn)
         p.wait("the screen as it was before the resizing",

@@ -403,12 +403,18 @@ _COUNTERS = re.compile(r"(\S+)\s*%s\s*(\S+)\s*%s\s*(\S+)\s*%s\s*(\S+)\s*$"
                        % (BAR, BAR, BAR))
 
 
+def status_row(rows):
+    """The status row: the last row of the page, which is as tall as the
+    terminal (row 24 of an 80 x 25 one)."""
+    return rows[-1] if len(rows) >= 25 else ""
+
+
 def counter_texts(rows):
-    """The four counters of the status row (row 24) as shown (" 32k" for
-    32767 is "32k"), or None while a tag is showing."""
+    """The four counters of the status row as shown (" 32k" for 32767 is
+    "32k"), or None while a tag is showing."""
     if len(rows) < 25:
         return None
-    m = _COUNTERS.search(rows[24])
+    m = _COUNTERS.search(status_row(rows))
     return m.groups() if m else None
 
 
@@ -447,13 +453,13 @@ def viewer_ready(rows):
     keep the same status row."""
     if len(rows) < 25 or box_text(rows) is not None:
         return False
-    status = rows[24]
+    status = status_row(rows)
     if ("WAIT" in status or "Ext" not in status or
             counter_texts(rows) is None):
         return False
     if LIST_HEADER.search(rows[0]) or HELP_MARK in rows[1]:
         return False
-    middle = "\n".join(rows[1:24])
+    middle = "\n".join(rows[1:-1])
     return MENU_ITEM not in middle and DIALOG_TITLE not in middle
 
 
@@ -717,7 +723,7 @@ class Program:
             return ((path is None or os.path.exists(path)) and
                     "Enter output file name" not in "\n".join(rows) and
                     re.search(r"\u25ba Start output", rows[7]) is not None and
-                    "WAIT" not in rows[24])
+                    "WAIT" not in status_row(rows))
         return box_text(self.wait("the end of the output", done, timeout))
 
     def dismiss_box(self, message):

@@ -87,6 +87,27 @@ TEST_F(ExportBatch, CooklangRefusesTheFolderOfTheCollection) {
       1);
   EXPECT_EQ(err, "cuisinor: shelf/.: it holds the collection file\n");
   EXPECT_EQ(filesIn(dir + "/shelf"), 1u);
+  // Scaled, the collection read is a copy made from the file: the file is
+  // still the source the folder must not take files beside.
+  EXPECT_EQ(runCatching({"--scale=2", "--output=cooklang", "--to=shelf",
+                         "shelf/mine.rcp"},
+                        err),
+            1);
+  EXPECT_EQ(err, "cuisinor: shelf: it holds the collection file\n");
+  EXPECT_EQ(filesIn(dir + "/shelf"), 1u);
+}
+
+TEST_F(ExportBatch, TheScaleOfTheRunReachesTheExports) {
+  std::string err;
+  ASSERT_EQ(
+      runCatching({"--search=header:LENTIL", "--scale=2", "--output=jsonld",
+                   "--to=scaled.json", sourcePath("data/sample.rcp")},
+                  err),
+      0)
+      << err;
+  EXPECT_NE(
+      readFile(dir + "/scaled.json").find("\"2 cups red lentils, rinsed\""),
+      std::string::npos);
 }
 
 TEST_F(ExportBatch, NoExportWritesOverTheCollection) {

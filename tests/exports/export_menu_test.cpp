@@ -38,17 +38,29 @@ TEST_F(ExportMenu, F10InTheViewerOpensTheMenuOfTheTablesExports) {
   script()
       .then([] {
         EXPECT_NE(S::row(3).find("\xB5 Export \xC6"), std::string::npos);
-        EXPECT_EQ(S::cells(28, 4, 15), "Web page (HTML)");
-        EXPECT_EQ(S::cells(28, 5, 7), "JSON-LD");
-        EXPECT_EQ(S::cells(28, 6, 8), "Cooklang");
-        EXPECT_EQ(S::cells(28, 7, 10), "MealMaster");
-        EXPECT_EQ(S::cells(28, 8, 14), "Exit from menu");
-        EXPECT_EQ(S::charAt(26, 8), 0x10) << "the pointer on the exit row";
+        EXPECT_EQ(S::cells(28, 4, 13), "Shopping list");
+        EXPECT_EQ(S::cells(28, 5, 15), "Web page (HTML)");
+        EXPECT_EQ(S::cells(28, 6, 7), "JSON-LD");
+        EXPECT_EQ(S::cells(28, 7, 8), "Cooklang");
+        EXPECT_EQ(S::cells(28, 8, 10), "MealMaster");
+        EXPECT_EQ(S::cells(28, 9, 14), "Exit from menu");
+        EXPECT_EQ(S::charAt(26, 9), 0x10) << "the pointer on the exit row";
       })
       .key(Key::Enter);
   EXPECT_TRUE(runViewerKey(testProgram(), Key::F10));
   script().key(Key::Enter);
   EXPECT_TRUE(runViewerKey(testProgram(), Key::CtrlW));
+}
+
+TEST_F(ExportMenu, TheMouseReachesEveryRowDownToTheExit) {
+  script()
+      .then([] {
+        EXPECT_EQ(MouseDriver.yMin, 4 * 8);
+        EXPECT_EQ(MouseDriver.yMax, 9 * 8) << "the exit row, below preset 6";
+        EXPECT_EQ(MouseDriver.y, 9 * 8);
+      })
+      .click(26, 9);
+  exportMenu(testScreens(), testProgram().output);
 }
 
 TEST_F(ExportMenu, EachFileExportAsksForItsFileAndWritesIt) {
@@ -140,7 +152,7 @@ TEST(OutputTable, TheOutputOptionsCycleKeepsItsFourFunctions) {
                        OutputFunctionKind::Text, OutputFunctionKind::Printer,
                        OutputFunctionKind::Index}));
   EXPECT_EQ(nextInMenu(OutputFunctionKind::MealMaster),
-            OutputFunctionKind::Html);
+            OutputFunctionKind::Shopping);
 }
 
 TEST(Manual, ListsEveryOutputFunctionOfTheTable) {
@@ -154,10 +166,13 @@ TEST(Manual, ListsEveryOutputFunctionOfTheTable) {
   const std::string synopsis = section("SYNOPSIS");
   const std::string options = section("OPTIONS");
   const std::string output = section("OUTPUT");
-  const size_t tag = options.find("\\fB\\-\\-output=\\fP");
-  ASSERT_NE(tag, std::string::npos);
-  const std::string tagLine =
-      options.substr(tag, options.find('\n', tag) - tag);
+  // The tag lines of the option (it takes more than one).
+  std::string tagLine;
+  for (size_t tag = options.find("\\fB\\-\\-output=\\fP");
+       tag != std::string::npos;
+       tag = options.find("\\fB\\-\\-output=\\fP", tag + 1))
+    tagLine += options.substr(tag, options.find('\n', tag) - tag);
+  ASSERT_FALSE(tagLine.empty());
   for (const OutputFunction& f : outputFunctions()) {
     const std::string name = f.name;
     EXPECT_TRUE(synopsis.find(" " + name + " ") != std::string::npos ||
