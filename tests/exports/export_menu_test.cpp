@@ -127,6 +127,14 @@ TEST_F(ExportMenu, CooklangRefusesTheCollectionsFolder) {
   EXPECT_EQ(filesIn(dir), 1u) << "nothing written beside the collection";
 }
 
+TEST_F(ExportMenu, TheShoppingListIsOneOfTheExports) {
+  std::snprintf(testProgram().output.exportFileName,
+                sizeof testProgram().output.exportFileName, "list.txt");
+  startExport(testScreens(), testProgram().output,
+              OutputFunctionKind::Shopping);
+  EXPECT_FALSE(readFile(dir + "/list.txt").empty());
+}
+
 TEST_F(ExportMenu, AFileExportNeverWritesOverTheCollection) {
   std::filesystem::copy_file(outputFixturePath(), dir + "/copy.rcp");
   loadCollection(dir + "/copy.rcp", "copy.rcp");
