@@ -48,13 +48,18 @@ MadeText madeTextOf(ConvertedCollection converted) {
   return made;
 }
 
-// The files and folders a made collection is read from.
+// The files and folders a made collection is read from: the path named,
+// its files, and for a folder the folders inside it that hold them (the
+// folder that holds a single file named is no source).
 std::vector<std::string> sourcePaths(const std::string& path) {
   std::vector<std::string> paths{path};
+  struct stat info;
+  const bool folder = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   for (const SourceFile& file : findSourceFiles(path).files) {
     paths.push_back(file.path);
     const size_t slash = file.path.find_last_of('/');
-    if (slash != std::string::npos) paths.push_back(file.path.substr(0, slash));
+    if (folder && slash != std::string::npos && slash > path.size())
+      paths.push_back(file.path.substr(0, slash));
   }
   return paths;
 }

@@ -133,6 +133,11 @@ TEST_F(OtherFormats, SourcesAreNeverWrittenOver) {
   EXPECT_EQ(run({"--output=troff", "--to=" + mmf, mmf}, nullptr, &err), 1);
   EXPECT_NE(err.find("Is the collection being read"), std::string::npos) << err;
   EXPECT_EQ(readFile(mmf), before);
+  // Beside a source file, a new file is no source.
+  EXPECT_EQ(
+      run({"--output=troff", "--to=" + dir + "/mine.rcp", mmf}, nullptr, &err),
+      0)
+      << err;
   const std::string folder = cookFolder();
   EXPECT_EQ(run({"--output=text", "--to=" + folder + "/out.txt", folder},
                 nullptr, &err),
