@@ -110,7 +110,10 @@ std::string ingredientMarkup(const IngredientEntry& entry, Units units,
   out += '{';
   if (!split.figure.empty()) {
     out += inside(split.figure, "{}%");
-    if (!split.rest.empty()) out += "%" + inside(split.rest, "{}%");
+    if (!split.rest.empty()) {
+      out += '%';
+      out += inside(split.rest, "{}%");
+    }
   } else {
     out += inside(oneLine(amount), "{}%");
   }
@@ -121,7 +124,9 @@ std::string ingredientMarkup(const IngredientEntry& entry, Units units,
       note.find_first_of("()", 1) == note.size() - 1)
     note = note.substr(1, note.size() - 2);
   if (!note.empty()) {
-    out += "(" + inside(note, "()") + ")";
+    out += '(';
+    out += inside(note, "()");
+    out += ')';
   } else if (textFollowsWithParenthesis) {
     // Nothing may be read as its note.
     out += "()";
