@@ -95,6 +95,24 @@ def main():
                 if used not in core:
                     faults.append("%s/CMakeLists.txt uses %s, which is not in "
                                   "the core" % (folder, used))
+    defined = {}
+    definition = re.compile(r"^(?:struct|class|enum class|enum) (\w+)\b[^;]*\{")
+    for folder in order:
+        directory = os.path.join(top, folder)
+        for name in sorted(os.listdir(directory)):
+            if not name.endswith(".h"):
+                continue
+            with open(os.path.join(directory, name), encoding="utf-8",
+                      errors="replace") as f:
+                for line in f:
+                    m = definition.match(line)
+                    if not m:
+                        continue
+                    where = "%s/%s" % (folder, name)
+                    if m.group(1) in defined and defined[m.group(1)] != where:
+                        faults.append("%s and %s both define %s" %
+                                      (defined[m.group(1)], where, m.group(1)))
+                    defined.setdefault(m.group(1), where)
     for fault in faults:
         print(fault)
     if faults:
