@@ -81,7 +81,7 @@ std::optional<double> yieldValue(const std::vector<Token>& tokens, size_t& i) {
 
 }  // namespace
 
-std::optional<Yield> readYield(std::string_view text) {
+std::optional<YieldAmount> readYield(std::string_view text) {
   const std::vector<Token> tokens = tokenizeAmount(text);
   for (size_t start = 0; start < tokens.size(); ++start) {
     // Crust #1 names a crust; it yields no count.
@@ -114,18 +114,19 @@ std::optional<Yield> readYield(std::string_view text) {
       }
     }
     if (!(q.high > 0 && q.high <= MaxAmount)) continue;
-    return Yield{q, tokens[start].begin, tokens[i - 1].end};
+    return YieldAmount{q, tokens[start].begin, tokens[i - 1].end};
   }
   return std::nullopt;
 }
 
-std::optional<Yield> readYield(std::string_view imperial,
-                               std::string_view metric) {
+std::optional<YieldAmount> readYield(std::string_view imperial,
+                                     std::string_view metric) {
   if (auto y = readYield(imperial)) return y;
   return readYield(metric);
 }
 
-std::optional<double> servingsFactor(const Yield& yield, double servings) {
+std::optional<double> servingsFactor(const YieldAmount& yield,
+                                     double servings) {
   const Quantity& q = yield.amount;
   double dozen = 1;
   if (q.unit == Unit::CountWord && q.word == "dozen") {

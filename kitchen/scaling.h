@@ -51,7 +51,7 @@ ScaledAmount scaleAmount(std::string_view text, double factor,
 // What a yield text gives: its amount (a count of servings or pieces,
 // dozens as a count word, or a measured amount such as 4 cups) and where
 // in the text that amount is written.
-struct Yield {
+struct YieldAmount {
   Quantity amount;
   size_t begin;
   size_t end;
@@ -59,17 +59,17 @@ struct Yield {
 // The first amount of a yield text ("Serves 4", "Makes 2 dozen",
 // "4 servings", "serves four to six", "1 9-inch pie"); nullopt when it has
 // none.
-std::optional<Yield> readYield(std::string_view text);
+std::optional<YieldAmount> readYield(std::string_view text);
 // The yield of an ingredients heading: from its imperial text, else from
 // its metric text.
-std::optional<Yield> readYield(std::string_view imperial,
-                               std::string_view metric);
+std::optional<YieldAmount> readYield(std::string_view imperial,
+                                     std::string_view metric);
 
 // The factor that makes a yield serve `servings`: 1 when the yield's range
 // holds that many, else servings over the nearer end of the range (a dozen
 // counts 12).  nullopt for a measured yield (makes 4 cups), a yield that
 // gives no count, or a factor that would be no scale factor.
-std::optional<double> servingsFactor(const Yield& yield, double servings);
+std::optional<double> servingsFactor(const YieldAmount& yield, double servings);
 
 // A yield text with its amount scaled by factor, the rest as it was
 // (Serves 4 -> Serves 8); unchanged when it has no amount or at factor 1.
