@@ -690,7 +690,16 @@ void LineReader::guard() {
 bool LineReader::unchanged() {
   if (!guarded) return true;
   struct stat info;
-  if (::fstat(fd, &info) == 0 && stampOf(info) == indexed) return true;
+  if (::fstat(fd, &info) == 0) {
+    const FileStamp now = stampOf(info);
+    if (now == indexed) return true;
+    // The name removed or another link made: the same bytes, a state to
+    // compare with from now on.
+    if (indexed.onlyLinksChanged(now)) {
+      indexed = now;
+      return true;
+    }
+  }
   changed = true;
   return false;
 }
