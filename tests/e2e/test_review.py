@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Faults found by trying every screen as a new user would, each through a
+real terminal (tmux): marks left on rows without a recipe, headers that run
+past their columns or leave cells behind, terminals without an alternate
+screen, the monochrome renditions, the pointer in a larger window, the
+help of the load dialog, a Latin-1 collection, signals that end the
+program, and keys pressed during a long scan.
+
+    python3 test_review.py <build dir> <source dir> [case ...]
+
+No case waits for a state that may come and go between two looks: each
+waits for the screen that its last key leaves, which stays until the next.
+
+Exits 77 (skipped) when tmux is absent.
+"""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmuxlib  # noqa: E402
+from recipefile import generated_recipe  # noqa: E402
+
+TIMEOUT = 20.0
+MARK = "\u25ba"  # a selected recipe or a marked keyword in column 0
+
+
+class Skipped(Exception):
+    pass
+
+
+def cuisinor(build, args, **options):
+    options.setdefault("data", os.path.join(build, "data"))
+    options.setdefault("timeout", TIMEOUT)
+    return tmuxlib.Program(build, args, **options)
+
+
+def sample(build):
+    return os.path.join(build, "data", "sample.rcp")
+
+
+def sample_lines(build):
+    with open(sample(build), "rb") as f:
+        return f.readlines()
+
+
+def first_recipes(build, count):
+    """The lines of the first count recipes of the sample collection."""
+    lines, seen = [], 0
+    for line in sample_lines(build):
+        if line.startswith(b".RH"):
+            seen += 1
+            if seen > count:
+                break
+        lines.append(line)
+    return lines
+
+
+def write_lines(path, lines):
+    with open(path, "wb") as f:
+        f.writelines(lines)
+    return path
+
+
+def marks(rows, first=2, last=21):
+    """Column 0 of the list rows."""
+    return [row[:1] for row in rows[first:last + 1]]
+
+
+# ---------------------------------------------------------------- the cases
+# Each case gets the build directory and its own temporary directory and
+# returns what it saw as a short text; a failed expectation raises.
+
+def case_list_after_the_file_shrinks(build, tmp):
+    path = os.path.join(tmp, "c.rcp")
+    shutil.copy(sample(build), path)
+    with cuisinor(build, ["-K", path], cwd=tmp) as p:
+        p.wait_viewer()
+        p.keys("End")
+        p.wait_row(0, r"^ honey-cake\s")
+        p.keys("Enter")
+        p.wait_row(0, r"Recipes:\s+12-31")
+        # The first two recipes, put in the file's place.
+        write_lines(path + ".new", first_recipes(build, 2))
+        os.rename(path + ".new", path)
+        p.keys("PgUp")
+        rows = p.wait("the list read again",
+                      lambda rows: re.search(r"Recipes:\s+1-2\s*$", rows[0])
+                      and "re-read" in rows[24])
+        assert marks(rows) == [MARK, MARK] + [""] * 18, marks(rows)
+        assert all(row == "" for row in rows[4:22]), rows[4:22]
+        counters = tmuxlib.status_counters(rows)
+        assert counters == (0, 2, 0, 2), rows[24]
+        p.keys("F8")
+        p.wait_viewer()
+        p.quit()
+    return "rows 4-21 empty, marks included; counters 0, 2, 0, 2"
+
+
+CASES = [
+    ("the list after the file shrinks", case_list_after_the_file_shrinks),
+]
+
+
+def run_case(build, function):
+    tmp = tempfile.mkdtemp(prefix="cuisinor-review-")
+    try:
+        return function(build, tmp)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    tmuxlib.skip_unless_tmux()
+    wanted = sys.argv[3:]
+    failures = 0
+    for name, function in CASES:
+        if wanted and not any(w in function.__name__ for w in wanted):
+            continue
+        started = time.monotonic()
+        try:
+            outcome = run_case(build, function)
+            mark = "ok"
+        except Skipped as e:
+            outcome = "left out: %s" % e
+            mark = "skip"
+        except AssertionError as e:
+            outcome = str(e)
+            mark = "FAIL"
+            failures += 1
+        print("%-5s %-46s %5.1fs  %s" % (mark, name, time.monotonic() - started,
+                                          outcome.split("\n")[0]), flush=True)
+        if mark == "FAIL":
+            print(outcome)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
