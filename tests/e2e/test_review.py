@@ -101,8 +101,35 @@ def case_list_after_the_file_shrinks(build, tmp):
     return "rows 4-21 empty, marks included; counters 0, 2, 0, 2"
 
 
+def case_list_after_the_keyword_picker(build, tmp):
+    path = write_lines(os.path.join(tmp, "five.rcp"), first_recipes(build, 5))
+    with cuisinor(build, ["-K", path], cwd=tmp) as p:
+        p.wait_viewer()
+        p.keys("Enter")
+        p.wait_row(0, r"Recipes:\s+1-5")
+        p.keys("F6")
+        p.wait_row(8, r"Exit from menu")
+        p.keys("Up", "Up", "Up", "Enter")
+        p.wait_row(0, r"Keywords:\s+1-11")
+        p.keys("Home", *["Down"] * 9)
+        p.keys("Enter")
+        p.wait("summer marked", lambda rows: rows[10] == MARK + "summer (1)")
+        p.keys("End", "Enter")
+        # Back in the list: only bread-salad, the third recipe, is marked.
+        rows = p.wait("the list again", lambda rows:
+                      re.search(r"Recipes:\s+1-5", rows[0]) and
+                      marks(rows, 2, 6) == [" ", " ", MARK, " ", " "])
+        assert rows[4].startswith(MARK + "bread-salad"), rows[4]
+        assert all(row == "" for row in rows[7:22]), rows[7:22]
+        p.keys("F8")
+        p.wait_viewer()
+        p.quit()
+    return "bread-salad marked, rows 7-21 empty (row 10 had the picker's mark)"
+
+
 CASES = [
     ("the list after the file shrinks", case_list_after_the_file_shrinks),
+    ("the list after the keyword picker", case_list_after_the_keyword_picker),
 ]
 
 
