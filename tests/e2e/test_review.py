@@ -127,9 +127,34 @@ def case_list_after_the_keyword_picker(build, tmp):
     return "bread-salad marked, rows 7-21 empty (row 10 had the picker's mark)"
 
 
+def case_headers_past_9999_recipes(build, tmp):
+    path = os.path.join(tmp, "big.rcp")
+    with open(path, "w") as f:
+        for i in range(13150):
+            f.write(generated_recipe(i, body_lines=1))
+    with cuisinor(build, ["-K", path], cwd=tmp) as p:
+        p.wait_viewer()
+        p.keys("End")
+        rows = p.wait_row(0, r"^ recipe-13149\s")
+        header = rows[0]
+        p.keys("Enter")
+        # Five digits each, over the blanks of the label, up to column 79.
+        rows = p.wait_row(0, r" Recipes:13131-13150$")
+        assert len(rows[0]) == 80, repr(rows[0])
+        p.keys("F8")
+        rows = p.wait("the viewer's header again", lambda rows:
+                      tmuxlib.viewer_ready(rows) and "File:" not in rows[0])
+        # Nothing of the list's header is left beside the recipe's.
+        assert rows[0] == header and len(rows[0]) <= 79, repr(rows[0])
+        assert tmuxlib.counter_texts(rows) == ("13k",) * 4, rows[24]
+        p.quit()
+    return "list header in columns 60-79; the viewer's row 0 its header alone"
+
+
 CASES = [
     ("the list after the file shrinks", case_list_after_the_file_shrinks),
     ("the list after the keyword picker", case_list_after_the_keyword_picker),
+    ("headers past 9,999 recipes", case_headers_past_9999_recipes),
 ]
 
 
