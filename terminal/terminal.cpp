@@ -335,6 +335,7 @@ class TerminalBackend : public ConsoleBackend {
   bool inputDelivered_ = false;
   bool mouseWanted_ = false;
   bool utf8_ = true;
+  bool alternateScreen_ = true;
   // Outside a UTF-8 locale, the byte of the locale's character set that
   // shows each glyph from 0x80 up, 0 where it has none.
   unsigned char localeGlyph_[256] = {};
@@ -430,10 +431,22 @@ void TerminalBackend::takeOver() {
   setShape_ = validString(ss) ? ss : nullptr;
   resetShape_ = validString(se) ? se : nullptr;
 
+  // A terminal without an alternate screen (vt100, vt220, ansi) keeps the
+  // program's screen when it is given back: it is cleared then.
+  const char* smcup = tigetstr(const_cast<char*>("smcup"));
+  const char* rmcup = tigetstr(const_cast<char*>("rmcup"));
+  alternateScreen_ = validString(smcup) && validString(rmcup);
+
   // What to write if the program cannot give the terminal back itself.
   std::string restore = MouseOff;
-  const char* rmcup = tigetstr(const_cast<char*>("rmcup"));
-  if (validString(rmcup)) restore += rmcup;
+  if (alternateScreen_) {
+    restore += rmcup;
+  } else {
+    const char* clear = tigetstr(const_cast<char*>("clear"));
+    const char* move = tigetstr(const_cast<char*>("cup"));
+    if (validString(clear)) restore += clear;
+    if (validString(move)) restore += tiparm(move, LINES - 1, 0);
+  }
   restore += "\033[?25h\r\n";
   if (restore.size() < sizeof Emergency.text) {
     std::memcpy(Emergency.text, restore.data(), restore.size());
@@ -557,6 +570,12 @@ void TerminalBackend::release() {
   if (!taken_) {
     released_ = true;
     return;
+  }
+  // Without an alternate screen the program's screen would stay: it goes,
+  // and endwin leaves the cursor at the bottom left.
+  if (!alternateScreen_) {
+    erase();
+    refresh();
   }
   leaveModes();
   endwin();

@@ -151,10 +151,30 @@ def case_headers_past_9999_recipes(build, tmp):
     return "list header in columns 60-79; the viewer's row 0 its header alone"
 
 
+def case_terminals_without_an_alternate_screen(build, tmp):
+    seen = []
+    for term, ending in (("vt100", "F8"), ("vt220", "C-c"), ("ansi", "F8")):
+        with cuisinor(build, [sample(build)], cwd=tmp, term=term) as p:
+            p.wait_viewer()
+            p.wait_row(1, r"^Red Lentil Soup")
+            p.keys(ending)
+            status = 0 if ending == "F8" else 130
+            p.ended(status)
+            # The wrapper's mark, written where the program left the cursor
+            # (the bottom left), went up a row with each of its line feeds.
+            rows = p.wait("the mark", lambda rows: tmuxlib.EXIT_MARK in rows[23])
+            left = [r for r, row in enumerate(rows[:23]) if row.strip()]
+            assert not left, "rows %s kept: %r" % (left, rows[left[0]])
+            seen.append("%s (%s)" % (term, ending))
+    return "screen cleared, cursor at the bottom left: " + ", ".join(seen)
+
+
 CASES = [
     ("the list after the file shrinks", case_list_after_the_file_shrinks),
     ("the list after the keyword picker", case_list_after_the_keyword_picker),
     ("headers past 9,999 recipes", case_headers_past_9999_recipes),
+    ("terminals without an alternate screen",
+     case_terminals_without_an_alternate_screen),
 ]
 
 
