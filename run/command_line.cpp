@@ -506,6 +506,14 @@ int16_t keywordRow(const KeywordTableState& table, const std::string& name) {
 
 CommandLineResult readCommandLine(int argc, char** argv, CommandLine& line,
                                   std::string& message) {
+  // A command line in the form of the long options reports every problem
+  // as one line; one of switches and a file name only keeps the usage text.
+  bool longForm = false;
+  for (int i = 1; i < argc && !longForm; ++i) {
+    longForm = std::strncmp(argv[i], "--", 2) == 0;
+  }
+  // --help and --version answer a command line without a problem.
+  CommandLineResult asked = CommandLineResult::Run;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
@@ -513,16 +521,27 @@ CommandLineResult readCommandLine(int argc, char** argv, CommandLine& line,
       optionsEnded = true;
     } else if (!optionsEnded && std::strncmp(argument, "--", 2) == 0) {
       CommandLineResult result = readLongOption(argc, argv, i, line, message);
-      if (result != CommandLineResult::Run) return result;
+      if (result == CommandLineResult::Error) return result;
+      if (result != CommandLineResult::Run && asked == CommandLineResult::Run)
+        asked = result;
     } else if (!optionsEnded && isSwitch(argument)) {
-      if (!knownSwitch(argument)) return CommandLineResult::Usage;
+      if (!knownSwitch(argument)) {
+        if (!longForm) return CommandLineResult::Usage;
+        message = "unknown switch \"" + std::string(argument) +
+                  "\" (the switches are -H, -K, -M and -T; see --help)";
+        return CommandLineResult::Error;
+      }
       line.switches.push_back(argument);
     } else if (line.fileName) {
-      return CommandLineResult::Usage;
+      if (!longForm) return CommandLineResult::Usage;
+      message = "a second collection file \"" + std::string(argument) +
+                "\" after \"" + line.fileName + "\" (one is read)";
+      return CommandLineResult::Error;
     } else {
       line.fileName = argument;
     }
   }
+  if (asked != CommandLineResult::Run) return asked;
   return checkCombinations(line, message) ? CommandLineResult::Run
                                           : CommandLineResult::Error;
 }
@@ -628,7 +647,8 @@ std::string helpText() {
          "\"--\" ends\n"
          "the options.  Exit status: 0 done (also when nothing is selected), 1 "
          "a failure,\n"
-         "2 a bad long option.  More in cuisinor(1) and cuisinor(5).\n";
+         "2 a usage error (with a long option).  More in cuisinor(1) and "
+         "cuisinor(5).\n";
 }
 
 std::vector<std::string> longOptionNames() {

@@ -60,14 +60,16 @@ struct CommandLine {
 
 enum class CommandLineResult : uint8_t {
   Run,      // the viewer, or an output run when CommandLine.output is set
-  Usage,    // an unknown switch letter or a second file name: the usage text
-  Error,    // a long option that is unknown or has a bad value
+  Usage,    // without long options, an unknown switch letter or a second file
+            // name: the usage text
+  Error,    // any problem of a command line with a long option: one line
   Help,     // --help
   Version,  // --version
 };
 
 // Reads the arguments in order; the first problem met decides the result
-// (message says what and why for Error).  Nothing is applied yet.
+// (message says what and why for Error).  --help and --version are the
+// result only where no argument is a problem.  Nothing is applied yet.
 CommandLineResult readCommandLine(int argc, char** argv, CommandLine& line,
                                   std::string& message);
 // What the one-letter switches ask for, read in the order given.

@@ -265,18 +265,43 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--unix=yes"},
                   R::Error,
                   "option \"--unix\" takes no value"},
-        ParseCase{"HelpFirst", {"--help", "--bogus"}, R::Help, ""},
+        // Any problem of a command line with long options is one line,
+        // --help and --version included.
+        ParseCase{"HelpFirst",
+                  {"--help", "--bogus"},
+                  R::Error,
+                  "unknown option \"--bogus\" (see --help)"},
+        ParseCase{"VersionFirst",
+                  {"--version", "--bogus"},
+                  R::Error,
+                  "unknown option \"--bogus\" (see --help)"},
+        ParseCase{"HelpBeforeACombination", {"--unix", "--help"}, R::Help, ""},
         ParseCase{"ErrorFirst",
                   {"--bogus", "--help"},
                   R::Error,
                   "unknown option \"--bogus\" (see --help)"},
         ParseCase{"Version", {"a.rcp", "--version"}, R::Version, ""},
-        ParseCase{"SwitchErrorFirst", {"-x", "--bogus"}, R::Usage, ""},
+        ParseCase{"SwitchErrorFirst",
+                  {"-x", "--bogus"},
+                  R::Error,
+                  "unknown switch \"-x\" (the switches are -H, -K, -M and "
+                  "-T; see --help)"},
         ParseCase{"OptionErrorFirst",
                   {"--bogus", "-x"},
                   R::Error,
                   "unknown option \"--bogus\" (see --help)"},
-        ParseCase{"TwoFiles", {"--output=text", "a", "b"}, R::Usage, ""},
+        ParseCase{"TwoFiles",
+                  {"--output=text", "a", "b"},
+                  R::Error,
+                  "a second collection file \"b\" after \"a\" (one is read)"},
+        ParseCase{"LoneDashBesideAnOption",
+                  {"-", "--unix"},
+                  R::Error,
+                  "unknown switch \"-\" (the switches are -H, -K, -M and -T; "
+                  "see --help)"},
+        // Without long options: the usage text.
+        ParseCase{"TwoFilesAlone", {"a", "-K", "b"}, R::Usage, ""},
+        ParseCase{"UnknownSwitchAlone", {"-x", "a"}, R::Usage, ""},
         ParseCase{"LoneDash", {"-", "a"}, R::Usage, ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -303,6 +328,16 @@ TEST_F(ProgramOptionsTest, HelpVersionAndBadOptionsEndBeforeTheScreen) {
        2,
        "",
        "cuisinor: --output needs a collection file\n"},
+      // Nothing on standard output, where the output would have gone.
+      {{"--output=text", "a.rcp", "b.rcp"},
+       2,
+       "",
+       "cuisinor: a second collection file \"b.rcp\" after \"a.rcp\" (one "
+       "is read)\n"},
+      {{"--version", "--bogus"},
+       2,
+       "",
+       "cuisinor: unknown option \"--bogus\" (see --help)\n"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();
@@ -311,6 +346,19 @@ TEST_F(ProgramOptionsTest, HelpVersionAndBadOptionsEndBeforeTheScreen) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.args[0];
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.args[0];
     EXPECT_EQ(script().presents(), 0);
+  }
+}
+
+TEST_F(ProgramOptionsTest, SwitchesAloneKeepTheUsageText) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"-x"}, std::vector<std::string>{"a", "b"}}) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(args), 1) << args[0];
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("\n\nCUISINOR v2.33 --- ", 0), 0u) << out;
+    EXPECT_NE(out.find("\nUsage:  CUISINOR {<input file>}"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << args[0];
   }
 }
 
