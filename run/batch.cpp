@@ -59,6 +59,31 @@ class BatchConsole {
   BatchBackend backend_;
 };
 
+std::string countOf(int64_t count, const char* what) {
+  return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// What an incomplete scan left out, as the viewer's box says it, with how
+// much of the file the run goes without.
+std::string leftOutText(const char* fileName, const RecipeIndexState& index) {
+  std::string text = std::string(fileName) + ": ";
+  text += index.tooLarge
+              ? "the file is too large to index past 2 GiB: only part of it "
+                "is indexed"
+              : "too many recipes or keywords: only part of the file is "
+                "indexed";
+  std::string counts;
+  if (index.recipesLeftOut > 0)
+    counts = countOf(index.recipesLeftOut, "recipe") + " left out";
+  if (index.recipesMissingKeywords > 0) {
+    if (!counts.empty()) counts += ", ";
+    counts += "keywords of " + countOf(index.recipesMissingKeywords, "recipe") +
+              " left out";
+  }
+  if (!counts.empty()) text += " (" + counts + ")";
+  return text;
+}
+
 // The collection named, opened and indexed; false (said why) when it cannot
 // be opened.
 bool openCollection(BatchRun& run) {
@@ -78,10 +103,7 @@ bool openCollection(BatchRun& run) {
   for (const std::string& warning : opened.warnings) printProblem(warning);
   applyTestBudget(run.environment);
   scanCollection(c, run.progress);
-  if (c.index.incomplete)
-    printProblem(std::string(fileName) +
-                 ": too many recipes or keywords: only part of the file is "
-                 "indexed");
+  if (c.index.incomplete) printProblem(leftOutText(fileName, c.index));
   return true;
 }
 
@@ -231,6 +253,8 @@ int runBatch(const CommandLine& line, const Environment& environment) {
   int status = scaleCollection(run) ? writeRun(run) : 1;
   if (status == 0 && run.collection.index.selectedCount == 0)
     printProblem("no recipes selected");
+  // The output holds what was indexed, but not the whole collection.
+  if (status == 0 && run.collection.index.incomplete) status = 1;
   releaseCollection(run.collection);
   console_present();
   AllocationBudget.fatalHandler = fatalHandler;

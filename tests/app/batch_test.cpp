@@ -398,6 +398,41 @@ TEST_F(BatchTest, KeywordsByTheirNames) {
   }
 }
 
+TEST_F(BatchTest, ARunOfPartOfTheCollectionSaysHowMuchIsLeftOut) {
+  std::string many;
+  for (int i = 0; i < MaxRecipes + 5; ++i)
+    many += ".RH s r" + std::to_string(i) + " M \"1 Jan 90\"\n";
+  writeFile(dir, "many.rcp", many);
+  std::string keywords = ".RH s first M \"1 Jan 90\"\n";
+  for (int i = 0; i < MaxKeywords; i += 16) {
+    keywords += ".KY";
+    for (int j = i; j < i + 16 && j < MaxKeywords; ++j)
+      keywords += " k" + std::to_string(j);
+    keywords += "\n";
+  }
+  keywords += ".RH s second M \"1 Jan 90\"\n.KY extra\n";
+  writeFile(dir, "keywords.rcp", keywords);
+  struct Case {
+    const char* file;
+    std::string err;
+  } cases[] = {
+      {"many.rcp",
+       "cuisinor: many.rcp: too many recipes or keywords: only part of the "
+       "file is indexed (5 recipes left out)\n"},
+      {"keywords.rcp",
+       "cuisinor: keywords.rcp: too many recipes or keywords: only part of "
+       "the file is indexed (keywords of 1 recipe left out)\n"},
+  };
+  for (const Case& c : cases) {
+    freshState();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--output=index", "--to=part.txt", c.file}), 1) << c.file;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.file;
+    // What was indexed is written all the same.
+    EXPECT_NE(readFile(dir + "/part.txt").find(c.file), std::string::npos);
+  }
+}
+
 // --- The selection options against the pickers, on the corpus and on the
 // selection fixture ---
 

@@ -278,6 +278,28 @@ def unix_output(build, folder, source):
         ", ".join(checked), "too" if iconv else "not installed")
 
 
+def part_of_a_collection(build, folder, source):
+    """A recipe past 2 GiB: the viewer's message, how many recipes are left
+    out, status 1, and the output of the rest."""
+    path = os.path.join(folder, "huge.rcp")
+    with open(path, "wb") as f:
+        f.write(b'.RH "Near" near A "1 Jan 24"\n.RZ "Near" "by"\n')
+        f.truncate(1 << 30)
+        if os.stat(path).st_blocks * 512 >= 1 << 20:
+            return "left out: %s keeps no holes" % folder
+        for k in range(3):
+            f.seek((1 << 31) + 4096 * (k + 1))
+            f.write(b'\n.RH "Far" far%d A "1 Jan 24"\n.RZ "Far" "away"\n' % k)
+    result = run(build, ["--output=index", "huge.rcp"], folder)
+    expect(result.status == 1 and result.err ==
+           "cuisinor: huge.rcp: the file is too large to index past 2 GiB: "
+           "only part of it is indexed (3 recipes left out)\n",
+           "past 2 GiB", result)
+    expect(b"near" in result.out and b"far" not in result.out,
+           "the recipes indexed", result)
+    return "3 recipes left out past 2 GiB, status 1"
+
+
 def big_collection(folder, copies):
     """A collection whose TEXT output takes a while."""
     path = os.path.join(folder, "big.rcp")
@@ -401,6 +423,7 @@ CASES = [
     ("pipes and standard input", pipes_and_standard_input),
     ("the print command", print_command),
     ("--unix", unix_output),
+    ("part of a collection", part_of_a_collection),
     ("terminals that cannot show the screen", refused_terminals),
 ]
 SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]
