@@ -159,7 +159,8 @@ bool writeOutput(OutputJob& job, OutputFunctionKind function) {
           stream, true, lineEnds,
           function == OutputFunctionKind::Printer && job.options.printer
               ? printerSequences(*job.options.printer)
-              : std::vector<std::string>());
+              : std::vector<std::string>(),
+          lineEnds);
     }
   }
   return row.write(job);

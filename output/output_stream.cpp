@@ -669,17 +669,20 @@ bool openStandardOutput(OutputStream& stream) {
 }
 
 void setUnixText(OutputStream& stream,
-                 const std::vector<std::string>& passThrough) {
-  setConversion(stream, true, true, passThrough);
+                 const std::vector<std::string>& passThrough, bool rows) {
+  setConversion(stream, true, true, passThrough, rows);
 }
 
 void setConversion(OutputStream& stream, bool convertBytes,
                    bool convertLineEnds,
-                   const std::vector<std::string>& passThrough) {
+                   const std::vector<std::string>& passThrough,
+                   bool dropTrailingBlanks) {
   stream.converting = convertBytes || convertLineEnds;
   stream.conversion = UnixTextState();
   stream.conversion.convertBytes = convertBytes;
   stream.conversion.convertLineEnds = convertLineEnds;
+  stream.conversion.dropTrailingBlanks = dropTrailingBlanks;
+  stream.conversion.endWithLineEnd = convertLineEnds;
   setPassThrough(stream.conversion, passThrough);
 }
 

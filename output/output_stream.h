@@ -105,14 +105,18 @@ const char* outputErrorText(int error);
 // file (errno OutputIsCollection).
 bool openStandardOutput(OutputStream& stream);
 // From now on the bytes of the open stream are written as Unix text
-// (output/unix_text.h), with the sequences given passed through unchanged.
+// (output/unix_text.h), with the sequences given passed through unchanged,
+// ending with a line end; the blanks at the end of rows are dropped where
+// the output is rows (not a source copied as it is).
 void setUnixText(OutputStream& stream,
-                 const std::vector<std::string>& passThrough);
+                 const std::vector<std::string>& passThrough, bool rows);
 // What the conversion set by setUnixText converts (see UnixTextState); the
-// output of a UTF-8 collection converts its cells without it too.
+// output of a UTF-8 collection converts its cells without it too.  Line
+// ends made Unix ones also end the output with one.
 void setConversion(OutputStream& stream, bool convertBytes,
                    bool convertLineEnds,
-                   const std::vector<std::string>& passThrough);
+                   const std::vector<std::string>& passThrough,
+                   bool dropTrailingBlanks = false);
 // Starts the print command (the user's command line through /bin/sh -c,
 // else lp when it is empty) with a pipe on its standard input and /dev/null
 // for its output and errors.  False, with errno set, when it cannot be

@@ -19,6 +19,15 @@ struct UnixTextState {
   // has its line ends made Unix ones.
   bool convertBytes = true;
   bool convertLineEnds = true;
+  // For Unix tools: the blanks at the end of every line are dropped (the
+  // rows of a laid-out output, not a source copied as it is), and the
+  // output ends with a line end.
+  bool dropTrailingBlanks = false;
+  bool endWithLineEnd = false;
+  // Blanks at the end of the last piece, held back until the next byte
+  // tells whether they end a line; the last byte handed out (0: none yet).
+  size_t heldBlanks = 0;
+  char lastByte = 0;
   // The last piece ended in CR: whether it is dropped depends on the next
   // byte.
   bool pendingReturn = false;
@@ -36,5 +45,6 @@ void setPassThrough(UnixTextState& state,
 // pieces is still one LF; a sequence to pass through must lie in one piece.
 void appendUnixText(UnixTextState& state, const char* bytes, size_t length,
                     std::string& out);
-// Appends what the last piece left pending (a final CR).
+// Appends what the last piece left pending (a final CR, blanks held back)
+// and the final line end where one is wanted and missing.
 void finishUnixText(UnixTextState& state, std::string& out);

@@ -208,9 +208,11 @@ int writeRun(BatchRun& run) {
   }
   if (!openDestination(run, stream)) return 1;
   if (line.unixText)
-    setUnixText(stream, line.function == OutputFunctionKind::Printer
-                            ? printerSequences(run.printer)
-                            : std::vector<std::string>());
+    setUnixText(stream,
+                line.function == OutputFunctionKind::Printer
+                    ? printerSequences(run.printer)
+                    : std::vector<std::string>(),
+                outputFunction(line.function).bytes == OutputBytes::Cells);
   OutputJob job{run.collection, stream, options, run.progress};
   bool complete = writeOutput(job, line.function);
   // A signal that came during the run ends it before the file takes the

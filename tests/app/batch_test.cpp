@@ -342,6 +342,8 @@ TEST_F(BatchTest, UnixOutputIsTheMenusOutputConverted) {
     OutputCase c{u.option, teamFixture, {}, u.function, 1, 1, false, {}};
     std::string menus = menusOutput(c, teamFixture());
     UnixTextState state;
+    state.dropTrailingBlanks = true;
+    state.endWithLineEnd = true;
     std::string expected;
     appendUnixText(state, menus.data(), menus.size(), expected);
     finishUnixText(state, expected);

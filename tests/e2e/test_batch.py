@@ -258,6 +258,12 @@ def unix_output(build, folder, source):
         result = run(build, args + ["--unix", path], folder)
         expect(result.status == 0, " ".join(args), result)
         expect(b"\r" not in result.out, "a CR in %s" % args)
+        # Lines for Unix tools: each ends with a line end, and the rows
+        # carry no blanks at their end (a source keeps its own).
+        expect(result.out.endswith(b"\n"), "no final line end in %s" % args)
+        if args[0] != "--output=troff":
+            expect(b" \n" not in result.out, "a blank at a line end in %s"
+                   % args)
         result.out.decode("utf-8")  # raises on anything that is not UTF-8
         if iconv:
             check = subprocess.run([iconv, "-f", "UTF-8", "-t", "UTF-8"],

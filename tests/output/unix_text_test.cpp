@@ -44,6 +44,44 @@ TEST(UnixText, LineEndsAndControlBytes) {
   for (const Case& c : cases) EXPECT_EQ(convert(c.pieces), c.out) << c.name;
 }
 
+// --unix output of rows: no blanks at the end of a line, wherever the
+// pieces were cut, and a line end at the end of the output.
+TEST(UnixText, RowsForUnixTools) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::string out;
+  } cases[] = {
+      {"blanks before line ends", {"a  \r\n  \r\nb \r\n"}, "a\n\nb\n"},
+      {"blanks in between stay", {"a  b\r\n"}, "a  b\n"},
+      {"blanks cut from their line end", {"a  ", " ", "\r", "\n b"}, "a\n b\n"},
+      {"blanks held back go before the next byte", {"a  ", "b\r\n"}, "a  b\n"},
+      {"blanks before a lone CR stay", {"a  ", "\r", "b"}, "a  \rb\n"},
+      {"a final form feed gets its line end", {"a\r\n\x0C"}, "a\n\x0C\n"},
+      {"a final CR is the line end", {"a  \r"}, "a\n"},
+      {"the last line's blanks", {"a\r\nb   "}, "a\nb\n"},
+      {"ends with a line end already", {"a\r\n"}, "a\n"},
+      {"nothing written", {""}, ""},
+  };
+  for (const Case& c : cases) {
+    UnixTextState state;
+    state.dropTrailingBlanks = true;
+    state.endWithLineEnd = true;
+    std::string out;
+    for (const std::string& piece : c.pieces)
+      appendUnixText(state, piece.data(), piece.size(), out);
+    finishUnixText(state, out);
+    EXPECT_EQ(out, c.out) << c.name;
+  }
+  // A source copied as it is keeps its blanks, and gets the line end.
+  UnixTextState source;
+  source.endWithLineEnd = true;
+  std::string out;
+  appendUnixText(source, "\\ \r\n.SK 1  ", 11, out);
+  finishUnixText(source, out);
+  EXPECT_EQ(out, "\\ \n.SK 1  \n");
+}
+
 TEST(UnixText, EveryHighByteBecomesItsGlyph) {
   for (int b = 0x80; b < 0x100; ++b) {
     std::string byte(1, static_cast<char>(b));
