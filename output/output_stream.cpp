@@ -691,6 +691,10 @@ const char* outputErrorText(int error) {
   return std::strerror(error);
 }
 
+std::string printCommandText(const std::string& userCommand) {
+  return userCommand.empty() ? "lp" : userCommand;
+}
+
 bool openPrintCommand(OutputStream& stream, const std::string& userCommand) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;

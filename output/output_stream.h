@@ -122,6 +122,9 @@ void setConversion(OutputStream& stream, bool convertBytes,
 // for its output and errors.  False, with errno set, when it cannot be
 // started.
 bool openPrintCommand(OutputStream& stream, const std::string& command);
+// The print command as openPrintCommand runs it: the user's command line
+// when it is not empty, else "lp".
+std::string printCommandText(const std::string& userCommand);
 // Finishes the run: flushes, closes and, when every write succeeded and
 // `keep` is true, renames the temporary file over the target or copies it
 // into the target; else removes it so that the target is left as it was.

@@ -177,9 +177,13 @@ bool openDestination(BatchRun& run, OutputStream& stream) {
                     ? openPrintCommand(stream, run.environment.printCommand)
                     : openStandardOutput(stream);
   if (!opened) {
-    std::string reason = outputErrorText(errno);
-    if (line.toPrinter) reason = "cannot be started: " + reason;
-    printProblem(destinationName(line) + ": " + reason);
+    const std::string reason = outputErrorText(errno);
+    // The command that could not be started is named, not the role.
+    if (line.toPrinter)
+      printProblem(printCommandText(run.environment.printCommand) +
+                   ": cannot be started: " + reason);
+    else
+      printProblem(destinationName(line) + ": " + reason);
   }
   return opened;
 }

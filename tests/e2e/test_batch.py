@@ -241,8 +241,8 @@ def print_command(build, folder, source):
     result = run(build, ["--output=index", "--to-printer", "team.rcp"],
                  folder, env={"PATH": folder})
     expect(result.status == 1 and result.err ==
-           "cuisinor: print command: cannot be started: No such file or "
-           "directory\n", "no lp", result)
+           "cuisinor: lp: cannot be started: No such file or directory\n",
+           "no lp", result)
     return "same bytes; failures reported"
 
 
