@@ -690,12 +690,16 @@ void TerminalBackend::drawCell(int row, int col, uint8_t ch, uint8_t attr) {
   bool blank = ch == 0x00 || ch == 0x20;
   bool blinking = VideoHardware.blink != 0;
   if (VideoHardware.biosMode == 7 || palette_ == Palette::Monochrome) {
-    // The monochrome adapter: 0x07 normal, 0x0F bright, light backgrounds
-    // reversed, foreground 1 underlined, black on black invisible.
+    // The monochrome adapter: 0x07 normal, 0x0F bright, 0x70 and every
+    // light background reversed (light grey, white, and with blinking off
+    // the bright colours; a blue, red or other dark background is not),
+    // foreground 1 underlined, black on black invisible.
     int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
+    bool brightBackground = (attr & 0x80) && !blinking;
+    bool light = bg == 7 || (brightBackground && bg != 0);
     if (fg == 0 && bg == 0) {
       blank = true;
-    } else if (bg != 0) {
+    } else if (light) {
       rendition |= A_REVERSE;
     } else if (fg == 1) {
       rendition |= A_UNDERLINE;

@@ -169,12 +169,60 @@ def case_terminals_without_an_alternate_screen(build, tmp):
     return "screen cleared, cursor at the bottom left: " + ", ".join(seen)
 
 
+def case_monochrome_renditions(build, tmp):
+    def rendition(p, col, row):
+        return tmuxlib.cell_rendition(p.capture(escapes=True), col, row)
+
+    def reversed_(p, col, row):
+        fg, bg, attrs = rendition(p, col, row)
+        # No colours: the terminal's default, or grey on black.
+        assert fg in (None, "37", "39") and bg in (None, "40", "49"), \
+            (col, row, fg, bg)
+        return "7" in attrs
+
+    with cuisinor(build, ["-H", "-K", sample(build)], cwd=tmp) as p:
+        p.wait_viewer()
+        # Row 0 is 0x70: reversed.
+        assert reversed_(p, 5, 0), rendition(p, 5, 0)
+        p.keys("F6")
+        rows = p.wait_row(8, r"Exit from menu")
+        # The menu (0x1B, bright cyan on blue) is bright, not reversed.
+        col = rows[8].index("Exit")
+        assert not reversed_(p, col, 8), rendition(p, col, 8)
+        assert "1" in rendition(p, col, 8)[2], rendition(p, col, 8)
+        p.keys("Up", "Up", "Enter")
+        rows = p.wait_text("Enter recipe file name")
+        # The entry field is 0x70: reversed.
+        assert reversed_(p, 30, 15), rendition(p, 30, 15)
+        p.text("no-such-file")
+        p.keys("Enter")
+        rows = p.wait("the red box", lambda rows: tmuxlib.box_text(rows))
+        # The alert box (0x4F, bright white on red) is bright, not reversed.
+        line = next(r for r, text in enumerate(rows)
+                    if "Error opening input file" in text)
+        col = rows[line].index("Error")
+        assert not reversed_(p, col, line), rendition(p, col, line)
+        assert "1" in rendition(p, col, line)[2], rendition(p, col, line)
+        p.keys("Enter")
+        p.wait("the dialog again", lambda rows: tmuxlib.box_text(rows) is None
+               and "no-such-file" in rows[15])
+        p.keys("Escape")
+        p.wait("the Options menu again", lambda rows:
+               "Enter recipe file name" not in rows[14] and
+               "Exit from menu" in rows[8])
+        p.keys("Down", "Down", "Enter")
+        p.wait_viewer()
+        p.quit()
+    return "0x70 and the entry field reversed; the menu and the red box bright"
+
+
 CASES = [
     ("the list after the file shrinks", case_list_after_the_file_shrinks),
     ("the list after the keyword picker", case_list_after_the_keyword_picker),
     ("headers past 9,999 recipes", case_headers_past_9999_recipes),
     ("terminals without an alternate screen",
      case_terminals_without_an_alternate_screen),
+    ("monochrome renditions", case_monochrome_renditions),
 ]
 
 
