@@ -216,6 +216,46 @@ def case_monochrome_renditions(build, tmp):
     return "0x70 and the entry field reversed; the menu and the red box bright"
 
 
+def case_mouse_beyond_the_page(build, tmp):
+    pointer = "\u263c"  # the viewer's pointer, character 0x0F
+    # The page is as tall as the window, 80 columns wide: the cells right
+    # of column 79 are beyond it.
+    with cuisinor(build, [sample(build)], cwd=tmp, width=120,
+                  height=40) as p:
+        rows = p.wait_viewer()
+        status = len(rows) - 1
+        assert rows[status][40] == pointer, rows[status]
+        # Motion beyond the page: the pointer goes to the nearest cell of
+        # its limits, the end of the button bar.
+        p.mouse_report(100, 30, 35)
+        p.wait("the pointer at column 57", lambda rows:
+               rows[status][57] == pointer and rows[status][40] != pointer)
+        # A press moves the pointer only where it counts by the click rule:
+        # one left of the bar, then one beyond the page on the status row,
+        # which brings the pointer over the bar's end without pressing Ext.
+        # The key after them still reaches the viewer.
+        p.click(10, 35)
+        p.wait("the pointer at column 23",
+               lambda rows: rows[status][23] == pointer)
+        p.click(110, status)
+        p.keys("C-Right")
+        p.wait("the next recipe", lambda rows:
+               tmuxlib.status_counters(rows) == (2, 31, 2, 31) and
+               rows[status][57] == pointer)
+        # In the list a press on a row counts in any column: the fourth
+        # recipe (row 5) is deselected by a click far to the right.
+        p.keys("Enter")
+        p.wait_row(0, r"Recipes:\s+1-31")
+        p.click(110, 5)
+        p.wait("the fourth recipe deselected", lambda rows:
+               rows[5][:1] == " " and rows[4][:1] == MARK and
+               tmuxlib.status_counters(rows) == (0, 30, 0, 31))
+        p.keys("F8")
+        p.wait_viewer()
+        p.quit()
+    return "motion and presses beyond the page move the pointer, clamped"
+
+
 CASES = [
     ("the list after the file shrinks", case_list_after_the_file_shrinks),
     ("the list after the keyword picker", case_list_after_the_keyword_picker),
@@ -223,6 +263,7 @@ CASES = [
     ("terminals without an alternate screen",
      case_terminals_without_an_alternate_screen),
     ("monochrome renditions", case_monochrome_renditions),
+    ("the mouse beyond the page", case_mouse_beyond_the_page),
 ]
 
 
