@@ -256,6 +256,33 @@ def case_mouse_beyond_the_page(build, tmp):
     return "motion and presses beyond the page move the pointer, clamped"
 
 
+def case_help_of_the_file_name_field(build, tmp):
+    with cuisinor(build, [sample(build)], cwd=tmp) as p:
+        p.wait_viewer()
+        p.keys("F6")
+        p.wait_row(8, r"Exit from menu")
+        p.keys("Up", "Up", "Enter")
+        p.wait_text("Enter recipe file name")
+        p.keys("F7")
+        rows = p.wait_row(1, r"TEXT ENTRY FIELD")
+        said = " ".join(row.strip() for row in rows[2:5])
+        assert "a file name up to 4095 bytes, which scroll through the " \
+            "field" in said, said
+        assert "Home  End" in "\n".join(rows), rows
+        p.keys("Escape")
+        p.wait("the dialog again", lambda rows:
+               "Enter recipe file name" in rows[14] and
+               "TEXT ENTRY FIELD" not in rows[1])
+        p.keys("Escape")
+        p.wait("the Options menu again", lambda rows:
+               "Enter recipe file name" not in rows[14] and
+               "Exit from menu" in rows[8])
+        p.keys("Down", "Down", "Enter")
+        p.wait_viewer()
+        p.quit()
+    return "F7 in the load dialog: file names of up to 4095 bytes that scroll"
+
+
 CASES = [
     ("the list after the file shrinks", case_list_after_the_file_shrinks),
     ("the list after the keyword picker", case_list_after_the_keyword_picker),
@@ -264,6 +291,7 @@ CASES = [
      case_terminals_without_an_alternate_screen),
     ("monochrome renditions", case_monochrome_renditions),
     ("the mouse beyond the page", case_mouse_beyond_the_page),
+    ("help of the file-name field", case_help_of_the_file_name_field),
 ]
 
 
