@@ -34,6 +34,7 @@
 #include "console/process.h"
 #include "console/version.h"
 #include "console/video.h"
+#include "console/visible_text.h"
 #include "menus/menu_box.h"
 #include "menus/options_menu.h"
 #include "run/batch.h"
@@ -85,9 +86,9 @@ std::vector<std::string> openNamedCollection(Collection& collection,
   if (!opened.opened) {
     std::fputs("\nError opening input file\n", stdout);
     std::fflush(stdout);
-    printProblem(opened.problem.empty() ? std::string(fileName) + ": " +
-                                              fileErrorText(opened.error)
-                                        : opened.problem);
+    printProblem(opened.problem.empty()
+                     ? shownValue(fileName) + ": " + fileErrorText(opened.error)
+                     : opened.problem);
     endProcess(1);
   }
   return opened.warnings;

@@ -16,6 +16,7 @@
 #include "console/batch_backend.h"
 #include "console/environment.h"
 #include "console/files.h"
+#include "console/visible_text.h"
 #include "kitchen/scaled_collection.h"
 #include "output/output_stream.h"
 #include "output/printer.h"
@@ -66,7 +67,7 @@ std::string countOf(int64_t count, const char* what) {
 // What an incomplete scan left out, as the viewer's box says it, with how
 // much of the file the run goes without.
 std::string leftOutText(const char* fileName, const RecipeIndexState& index) {
-  std::string text = std::string(fileName) + ": ";
+  std::string text = shownValue(fileName) + ": ";
   text += index.tooLarge
               ? "the file is too large to index past 2 GiB: only part of it "
                 "is indexed"
@@ -93,9 +94,9 @@ bool openCollection(BatchRun& run) {
   const OpenedCollection opened = openCollectionNamed(
       fileName, c.file, c.made, run.environment.temporaryDirectory);
   if (!opened.opened) {
-    printProblem(opened.problem.empty() ? std::string(fileName) + ": " +
-                                              fileErrorText(opened.error)
-                                        : opened.problem);
+    printProblem(opened.problem.empty()
+                     ? shownValue(fileName) + ": " + fileErrorText(opened.error)
+                     : opened.problem);
     return false;
   }
   // What could not be read whole is named with its place ("FILE:LINE:
@@ -112,7 +113,8 @@ void makeSelection(BatchRun& run) {
   std::vector<std::string> unknown;
   applySelection(run.collection, line.selection, run.progress, unknown);
   for (const std::string& name : unknown)
-    printProblem(std::string(line.fileName) + ": no keyword \"" + name + "\"");
+    printProblem(shownValue(line.fileName) + ": no keyword \"" +
+                 shownValue(name) + "\"");
 }
 
 // The collection scaled and converted as the command line asks; false
@@ -132,7 +134,7 @@ bool scaleCollection(BatchRun& run) {
   for (int16_t r = 0; r < index.recipeCount; ++r) {
     if (!isSelected(index, r) || !leftWithoutYield(state, r)) continue;
     const ScaledRecipe& recipe = (*state.recipes)[size_t(r)];
-    printProblem(std::string(run.line.fileName) + ": recipe " +
+    printProblem(shownValue(run.line.fileName) + ": recipe " +
                  std::to_string(r + 1) + " (" + recipe.name + ", line " +
                  std::to_string(recipe.line) +
                  ") has no yield in servings: left as it is");
@@ -148,7 +150,7 @@ bool loadPrinter(BatchRun& run) {
   const int error = errno;
   switch (result) {
     case PrinterFileResult::CannotOpen:
-      printProblem(path + ": " + fileErrorText(error) +
+      printProblem(shownValue(path) + ": " + fileErrorText(error) +
                    " (Cannot open printer info file - defaulting to TEXT "
                    "output)");
       return true;
@@ -163,7 +165,7 @@ bool loadPrinter(BatchRun& run) {
 
 // The name of the destination in messages.
 std::string destinationName(const CommandLine& line) {
-  if (line.toFileGiven) return line.toFile;
+  if (line.toFileGiven) return shownValue(line.toFile);
   if (line.toPrinter) return "print command";
   return "standard output";
 }
@@ -180,7 +182,7 @@ bool openDestination(BatchRun& run, OutputStream& stream) {
     const std::string reason = outputErrorText(errno);
     // The command that could not be started is named, not the role.
     if (line.toPrinter)
-      printProblem(printCommandText(run.environment.printCommand) +
+      printProblem(shownValue(printCommandText(run.environment.printCommand)) +
                    ": cannot be started: " + reason);
     else
       printProblem(destinationName(line) + ": " + reason);

@@ -97,5 +97,6 @@ std::vector<std::string> longOptionNames();
 void printHelp();
 // The version text, to standard output.
 void printVersion();
-// One line on standard error: "cuisinor: " and the text.
+// One line on standard error: "cuisinor: " and the text, its controls shown
+// (console/visible_text.h).  Values in the text are cut by shownValue.
 void printProblem(const std::string& text);

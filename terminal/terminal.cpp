@@ -59,6 +59,7 @@
 #include "console/mouse.h"
 #include "console/process.h"
 #include "console/video.h"
+#include "console/visible_text.h"
 
 // Last: <term.h> names every terminal capability as a macro.
 #include <curses.h>
@@ -393,7 +394,7 @@ void TerminalBackend::takeOver() {
 
   if (!newterm(nullptr, stdout, stdin)) {
     std::fprintf(stderr, "cuisinor: TERM=%s: cannot start the terminal\n",
-                 term_.c_str());
+                 shownValue(term_).c_str());
     released_ = true;
     endProcess(1);
   }
@@ -949,7 +950,8 @@ ConsoleBackend* createTerminalBackend(const Environment& environment) {
     return nullptr;
   }
   int error = 0;
-  const char* term = environment.terminalType.c_str();
+  const std::string shownTerm = shownValue(environment.terminalType);
+  const char* term = shownTerm.c_str();
   if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
     std::fprintf(stderr,
                  "cuisinor: TERM=%s: unknown terminal type (no terminfo "

@@ -349,6 +349,62 @@ TEST_F(ProgramOptionsTest, HelpVersionAndBadOptionsEndBeforeTheScreen) {
   }
 }
 
+// No argument reaches the terminal through a message as the commands it
+// may hold, and a long one is cut to a line.
+TEST_F(ProgramOptionsTest, MessagesShowTheControlsOfArgumentsAndCutLongOnes) {
+  const std::string title = "\x1B]2;X\x07";
+  const std::string dir = temporaryDirectory();
+  const std::string collection = writeFile(dir, "k.rcp", ".RH s one M d\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"--output=text", title},
+       1,
+       "cuisinor: ^[]2;X^G: No such file or directory\n"},
+      {{"--output=index", "--order=" + title, "a.rcp"},
+       2,
+       "cuisinor: --order: unknown order \"^[]2;X^G\" (title or name)\n"},
+      {{"--output=index", "--keywords=" + title, "--to=" + dir + "/o.txt",
+        collection},
+       0,
+       "cuisinor: " + collection +
+           ": no keyword \"^[]2;X^G\"\n"
+           "cuisinor: no recipes selected\n"},
+      {{"--output=index", "--to=" + dir + "/no/" + title, collection},
+       1,
+       "cuisinor: " + dir + "/no/^[]2;X^G: No such file or directory\n"},
+      {{"--\x9B"
+        "31m",
+        "a.rcp"},
+       2,
+       "cuisinor: unknown option \"--M-^[31m\" (see --help)\n"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(c.args), c.status) << c.args[0];
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.args[0];
+  }
+  // The list of functions after it is the table's.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"--output=" + title, "a.rcp"}), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(
+                "cuisinor: --output: unknown function \"^[]2;X^G\" (text, ", 0),
+            0u);
+  // A value of 128 KiB: a line of its start and its end.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(
+      run({"--output=text", "start" + std::string(128 << 10, 'x') + "end.rcp"}),
+      1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_LT(err.size(), 160u) << err.size();
+  EXPECT_EQ(err.rfind("cuisinor: startxxx", 0), 0u) << err.substr(0, 100);
+  EXPECT_NE(err.find("xxx...xxx"), std::string::npos) << err.substr(0, 200);
+  EXPECT_NE(err.find("xxxend.rcp: File name too long\n"), std::string::npos)
+      << err.substr(0, 200);
+}
+
 TEST_F(ProgramOptionsTest, SwitchesAloneKeepTheUsageText) {
   for (std::vector<std::string> args :
        {std::vector<std::string>{"-x"}, std::vector<std::string>{"a", "b"}}) {
