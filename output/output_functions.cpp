@@ -146,14 +146,20 @@ bool writeOutput(OutputJob& job, OutputFunctionKind function) {
   OutputStream& stream = job.stream;
   const OutputFunction& row = outputFunction(function);
   if (row.bytes == OutputBytes::Utf8) {
-    if (stream.converting) setConversion(stream, false, false, {});
+    if (stream.converting) {
+      setConversion(stream, false, false, {});
+      stream.conversion.bytesAreUtf8 = true;
+    }
   } else if (row.bytes == OutputBytes::Cp437) {
     // As --unix left it.
   } else if (job.collection.file.utf8) {
     const bool lineEnds =
         stream.converting && stream.conversion.convertLineEnds;
     if (row.bytes == OutputBytes::Source) {
-      if (stream.converting) setConversion(stream, false, lineEnds, {});
+      if (stream.converting) {
+        setConversion(stream, false, lineEnds, {});
+        stream.conversion.bytesAreUtf8 = true;
+      }
     } else {
       setConversion(
           stream, true, lineEnds,

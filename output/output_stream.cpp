@@ -83,6 +83,10 @@ void startStream(OutputStream& stream, OutputTarget target, int fd) {
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   }
+  // A terminal shows the text with its controls neutralised; every other
+  // destination gets the bytes as they are.
+  stream.terminal = target == OutputTarget::Direct && ::isatty(fd);
+  if (stream.terminal) setConversion(stream, false, false, {});
   stream.target = target;
   stream.fd = fd;
   stream.buffer.clear();
@@ -677,13 +681,15 @@ void setConversion(OutputStream& stream, bool convertBytes,
                    bool convertLineEnds,
                    const std::vector<std::string>& passThrough,
                    bool dropTrailingBlanks) {
-  stream.converting = convertBytes || convertLineEnds;
+  stream.converting = convertBytes || convertLineEnds || stream.terminal;
   stream.conversion = UnixTextState();
   stream.conversion.convertBytes = convertBytes;
   stream.conversion.convertLineEnds = convertLineEnds;
   stream.conversion.dropTrailingBlanks = dropTrailingBlanks;
   stream.conversion.endWithLineEnd = convertLineEnds;
-  setPassThrough(stream.conversion, passThrough);
+  stream.conversion.neutralise = stream.terminal;
+  // Not even a printer's sequences reach a terminal as commands.
+  if (!stream.terminal) setPassThrough(stream.conversion, passThrough);
 }
 
 const char* outputErrorText(int error) {

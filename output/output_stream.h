@@ -46,8 +46,11 @@ struct OutputStream {
   std::string buffer;  // the bytes not yet written
   bool failed = false;
   int error = 0;  // errno of the failed write
-  // Bytes converted to Unix text before they are collected (setUnixText).
+  // Bytes converted to Unix text before they are collected (setUnixText),
+  // or shown without their controls: a pipe or device that is a terminal
+  // gets the collection's text to read, not commands (UnixTextState).
   bool converting = false;
+  bool terminal = false;
   UnixTextState conversion;
   std::string converted;  // the converted form of one write
   std::string pending;    // what outputPending handed out, to convert

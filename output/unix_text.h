@@ -24,10 +24,20 @@ struct UnixTextState {
   // output ends with a line end.
   bool dropTrailingBlanks = false;
   bool endWithLineEnd = false;
+  // Output to a terminal: the control bytes a collection may hold (every
+  // C0 control but the tab, the line ends and the form feed; DEL; the C1
+  // controls) are shown instead of sent, as their glyphs where bytes become
+  // UTF-8 (as the viewer shows them), else in caret notation ("^[").  The
+  // bytes that stay are code page 437, or UTF-8 (bytesAreUtf8: the source
+  // of a UTF-8 collection), whose C1 characters are controls too.
+  bool neutralise = false;
+  bool bytesAreUtf8 = false;
   // Blanks at the end of the last piece, held back until the next byte
   // tells whether they end a line; the last byte handed out (0: none yet).
   size_t heldBlanks = 0;
   char lastByte = 0;
+  // A UTF-8 character cut at the end of the last piece.
+  std::string cutCharacter;
   // The last piece ended in CR: whether it is dropped depends on the next
   // byte.
   bool pendingReturn = false;

@@ -17,6 +17,7 @@ Exits 77 (skipped) when tmux is absent.
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -283,6 +284,42 @@ def case_help_of_the_file_name_field(build, tmp):
     return "F7 in the load dialog: file names of up to 4095 bytes that scroll"
 
 
+HOSTILE_COLLECTION = (
+    b'.RH "s" x D "d"\n.RZ "T\x1b]0;owned\x07" "s"\n.SK 1\n'
+    b'body \x1b[?1049h\n'
+    b'.RH "s" y D "d"\n.RZ "U\x9b1m\x9d8;;http://x\x07" '
+    b'"\x1b]52;c;eA==\x07\x1bPq\x1b\\ \x1bc"\n')
+
+
+def case_command_line_output_on_the_terminal(build, tmp):
+    path = os.path.join(tmp, "e.rcp")
+    with open(path, "wb") as f:
+        f.write(HOSTILE_COLLECTION)
+    seen = []
+    for args, shown in ((["--output=text", "--unix"], "T\u2190]0;owned"),
+                        (["--output=index"], "T^[]0;owned^G"),
+                        (["--output=troff"], "body ^[[?1049h")):
+        with cuisinor(build, args + [path], cwd=tmp) as p:
+            assert p.exit_status() == 0
+            rows = p.wait_text(shown)
+            state = p.terminal_state()
+            title = p.display("#{pane_title}")
+            assert state["alternate_on"] == "0", state
+            assert "owned" not in title, title
+            # Nothing reset the terminal: the output's first line is there.
+            assert "CUISINOR v2.33" in "\n".join(rows), rows
+            seen.append(args[0][9:])
+    # To a pipe or a file the bytes stay as they are.
+    with open(os.path.join(tmp, "out.txt"), "wb") as out:
+        subprocess.run([os.path.join(build, "cuisinor"), "--output=index",
+                        path], stdout=out, check=True)
+    with open(os.path.join(tmp, "out.txt"), "rb") as f:
+        written = f.read()
+    assert b"T\x1b]0;owned\x07" in written and b"\x9b1m" in written, written
+    return "%s on the terminal neutralised; to a file as they are" % \
+        ", ".join(seen)
+
+
 CASES = [
     ("the list after the file shrinks", case_list_after_the_file_shrinks),
     ("the list after the keyword picker", case_list_after_the_keyword_picker),
@@ -292,6 +329,8 @@ CASES = [
     ("monochrome renditions", case_monochrome_renditions),
     ("the mouse beyond the page", case_mouse_beyond_the_page),
     ("help of the file-name field", case_help_of_the_file_name_field),
+    ("command-line output on the terminal",
+     case_command_line_output_on_the_terminal),
 ]
 
 
