@@ -130,6 +130,9 @@ void applySwitches(const Switches& switches, SettingsState& settings) {
 
 int runProgram(int argc, char** argv) {
   Program program;
+  // Before anything is opened: no file may take a standard descriptor's
+  // number.
+  program.standard = holdStandardDescriptors();
   program.environment = readEnvironment();
   return runProgram(program, argc, argv);
 }
@@ -140,7 +143,8 @@ int runProgram(Program& program, int argc, char** argv) {
   std::string message;
   answerCommandLine(readCommandLine(argc, argv, line, message), message);
   startProgramSettings(program, program.environment);
-  if (line.output) return runBatch(line, program.environment);
+  if (line.output)
+    return runBatch(line, program.environment, program.standard.closed[1]);
 
   SettingsState& settings = program.settings;
   Collection& collection = program.collection;

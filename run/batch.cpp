@@ -35,6 +35,7 @@ struct BatchProgress final : Progress {
 struct BatchRun {
   const CommandLine& line;
   const Environment& environment;
+  bool standardOutputClosed;  // at start: descriptor 1 is /dev/null now
   Collection collection;
   PrinterDescriptionState printer;
   BatchProgress progress;
@@ -174,10 +175,17 @@ bool openDestination(BatchRun& run, OutputStream& stream) {
   const CommandLine& line = run.line;
   protectCollection(stream, run.collection);
   stream.temporaryDirectory = run.environment.temporaryDirectory;
-  bool opened = line.toFileGiven ? openOutputFile(stream, line.toFile.c_str())
-                : line.toPrinter
-                    ? openPrintCommand(stream, run.environment.printCommand)
-                    : openStandardOutput(stream);
+  bool opened;
+  if (line.toFileGiven) {
+    opened = openOutputFile(stream, line.toFile.c_str());
+  } else if (line.toPrinter) {
+    opened = openPrintCommand(stream, run.environment.printCommand);
+  } else if (run.standardOutputClosed) {
+    errno = EBADF;  // what writing to it would have given
+    opened = false;
+  } else {
+    opened = openStandardOutput(stream);
+  }
   if (!opened) {
     const std::string reason = outputErrorText(errno);
     // The command that could not be started is named, not the role.
@@ -247,12 +255,13 @@ int writeRun(BatchRun& run) {
 
 }  // namespace
 
-int runBatch(const CommandLine& line, const Environment& environment) {
+int runBatch(const CommandLine& line, const Environment& environment,
+             bool standardOutputClosed) {
   BatchConsole console;
   // A fatal allocation error goes to standard error.
   auto fatalHandler = AllocationBudget.fatalHandler;
   AllocationBudget.fatalHandler = nullptr;
-  BatchRun run{line, environment, {}, {}, {}};
+  BatchRun run{line, environment, standardOutputClosed, {}, {}, {}};
   if (!openCollection(run)) {
     AllocationBudget.fatalHandler = fatalHandler;
     return 1;

@@ -14,4 +14,7 @@ struct Environment;
 // (the index could not hold it all), 141 without a message when the reader of
 // standard output has closed it; an ending signal ends the process with 128
 // + the signal, the old output file kept.
-int runBatch(const CommandLine& line, const Environment& environment);
+// A standard output that was closed at start (held on /dev/null) is
+// refused as the destination: "standard output: Bad file descriptor".
+int runBatch(const CommandLine& line, const Environment& environment,
+             bool standardOutputClosed = false);

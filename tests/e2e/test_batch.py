@@ -220,6 +220,38 @@ def pipes_and_standard_input(build, folder, source):
     return "stdin untouched, file = --to = pipe, a reader may leave"
 
 
+def closed_descriptors(build, folder, source):
+    """Standard descriptors closed at start take no file's number; a run
+    meant for a closed or full standard output fails with its reason."""
+    collection = small_collection(folder)
+    with open(collection, "rb") as f:
+        before = f.read()
+
+    def closing(*fds):
+        return lambda: [os.close(fd) for fd in fds]
+
+    bad = "cuisinor: standard output: Bad file descriptor\n"
+    full = "cuisinor: standard output: No space left on device\n"
+    cases = [
+        (["--output=text", "team.rcp"], closing(1), 1, bad),
+        (["--output=troff", "team.rcp"], closing(0, 1), 1, bad),
+    ]
+    for args, preexec, status, message in cases:
+        result = run(build, args, folder, stdout=subprocess.DEVNULL,
+                     preexec=preexec)
+        expect(result.status == status and result.err == message,
+               " ".join(args), result)
+    # Standard input and error closed: the run writes its output.
+    expected = run(build, ["--output=troff", "team.rcp"], folder).out
+    result = run(build, ["--output=troff", "team.rcp"], folder,
+                 preexec=closing(0, 2))
+    expect(result.status == 0 and result.out == expected and
+           b".RH" in expected, "stdin and stderr closed", result)
+    with open(collection, "rb") as f:
+        expect(f.read() == before, "the collection changed")
+    return "Bad file descriptor; the collection kept"
+
+
 def print_command(build, folder, source):
     small_collection(folder)
     run(build, ["--output=index", "--group=keyword", "--to=file.txt",
@@ -427,6 +459,7 @@ CASES = [
     ("errors", errors),
     ("nothing selected", nothing_selected),
     ("pipes and standard input", pipes_and_standard_input),
+    ("closed standard descriptors", closed_descriptors),
     ("the print command", print_command),
     ("--unix", unix_output),
     ("part of a collection", part_of_a_collection),
