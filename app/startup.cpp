@@ -94,9 +94,27 @@ std::vector<std::string> openNamedCollection(Collection& collection,
   return opened.warnings;
 }
 
+// Ends after a text written to standard output: status 0 when all of it
+// went out, else 1 and why (a full disk, a standard output that was closed
+// at start and is held on /dev/null).
+[[noreturn]] void endAfterWriting(bool closedAtStart) {
+  errno = 0;
+  int error = 0;
+  if (closedAtStart)
+    error = EBADF;
+  else if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    error = errno != 0 ? errno : EIO;
+  if (error != 0) {
+    printProblem(std::string("standard output: ") + std::strerror(error));
+    endProcess(1);
+  }
+  endProcess(0);
+}
+
 // What the command line asks before anything else is done: the usage text,
 // the help, the version, or a bad long option end the program here.
-void answerCommandLine(CommandLineResult result, const std::string& message) {
+void answerCommandLine(CommandLineResult result, const std::string& message,
+                       const StandardDescriptors& standard) {
   switch (result) {
     case CommandLineResult::Run:
       return;
@@ -107,10 +125,10 @@ void answerCommandLine(CommandLineResult result, const std::string& message) {
       endProcess(2);
     case CommandLineResult::Help:
       printHelp();
-      endProcess(0);
+      endAfterWriting(standard.closed[1]);
     case CommandLineResult::Version:
       printVersion();
-      endProcess(0);
+      endAfterWriting(standard.closed[1]);
   }
 }
 
@@ -141,7 +159,8 @@ int runProgram(Program& program, int argc, char** argv) {
   installProgramHandlers();
   CommandLine line;
   std::string message;
-  answerCommandLine(readCommandLine(argc, argv, line, message), message);
+  answerCommandLine(readCommandLine(argc, argv, line, message), message,
+                    program.standard);
   startProgramSettings(program, program.environment);
   if (line.output)
     return runBatch(line, program.environment, program.standard.closed[1]);

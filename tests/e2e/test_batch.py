@@ -235,12 +235,19 @@ def closed_descriptors(build, folder, source):
     cases = [
         (["--output=text", "team.rcp"], closing(1), 1, bad),
         (["--output=troff", "team.rcp"], closing(0, 1), 1, bad),
+        (["--help"], closing(1), 1, bad),
+        (["--version"], closing(1), 1, bad),
     ]
     for args, preexec, status, message in cases:
         result = run(build, args, folder, stdout=subprocess.DEVNULL,
                      preexec=preexec)
         expect(result.status == status and result.err == message,
                " ".join(args), result)
+    with open("/dev/full", "wb") as out:
+        for args in (["--help"], ["--version"]):
+            result = run(build, args, folder, stdout=out)
+            expect(result.status == 1 and result.err == full,
+                   "%s to /dev/full" % args[0], result)
     # Standard input and error closed: the run writes its output.
     expected = run(build, ["--output=troff", "team.rcp"], folder).out
     result = run(build, ["--output=troff", "team.rcp"], folder,
@@ -249,7 +256,7 @@ def closed_descriptors(build, folder, source):
            b".RH" in expected, "stdin and stderr closed", result)
     with open(collection, "rb") as f:
         expect(f.read() == before, "the collection changed")
-    return "Bad file descriptor; the collection kept"
+    return "Bad file descriptor, No space left on device; the collection kept"
 
 
 def print_command(build, folder, source):
