@@ -28,8 +28,9 @@
 // that Ctrl+C and Ctrl+Z act at once while the program works (it draws at
 // least every 50 ms then); other keys and mouse reports wait in the
 // keyboard queue and the mouse model.  The terminal is taken over at the
-// first drawing and given back by release(), on every way out; an abort
-// gives it back from its signal handler.
+// first drawing and given back by release(), on every way out; the signals
+// that end the program from their handler (an abort, a crash, a timer;
+// console/fatal_signals.h) have it given back from there.
 #define NCURSES_WIDECHAR 1
 #include "terminal/terminal.h"
 
@@ -54,6 +55,7 @@
 
 #include "console/cp437.h"
 #include "console/environment.h"
+#include "console/fatal_signals.h"
 #include "console/input_decoder.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
@@ -219,21 +221,15 @@ void onEndingSignal(int sig) {
   wakeTheWait();
 }
 
-// An abort (a failed check, a corrupted heap) ends the program from here:
-// the terminal is given back without ncurses, and the abort goes on with
-// its default action once the handler returns.
-void onAbortSignal(int) {
-  if (Emergency.valid) {
-    ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
-    (void)ignored;
-    tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
-    Emergency.valid = false;
-  }
-  static const char message[] = "cuisinor: aborted\n";
-  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+// A signal that ends the program from its handler (a crash, an abort, a
+// timer; console/fatal_signals.h) gives the terminal back from here,
+// without ncurses.
+void restoreFromSignal() {
+  if (!Emergency.valid) return;
+  ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
   (void)ignored;
-  signal(SIGABRT, SIG_DFL);
-  raise(SIGABRT);  // held until the handler returns
+  tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
+  Emergency.valid = false;
 }
 
 void onSuspendSignal(int) {
@@ -271,6 +267,23 @@ void sendRaw(const char* text) {
 
 bool validString(const char* s) {
   return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
+// A terminfo string as it is sent without tputs: its delays ("$<50>") are
+// for tputs alone.
+std::string withoutPadding(const char* capability) {
+  std::string text;
+  for (const char* p = capability; p != nullptr && *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    text += *p;
+  }
+  return text;
 }
 
 int64_t nowMs() {
@@ -358,7 +371,6 @@ class TerminalBackend : public ConsoleBackend {
   const char* setShape_ = nullptr;
   const char* resetShape_ = nullptr;
   struct sigaction previous_[4] = {};
-  struct sigaction previousAbort_ = {};
   struct sigaction previousSuspend_ = {};
   struct sigaction previousResize_ = {};
 };
@@ -383,12 +395,10 @@ void TerminalBackend::takeOver() {
     sigaction(EndingSignals[i], nullptr, &previous_[i]);
     setHandler(EndingSignals[i], onEndingSignal);
   }
-  sigaction(SIGABRT, nullptr, &previousAbort_);
   sigaction(SIGTSTP, nullptr, &previousSuspend_);
   sigaction(SIGWINCH, nullptr, &previousResize_);
   if (SignalWake[0] < 0 && pipe2(SignalWake, O_NONBLOCK | O_CLOEXEC) != 0)
     SignalWake[0] = SignalWake[1] = -1;  // the wait ends on EINTR alone
-  setHandler(SIGABRT, onAbortSignal);
   setHandler(SIGTSTP, onSuspendSignal);
   setHandler(SIGWINCH, onResizeSignal);
 
@@ -441,18 +451,25 @@ void TerminalBackend::takeOver() {
   // What to write if the program cannot give the terminal back itself.
   std::string restore = MouseOff;
   if (alternateScreen_) {
-    restore += rmcup;
+    restore += withoutPadding(rmcup);
   } else {
     const char* clear = tigetstr(const_cast<char*>("clear"));
     const char* move = tigetstr(const_cast<char*>("cup"));
-    if (validString(clear)) restore += clear;
-    if (validString(move)) restore += tiparm(move, LINES - 1, 0);
+    if (validString(clear)) restore += withoutPadding(clear);
+    if (validString(move))
+      restore += withoutPadding(tiparm(move, LINES - 1, 0));
   }
+  // The keypad back in its normal mode, the cursor's shape back to the
+  // terminal's, the cursor shown.
+  const char* rmkx = tigetstr(const_cast<char*>("rmkx"));
+  if (validString(rmkx)) restore += withoutPadding(rmkx);
+  if (resetShape_) restore += withoutPadding(resetShape_);
   restore += "\033[?25h\r\n";
   if (restore.size() < sizeof Emergency.text) {
     std::memcpy(Emergency.text, restore.data(), restore.size());
     Emergency.length = restore.size();
     Emergency.valid = true;
+    FatalSignals.restoreTerminal = restoreFromSignal;
   }
 
   learnKeySequences();
@@ -582,7 +599,6 @@ void TerminalBackend::release() {
   endwin();
   for (int i = 0; i < 4; ++i)
     sigaction(EndingSignals[i], &previous_[i], nullptr);
-  sigaction(SIGABRT, &previousAbort_, nullptr);
   sigaction(SIGTSTP, &previousSuspend_, nullptr);
   sigaction(SIGWINCH, &previousResize_, nullptr);
   for (int& end : SignalWake) {
@@ -590,6 +606,7 @@ void TerminalBackend::release() {
     end = -1;
   }
   Emergency.valid = false;
+  FatalSignals.restoreTerminal = nullptr;
   taken_ = false;
   released_ = true;
 }

@@ -17,6 +17,7 @@ Exits 77 (skipped) when tmux is absent.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -154,17 +155,25 @@ def case_headers_past_9999_recipes(build, tmp):
 
 def case_terminals_without_an_alternate_screen(build, tmp):
     seen = []
-    for term, ending in (("vt100", "F8"), ("vt220", "C-c"), ("ansi", "F8")):
+    for term, ending in (("vt100", "F8"), ("vt220", "C-c"), ("ansi", "F8"),
+                         ("vt100", "SIGUSR1")):
         with cuisinor(build, [sample(build)], cwd=tmp, term=term) as p:
             p.wait_viewer()
             p.wait_row(1, r"^Red Lentil Soup")
-            p.keys(ending)
-            status = 0 if ending == "F8" else 130
+            if ending == "SIGUSR1":
+                # Given back from the signal's handler.
+                p.signal(signal.SIGUSR1)
+                status = 128 + signal.SIGUSR1
+            else:
+                p.keys(ending)
+                status = 0 if ending == "F8" else 130
             p.ended(status)
             # The wrapper's mark, written where the program left the cursor
-            # (the bottom left), went up a row with each of its line feeds.
+            # (the bottom left), went up a row with each of its line feeds;
+            # the shell names a signal above it.
             rows = p.wait("the mark", lambda rows: tmuxlib.EXIT_MARK in rows[23])
-            left = [r for r, row in enumerate(rows[:23]) if row.strip()]
+            left = [r for r, row in enumerate(rows[:23])
+                    if row.strip() and "signal" not in row]
             assert not left, "rows %s kept: %r" % (left, rows[left[0]])
             seen.append("%s (%s)" % (term, ending))
     return "screen cleared, cursor at the bottom left: " + ", ".join(seen)
@@ -320,6 +329,70 @@ def case_command_line_output_on_the_terminal(build, tmp):
         ", ".join(seen)
 
 
+# Runs the command given, then writes how it ended and whether the terminal
+# settings (stty) are as they were before it, and ends as a shell would.
+SIGNAL_WRAPPER = r"""
+import os, resource, subprocess, sys
+report = sys.argv[1]
+try:
+    resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY,
+                                              resource.RLIM_INFINITY))
+    cores = True
+except (ValueError, OSError):
+    cores = False
+def stty():
+    return subprocess.run(["stty", "-g"], stdout=subprocess.PIPE).stdout
+before = stty()
+child = subprocess.Popen(sys.argv[2:])
+status = os.waitpid(child.pid, 0)[1]
+after = stty()
+signalled = os.WIFSIGNALED(status)
+with open(report + ".new", "w") as f:
+    f.write("%d %d %d %d %d" % (
+        signalled, os.WTERMSIG(status) if signalled else -1,
+        os.WCOREDUMP(status), cores, before == after))
+os.rename(report + ".new", report)
+sys.exit(128 + os.WTERMSIG(status) if signalled else os.WEXITSTATUS(status))
+"""
+
+CRASH_SIGNALS = {signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
+                 signal.SIGXCPU, signal.SIGABRT}
+
+
+def case_signals_that_end_the_viewer(build, tmp):
+    report = os.path.join(tmp, "report")
+    prefix = (sys.executable, "-c", SIGNAL_WRAPPER, report)
+    signals = [signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
+               signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGPIPE,
+               signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF,
+               signal.SIGRTMIN + 3]
+    cores = []
+    for sig in signals:
+        if os.path.exists(report):
+            os.remove(report)
+        with cuisinor(build, [sample(build)], cwd=tmp, prefix=prefix) as p:
+            p.wait_viewer()
+            p.signal(sig)
+            p.ended(128 + sig)
+            tmuxlib.wait_until("the report", lambda: os.path.exists(report))
+            with open(report) as f:
+                signalled, ended_by, core, dumps, same = map(
+                    int, f.read().split())
+            name = signal.Signals(sig).name if sig in set(signal.Signals) \
+                else "SIGRTMIN+3"
+            # Ended by the signal itself, the terminal settings as before.
+            assert signalled and ended_by == sig, (name, ended_by)
+            assert same, "%s: stty settings changed" % name
+            if sig in CRASH_SIGNALS and dumps:
+                assert core, "%s: no core" % name
+                cores.append(name)
+        for entry in os.listdir(tmp):
+            if entry.startswith("core"):
+                os.remove(os.path.join(tmp, entry))
+    return "%d signals: terminal back, ended by the signal; cores for %s" % (
+        len(signals), ", ".join(cores) or "none (no core limit)")
+
+
 CASES = [
     ("the list after the file shrinks", case_list_after_the_file_shrinks),
     ("the list after the keyword picker", case_list_after_the_keyword_picker),
@@ -331,6 +404,7 @@ CASES = [
     ("help of the file-name field", case_help_of_the_file_name_field),
     ("command-line output on the terminal",
      case_command_line_output_on_the_terminal),
+    ("signals that end the viewer", case_signals_that_end_the_viewer),
 ]
 
 

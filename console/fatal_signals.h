@@ -1,0 +1,23 @@
+// The signals whose default action ends the process, besides the four that
+// the back ends turn into an orderly ending (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT): the crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS,
+// SIGABRT), SIGXCPU, the timers (SIGALRM, SIGVTALRM, SIGPROF), SIGUSR1,
+// SIGUSR2, SIGPIPE, SIGIO, SIGPWR, SIGSTKFLT and the real-time signals.
+// Their handler gives the terminal back, then lets the signal end the
+// process as it would have (a crash with its core).
+#pragma once
+
+// What the handler runs before the process ends; each of them system
+// calls only (the handler may interrupt anything).  Set by the terminal
+// back end while it has the terminal.
+struct FatalSignalHooks {
+  void (*restoreTerminal)() = nullptr;
+};
+extern FatalSignalHooks FatalSignals;
+
+// Installs the handlers (on a stack of their own, so that a stack overflow
+// is handled too).  A signal that this process was started with ignored
+// stays ignored.
+void installFatalSignalHandlers();
+// Whether sig is one of those signals.
+bool isFatalSignal(int sig);
