@@ -27,6 +27,7 @@ void onFatalSignal(int sig) {
   FatalSignalHooks hooks = FatalSignals;
   FatalSignals = FatalSignalHooks();
   if (hooks.restoreTerminal) hooks.restoreTerminal();
+  if (hooks.removeTemporary) hooks.removeTemporary();
   if (sig == SIGABRT) {
     static const char message[] = "cuisinor: aborted\n";
     ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
@@ -65,4 +66,5 @@ void installFatalSignalHandlers() {
   sigaltstack(&stack, nullptr);
   for (int sig : FixedSignals) handle(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig);
+  std::signal(SIGXFSZ, SIG_IGN);
 }

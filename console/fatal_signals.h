@@ -3,21 +3,24 @@
 // SIGQUIT): the crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS,
 // SIGABRT), SIGXCPU, the timers (SIGALRM, SIGVTALRM, SIGPROF), SIGUSR1,
 // SIGUSR2, SIGPIPE, SIGIO, SIGPWR, SIGSTKFLT and the real-time signals.
-// Their handler gives the terminal back, then lets the signal end the
-// process as it would have (a crash with its core).
+// Their handler gives the terminal back and removes the temporary file of
+// an output run, then lets the signal end the process as it would have (a
+// crash with its core).  SIGXFSZ is ignored instead, so that a write past
+// the file-size limit fails with EFBIG and is reported like a full disk.
 #pragma once
 
 // What the handler runs before the process ends; each of them system
 // calls only (the handler may interrupt anything).  Set by the terminal
-// back end while it has the terminal.
+// back end while it has the terminal, and by the program entry.
 struct FatalSignalHooks {
   void (*restoreTerminal)() = nullptr;
+  void (*removeTemporary)() = nullptr;
 };
 extern FatalSignalHooks FatalSignals;
 
 // Installs the handlers (on a stack of their own, so that a stack overflow
-// is handled too).  A signal that this process was started with ignored
-// stays ignored.
+// is handled too) and ignores SIGXFSZ.  A signal that this process was
+// started with ignored stays ignored.
 void installFatalSignalHandlers();
 // Whether sig is one of those signals.
 bool isFatalSignal(int sig);

@@ -591,6 +591,25 @@ OutputStream::~OutputStream() {
 }
 
 namespace {
+// The signals that may come at any time held back for the life of the
+// object (those of a fault cannot be).
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS})
+      sigdelset(&all, fault);
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 // Starts the run onto the entry found for the output path.
 bool openOutputEntry(OutputStream& stream, OutputEntry& entry) {
   if (!entry.exists) {
@@ -651,6 +670,9 @@ bool openOutputFile(OutputStream& stream, const char* path) {
   bool opened;
   int error;
   {
+    // A temporary file is known to the handlers of the ending signals only
+    // once the stream is the active run: no signal comes in between.
+    SignalsHeld held;
     OutputEntry entry;
     opened = findOutputEntry(path, entry) &&
              !inProtectedFolder(stream, entry) &&

@@ -215,6 +215,7 @@ void onEndingSignal(int sig) {
     ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
+    if (FatalSignals.removeTemporary) FatalSignals.removeTemporary();
     _exit(128 + sig);
   }
   EndingSignal = sig;

@@ -106,6 +106,12 @@ def errors(build, folder, source):
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
 
+    def file_limit():
+        # As the shell's ulimit -f: SIGXFSZ at its default, which the
+        # program ignores so that the write fails instead.
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
     cases = [
         (["--output=text", "nosuch.rcp"], 1,
          "cuisinor: nosuch.rcp: No such file or directory\n", None),
@@ -123,6 +129,10 @@ def errors(build, folder, source):
          'from the blank to "z"\n', None),
         (["--output=text", "--to=old.txt", "team.rcp"], 1,
          "cuisinor: old.txt: File too large\n", no_file_limit),
+        (["--output=text", "--to=old.txt", "team.rcp"], 1,
+         "cuisinor: old.txt: File too large\n", file_limit),
+        (["--output=text", "--to=new.txt", "team.rcp"], 1,
+         "cuisinor: new.txt: File too large\n", file_limit),
         (["--output=troff", "--to=team.rcp", "team.rcp"], 1,
          "cuisinor: team.rcp: Is the collection being read\n", None),
         (["--output=text", "--to=sub", "team.rcp"], 1,
@@ -389,7 +399,9 @@ def signal_during_file_output(build, folder, sig):
         child.stderr.close()
         if not stopped:
             continue
-        expect(status == 128 + sig, "status", (status, err))
+        # The four that end the run in order exit with 128 + the signal;
+        # the others end it by the signal itself, after the cleaning up.
+        expect(status in (128 + sig, -sig), "status", (status, err))
         expect(err == "", "a message", err)
         with open(old, "rb") as f:
             expect(f.read() == b"the old text\n", "the old file changed")
@@ -424,7 +436,7 @@ def signal_during_pipe_output(build, folder, sig):
     os.close(read_end)
     err = child.stderr.read().decode()
     child.stderr.close()
-    expect(status == 128 + sig, "status", (status, err))
+    expect(status in (128 + sig, -sig), "status", (status, err))
     return "ended in its write"
 
 
@@ -472,7 +484,8 @@ CASES = [
     ("part of a collection", part_of_a_collection),
     ("terminals that cannot show the screen", refused_terminals),
 ]
-SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]
+SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT,
+           signal.SIGUSR1, signal.SIGALRM, signal.SIGXCPU]
 
 
 def main():
