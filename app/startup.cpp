@@ -178,6 +178,7 @@ int runProgram(Program& program, int argc, char** argv) {
   applySwitches(switches, settings);
 
   collection.name.clear();
+  collection.encoding = line.encoding;
   std::vector<std::string> passedOver;
   if (line.fileName)
     passedOver =

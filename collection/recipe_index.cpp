@@ -247,11 +247,24 @@ void scanCollection(Collection& c, const Progress& progress) {
   // file that is valid UTF-8 throughout and holds at least one character
   // beyond ASCII (a byte-order mark counts) is a UTF-8 collection.  Its
   // lines are then cells, which may cut long lines into other pieces and
-  // give keywords other bytes: it is scanned again, reading cells.
+  // give keywords other bytes: it is scanned again, reading cells.  A file
+  // that is not, read as code page 437, may look like Latin-1 text.  An
+  // encoding the user chose for collection files is read as it is, in one
+  // pass, also in the scaled text of one; the text made from files of
+  // other formats is this program's, and found.
   LineReader& file = c.file;
   const int64_t from = file.offset();
+  const CollectionEncoding encoding = c.made && !c.made->collectionBytes
+                                          ? CollectionEncoding::Detect
+                                          : c.encoding;
+  file.utf8 = encoding == CollectionEncoding::Utf8;
+  file.latin1 = encoding == CollectionEncoding::Latin1;
+  if (encoding != CollectionEncoding::Detect) {
+    scanPass(c, progress);
+    c.index.looksLatin1 = false;
+    return;
+  }
   Utf8Check check;
-  file.utf8 = false;
   file.checking = &check;
   file.checkedUpTo = from;
   scanPass(c, progress);
@@ -262,6 +275,7 @@ void scanCollection(Collection& c, const Progress& progress) {
     file.seek(int32_t(from));
     scanPass(c, progress);
   }
+  c.index.looksLatin1 = !file.utf8 && check.look.likely();
 }
 
 void addKeyword(RecipeIndexState& index, KeywordTableState& keywords,

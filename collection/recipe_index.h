@@ -38,6 +38,9 @@ struct RecipeIndexState {
   int64_t recipesLeftOut = 0;
   int32_t recipesMissingKeywords = 0;
   int16_t lastRecipeMissingKeywords = -1;
+  // The file was read as code page 437 as found, but its bytes look like
+  // Latin-1 text (Latin1Look).
+  bool looksLatin1 = false;
 };
 
 struct KeywordEntry {

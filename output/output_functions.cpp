@@ -169,5 +169,10 @@ bool writeOutput(OutputJob& job, OutputFunctionKind function) {
           lineEnds);
     }
   }
+  // The source of a collection read as Latin-1 is Latin-1 text, which
+  // --unix makes UTF-8 as it is.
+  if (job.collection.file.latin1 && row.bytes == OutputBytes::Source &&
+      stream.converting && stream.conversion.convertBytes)
+    stream.conversion.bytesAreLatin1 = true;
   return row.write(job);
 }

@@ -193,7 +193,16 @@ void convertPiece(UnixTextState& state, const char* bytes, size_t length,
       i = end;
       continue;
     }
-    out += utf8OfCp437(b);
+    if (state.bytesAreLatin1) {
+      const char32_t c = latin1Character(b);
+      // A byte that Windows-1252 leaves undefined is a C1 control.
+      if (neutralising && c <= 0x9F)
+        out += caretForm(b);
+      else
+        appendUtf8(out, c);
+    } else {
+      out += utf8OfCp437(b);
+    }
     ++i;
   }
 }

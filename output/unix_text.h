@@ -32,6 +32,9 @@ struct UnixTextState {
   // of a UTF-8 collection), whose C1 characters are controls too.
   bool neutralise = false;
   bool bytesAreUtf8 = false;
+  // The bytes from 0x80 up are Latin-1 characters (latin1Character), not
+  // code page 437 cells: the source of a collection read as Latin-1.
+  bool bytesAreLatin1 = false;
   // Blanks at the end of the last piece, held back until the next byte
   // tells whether they end a line; the last byte handed out (0: none yet).
   size_t heldBlanks = 0;

@@ -92,6 +92,7 @@ bool openCollection(BatchRun& run) {
   const char* fileName = run.line.fileName;
   Collection& c = run.collection;
   c.name = fileName;
+  c.encoding = run.line.encoding;
   const OpenedCollection opened = openCollectionNamed(
       fileName, c.file, c.made, run.environment.temporaryDirectory);
   if (!opened.opened) {
@@ -106,6 +107,10 @@ bool openCollection(BatchRun& run) {
   applyTestBudget(run.environment);
   scanCollection(c, run.progress);
   if (c.index.incomplete) printProblem(leftOutText(fileName, c.index));
+  if (c.index.looksLatin1)
+    printProblem(shownValue(fileName) +
+                 ": read as code page 437, but it looks like Latin-1 text "
+                 "(--encoding=latin1 reads it so)");
   return true;
 }
 

@@ -294,6 +294,28 @@ bool readServings(std::string_view value, CommandLine& line,
   return true;
 }
 
+bool readEncoding(std::string_view value, CommandLine& line,
+                  std::string& message) {
+  struct Choice {
+    const char* name;
+    CollectionEncoding encoding;
+  };
+  static constexpr Choice Choices[] = {
+      {"latin1", CollectionEncoding::Latin1},
+      {"cp437", CollectionEncoding::Cp437},
+      {"utf8", CollectionEncoding::Utf8},
+  };
+  for (const Choice& c : Choices) {
+    if (value == c.name) {
+      line.encoding = c.encoding;
+      return true;
+    }
+  }
+  message = "--encoding: unknown encoding \"" + shownValue(value) +
+            "\" (latin1, cp437 or utf8)";
+  return false;
+}
+
 // What a long option without a value does.
 using FlagReader = CommandLineResult (*)(CommandLine& line);
 
@@ -368,6 +390,10 @@ constexpr LongOption LongOptions[] = {
      "to the print command ($CSNRPRINTER, else lp)"},
     {"unix", nullptr, nullptr, setUnix, HelpSection::Output,
      "as UTF-8 text with LF line ends"},
+    {"encoding", "ENCODING", readEncoding, nullptr, HelpSection::Other,
+     "how the collection is read: latin1 (ISO-8859-1 and\n"
+     "Windows-1252), cp437 or utf8 (default: UTF-8 when it is\n"
+     "valid UTF-8 beyond ASCII, else code page 437)"},
     {"help", nullptr, nullptr, askHelp, HelpSection::Other, "this text"},
     {"version", nullptr, nullptr, askVersion, HelpSection::Other,
      "the version"},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/collection_file.h"
 #include "format/attributes.h"
 #include "kitchen/kitchen_scale.h"
 #include "output/output_functions.h"
@@ -56,6 +57,8 @@ struct CommandLine {
   KitchenScale scale;
   bool scaleGiven = false;
   bool servingsGiven = false;
+  // --encoding: how the collection is read.
+  CollectionEncoding encoding = CollectionEncoding::Detect;
 };
 
 enum class CommandLineResult : uint8_t {

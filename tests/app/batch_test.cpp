@@ -435,6 +435,48 @@ TEST_F(BatchTest, ARunOfPartOfTheCollectionSaysHowMuchIsLeftOut) {
   }
 }
 
+TEST_F(BatchTest, ACollectionThatLooksLikeLatin1) {
+  writeFile(dir, "l1.rcp",
+            ".RH \"s\" pate D \"1 Jan 25\"\n"
+            ".RZ \"P\xE2t\xE9 en cro\xFBte\" \"maison\"\n");
+  struct Case {
+    std::vector<std::string> options;
+    std::string title, err;
+  } cases[] = {
+      // Read as code page 437, and told so.
+      {{},
+       "P\xCE\x93t\xCE\x98 en cro\xE2\x88\x9Ate",
+       "cuisinor: l1.rcp: read as code page 437, but it looks like Latin-1 "
+       "text (--encoding=latin1 reads it so)\n"},
+      {{"--encoding=cp437"}, "P\xCE\x93t\xCE\x98 en cro\xE2\x88\x9Ate", ""},
+      {{"--encoding", "latin1"}, "P\xC3\xA2t\xC3\xA9 en cro\xC3\xBBte", ""},
+      // Its scaled text keeps its bytes, read the same way.
+      {{"--encoding=latin1", "--scale=2"},
+       "P\xC3\xA2t\xC3\xA9 en cro\xC3\xBBte",
+       ""},
+  };
+  for (const Case& c : cases) {
+    freshState();
+    std::vector<std::string> args = c.options;
+    for (const char* a : {"--output=index", "--unix", "--to=l1.txt", "l1.rcp"})
+      args.push_back(a);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(args), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_NE(readFile(dir + "/l1.txt").find(c.title), std::string::npos)
+        << readFile(dir + "/l1.txt");
+  }
+  // The TROFF source of a Latin-1 collection is Latin-1 text: --unix makes
+  // it UTF-8.
+  freshState();
+  EXPECT_EQ(run({"--encoding=latin1", "--output=troff", "--unix", "--to=l1.txt",
+                 "l1.rcp"}),
+            0);
+  EXPECT_NE(readFile(dir + "/l1.txt")
+                .find(".RZ \"P\xC3\xA2t\xC3\xA9 en cro\xC3\xBBte\""),
+            std::string::npos);
+}
+
 // --- The selection options against the pickers, on the corpus and on the
 // selection fixture ---
 

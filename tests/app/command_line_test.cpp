@@ -160,6 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--search=header:" + std::string(32, 'x'), "a.rcp"},
                   R::Run,
                   ""},
+        ParseCase{"Encodings",
+                  {"--encoding=utf8", "--encoding", "latin1", "a.rcp"},
+                  R::Run,
+                  "",
+                  [](const CommandLine& l) {
+                    EXPECT_EQ(l.encoding, CollectionEncoding::Latin1);
+                  }},
+        ParseCase{"BadEncoding",
+                  {"--encoding=latin9", "a.rcp"},
+                  R::Error,
+                  "--encoding: unknown encoding \"latin9\" (latin1, cp437 or "
+                  "utf8)"},
         ParseCase{"BadGroup",
                   {"--output=index", "--group=title", "a"},
                   R::Error,
@@ -429,7 +441,8 @@ TEST_F(ProgramOptionsTest, HelpNamesEveryOptionWithinEightyColumns) {
         "--help",       "--version",    "--scale=FACTOR",
         "--servings=N", "--convert",    "shopping",
         "-H",           "-K",           "-M",
-        "-T",           NoKeywordName,  "A B C D L M O S SL SP V l o"})
+        "-T",           NoKeywordName,  "A B C D L M O S SL SP V l o",
+        "--encoding="})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);)

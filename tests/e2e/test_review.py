@@ -393,6 +393,30 @@ def case_signals_that_end_the_viewer(build, tmp):
         len(signals), ", ".join(cores) or "none (no core limit)")
 
 
+def case_a_latin1_collection(build, tmp):
+    path = os.path.join(tmp, "pate.rcp")
+    with open(path, "wb") as f:
+        f.write(b'.RH "Maison" pate D "1 Jan 25"\n'
+                b'.RZ "P\xe2t\xe9 en cro\xfbte" "maison"\n.SK 1\n'
+                b'M\xe9langer la cr\xe8me.\n')
+    notice = " Read as code page 437"
+    with cuisinor(build, [path], cwd=tmp) as p:
+        # Read as code page 437, said once on the status row.
+        rows = p.wait("the notice", lambda rows: rows[24].startswith(notice))
+        assert rows[1].startswith("P\u0393t\u0398 en cro\u221ate"), rows[1]
+        p.keys("F4")  # any command takes the notice down
+        p.wait("the notice gone", lambda rows: rows[24].startswith(
+            "   Free memory") and tmuxlib.viewer_ready(rows))
+        p.quit()
+    with cuisinor(build, ["--encoding=latin1", path], cwd=tmp) as p:
+        rows = p.wait_viewer()
+        assert rows[1].startswith("P\u00e2t\u00e9 en cro\u00fbte"), rows[1]
+        assert "M\u00e9langer la cr\u00e8me." in "\n".join(rows), rows
+        assert not rows[24].startswith(notice), rows[24]
+        p.quit()
+    return "told once as code page 437; --encoding=latin1 shows P\u00e2t\u00e9"
+
+
 CASES = [
     ("the list after the file shrinks", case_list_after_the_file_shrinks),
     ("the list after the keyword picker", case_list_after_the_keyword_picker),
@@ -405,6 +429,7 @@ CASES = [
     ("command-line output on the terminal",
      case_command_line_output_on_the_terminal),
     ("signals that end the viewer", case_signals_that_end_the_viewer),
+    ("a Latin-1 collection", case_a_latin1_collection),
 ]
 
 
