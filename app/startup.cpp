@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "console/backend.h"
 #include "console/environment.h"
 #include "console/files.h"
+#include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/process.h"
 #include "console/version.h"
@@ -209,17 +211,22 @@ int runProgram(Program& program, int argc, char** argv) {
   }
 
   applyTestBudget(program.environment);
-  indexCollection(collection, program.progress);
-  // Names of keywords that the collection lacks select nothing; the screen
-  // says nothing of them.
   std::vector<std::string> unknownKeywords;
-  applySelection(collection, line.selection, program.progress, unknownKeywords);
-  // The scale of the command line, before the first recipe is shown.
   std::string problem;
-  if (!applyScale(collection, program.kitchen, line.scale,
-                  program.environment.temporaryDirectory, program.progress,
-                  problem))
-    pressKeyBox(18, problem.substr(0, 70).c_str());
+  bool scaled;
+  {
+    const ExitKeysWatch watch;
+    indexCollection(collection, program.progress);
+    // Names of keywords that the collection lacks select nothing; the
+    // screen says nothing of them.
+    applySelection(collection, line.selection, program.progress,
+                   unknownKeywords);
+    // The scale of the command line, before the first recipe is shown.
+    scaled = applyScale(collection, program.kitchen, line.scale,
+                        program.environment.temporaryDirectory,
+                        program.progress, problem);
+  }
+  if (!scaled) pressKeyBox(18, problem.substr(0, 70).c_str());
   firstRecipe(program);
   if (!passedOver.empty()) {
     reportPassedOver(passedOver);
@@ -251,6 +258,34 @@ void printUsage() {
   std::printf("\nProgrammer:  %s  (%s)\n", CreditName, CreditAddress);
   endProcess(1);
 }
+
+namespace {
+
+// An exit key among the keys typed and not yet read ends the program.
+void endOnAnExitKey() {
+  const std::deque<uint8_t>& bytes = KeyboardQueue.bytes;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    KeyCode key = bytes[i];
+    if (bytes[i] == 0) {
+      if (i + 1 == bytes.size()) break;  // the rest comes later
+      key = KeyCode(-bytes[++i]);
+    }
+    if (key == Key::F8 || key == Key::CtrlX) {
+      ConsoleLink.whileBusy = nullptr;
+      resetKeyboard();
+      restoreScreen();
+      endProcess(0);
+    }
+  }
+}
+
+}  // namespace
+
+ExitKeysWatch::ExitKeysWatch() : previous_(ConsoleLink.whileBusy) {
+  ConsoleLink.whileBusy = endOnAnExitKey;
+}
+
+ExitKeysWatch::~ExitKeysWatch() { ConsoleLink.whileBusy = previous_; }
 
 void restoreScreen() {
   if (ms_in_use()) ms_show(0);

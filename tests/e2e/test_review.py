@@ -417,6 +417,46 @@ def case_a_latin1_collection(build, tmp):
     return "told once as code page 437; --encoding=latin1 shows P\u00e2t\u00e9"
 
 
+def holes_kept(tmp):
+    probe = os.path.join(tmp, "probe")
+    with open(probe, "wb") as f:
+        f.truncate(1 << 30)
+    kept = os.stat(probe).st_blocks * 512 < 1 << 20
+    os.remove(probe)
+    return kept
+
+
+def case_keys_during_a_long_scan(build, tmp):
+    if not holes_kept(tmp):
+        raise Skipped("%s keeps no holes" % tmp)
+    # A terabyte of holes after the sample: the scan takes minutes.
+    huge = os.path.join(tmp, "huge.rcp")
+    with open(huge, "wb") as f:
+        f.write(b"".join(sample_lines(build)))
+        f.truncate(1 << 40)
+    took = []
+    for key in ("F8", "C-x"):
+        with cuisinor(build, ["-K", huge], cwd=tmp) as p:
+            p.wait_row(24, r"--- WAIT ---")
+            began = time.monotonic()
+            p.keys(key)
+            p.ended(0, timeout=5)
+            took.append("%s %.2f s" % (key, time.monotonic() - began))
+    # Other keys wait for the scan (of 1 GiB here) and act after it.
+    path = os.path.join(tmp, "large.rcp")
+    with open(path, "wb") as f:
+        f.write(b"".join(sample_lines(build)))
+        f.truncate(1 << 30)
+    with cuisinor(build, ["-K", path], cwd=tmp, timeout=120) as p:
+        p.wait_row(24, r"--- WAIT ---")
+        p.keys("End")
+        p.wait_row(0, r"^ honey-cake\s")
+        p.wait_viewer()
+        p.quit()
+    return "the exit keys end the scan of 1 TiB at once (%s); End waits " \
+        "for the scan" % ", ".join(took)
+
+
 CASES = [
     ("the list after the file shrinks", case_list_after_the_file_shrinks),
     ("the list after the keyword picker", case_list_after_the_keyword_picker),
@@ -430,6 +470,7 @@ CASES = [
      case_command_line_output_on_the_terminal),
     ("signals that end the viewer", case_signals_that_end_the_viewer),
     ("a Latin-1 collection", case_a_latin1_collection),
+    ("keys during a long scan", case_keys_during_a_long_scan),
 ]
 
 
