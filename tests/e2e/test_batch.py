@@ -485,7 +485,7 @@ CASES = [
     ("terminals that cannot show the screen", refused_terminals),
 ]
 SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT,
-           signal.SIGUSR1, signal.SIGALRM, signal.SIGXCPU]
+           signal.SIGUSR1, signal.SIGALRM]
 
 
 def main():

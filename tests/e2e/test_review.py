@@ -334,10 +334,18 @@ def case_command_line_output_on_the_terminal(build, tmp):
 SIGNAL_WRAPPER = r"""
 import os, resource, subprocess, sys
 report = sys.argv[1]
+# Cores only where they land in the folder of the case, not in a system
+# service that collects them.
 try:
-    resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY,
-                                              resource.RLIM_INFINITY))
-    cores = True
+    with open("/proc/sys/kernel/core_pattern") as f:
+        local = not f.read().startswith("|")
+except OSError:
+    local = False
+try:
+    limit = resource.RLIM_INFINITY if local else 0
+    resource.setrlimit(resource.RLIMIT_CORE,
+                       (limit, resource.getrlimit(resource.RLIMIT_CORE)[1]))
+    cores = local
 except (ValueError, OSError):
     cores = False
 def stty():
