@@ -12,7 +12,7 @@
 // file of an output run first.
 int main(int argc, char** argv) {
   installTerminateHandler();
-  FatalSignals.removeTemporary = removeActiveTemporary;
+  FatalSignals.hooks.removeTemporary = removeActiveTemporary;
   installFatalSignalHandlers();
   try {
     return runProgram(argc, argv);

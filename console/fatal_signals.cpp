@@ -8,7 +8,7 @@
 
 #include <csignal>
 
-FatalSignalHooks FatalSignals;
+FatalSignalState FatalSignals;
 
 namespace {
 
@@ -20,12 +20,10 @@ constexpr int FixedSignals[] = {
 #endif
 };
 
-// Room for the handler when the stack itself has overflowed.
-alignas(16) char HandlerStack[64 << 10];
-
 void onFatalSignal(int sig) {
-  FatalSignalHooks hooks = FatalSignals;
-  FatalSignals = FatalSignalHooks();
+  // Once, even when another of these signals comes meanwhile.
+  const FatalSignalHooks hooks = FatalSignals.hooks;
+  FatalSignals.hooks = FatalSignalHooks();
   if (hooks.restoreTerminal) hooks.restoreTerminal();
   if (hooks.removeTemporary) hooks.removeTemporary();
   if (sig == SIGABRT) {
@@ -53,16 +51,10 @@ void handle(int sig) {
 
 }  // namespace
 
-bool isFatalSignal(int sig) {
-  for (int fixed : FixedSignals)
-    if (sig == fixed) return true;
-  return sig >= SIGRTMIN && sig <= SIGRTMAX;
-}
-
 void installFatalSignalHandlers() {
   stack_t stack{};
-  stack.ss_sp = HandlerStack;
-  stack.ss_size = sizeof HandlerStack;
+  stack.ss_sp = FatalSignals.stack;
+  stack.ss_size = sizeof FatalSignals.stack;
   sigaltstack(&stack, nullptr);
   for (int sig : FixedSignals) handle(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig);

@@ -16,11 +16,15 @@ struct FatalSignalHooks {
   void (*restoreTerminal)() = nullptr;
   void (*removeTemporary)() = nullptr;
 };
-extern FatalSignalHooks FatalSignals;
 
-// Installs the handlers (on a stack of their own, so that a stack overflow
-// is handled too) and ignores SIGXFSZ.  A signal that this process was
-// started with ignored stays ignored.
+// The handlers' state, process-wide as signal handlers are: the hooks, and
+// the stack the handlers run on, so that a stack overflow is handled too.
+struct FatalSignalState {
+  FatalSignalHooks hooks;
+  alignas(16) char stack[64 << 10] = {};
+};
+extern FatalSignalState FatalSignals;
+
+// Installs the handlers (on their own stack) and ignores SIGXFSZ.  A signal
+// that this process was started with ignored stays ignored.
 void installFatalSignalHandlers();
-// Whether sig is one of those signals.
-bool isFatalSignal(int sig);

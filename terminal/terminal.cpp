@@ -51,6 +51,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include "console/cp437.h"
@@ -174,71 +175,77 @@ constexpr int EscapeDelayMs = 25;
 // ---------------------------------------------------------------------------
 // Signals
 
-volatile sig_atomic_t EndingSignal = 0;
-volatile sig_atomic_t SuspendRequested = 0;
-volatile sig_atomic_t ResizeRequested = 0;
-
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// The signal handlers write a byte into this pipe, whose other end the
-// input wait polls: a signal that comes after the wait has looked at the
-// flags still ends it.  Both ends are non-blocking and closed on exec.
-int SignalWake[2] = {-1, -1};
+// What the signal handlers share with the back end: the flags they set,
+// the pipe that wakes the input wait, and what gives the terminal back
+// without ncurses.  Process-wide, as signal handlers are.
+struct TerminalSignalState {
+  // The ending signal that came (0: none), and the suspend and window-size
+  // signals, each until it is acted on.
+  volatile sig_atomic_t ending = 0;
+  volatile sig_atomic_t suspend = 0;
+  volatile sig_atomic_t resize = 0;
+  // The handlers write a byte into this pipe, whose other end the input
+  // wait polls: a signal that comes after the wait has looked at the flags
+  // still ends it.  Both ends are non-blocking and closed on exec.
+  int wake[2] = {-1, -1};
+  // Written by a handler that ends the process (a second ending signal
+  // while the program is busy, a crash): enough to give the terminal back
+  // without ncurses, set while the terminal is taken.
+  char restoreText[256] = {};
+  size_t restoreLength = 0;
+  struct termios mode {};
+  volatile sig_atomic_t restoreValid = 0;
+};
+TerminalSignalState Signals;
 
 // The wakes that have come are seen: the flags tell what they were for.
 void emptySignalWake() {
   char wakes[64];
-  while (SignalWake[0] >= 0 && read(SignalWake[0], wakes, sizeof wakes) > 0) {
+  while (Signals.wake[0] >= 0 &&
+         read(Signals.wake[0], wakes, sizeof wakes) > 0) {
   }
 }
 
 void wakeTheWait() {
-  if (SignalWake[1] < 0) return;
+  if (Signals.wake[1] < 0) return;
   int saved = errno;
-  ssize_t ignored = write(SignalWake[1], "", 1);  // full: a wake is due anyway
+  // A full pipe: a wake is due anyway.
+  ssize_t ignored = write(Signals.wake[1], "", 1);
   (void)ignored;
   errno = saved;
 }
 
-// Written by the signal handler when a second ending signal comes while the
-// program is busy: enough to give the terminal back without ncurses.
-struct EmergencyRestore {
-  char text[256] = {};
-  size_t length = 0;
-  struct termios mode {};
-  bool valid = false;
-};
-EmergencyRestore Emergency;
-
-void onEndingSignal(int sig) {
-  if (EndingSignal != 0 && Emergency.valid) {
-    ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
-    (void)ignored;
-    tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
-    if (FatalSignals.removeTemporary) FatalSignals.removeTemporary();
-    _exit(128 + sig);
-  }
-  EndingSignal = sig;
-  wakeTheWait();
+// A signal that ends the program from its handler (a second ending signal,
+// a crash, an abort, a timer; console/fatal_signals.h) gives the terminal
+// back from here, without ncurses.
+void restoreFromSignal() {
+  if (!Signals.restoreValid) return;
+  ssize_t ignored =
+      write(STDOUT_FILENO, Signals.restoreText, Signals.restoreLength);
+  (void)ignored;
+  tcsetattr(STDIN_FILENO, TCSANOW, &Signals.mode);
+  Signals.restoreValid = 0;
 }
 
-// A signal that ends the program from its handler (a crash, an abort, a
-// timer; console/fatal_signals.h) gives the terminal back from here,
-// without ncurses.
-void restoreFromSignal() {
-  if (!Emergency.valid) return;
-  ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
-  (void)ignored;
-  tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
-  Emergency.valid = false;
+void onEndingSignal(int sig) {
+  if (Signals.ending != 0 && Signals.restoreValid) {
+    restoreFromSignal();
+    if (FatalSignals.hooks.removeTemporary)
+      FatalSignals.hooks.removeTemporary();
+    _exit(128 + sig);
+  }
+  Signals.ending = sig;
+  wakeTheWait();
 }
 
 void onSuspendSignal(int) {
-  SuspendRequested = 1;
+  Signals.suspend = 1;
   wakeTheWait();
 }
 void onResizeSignal(int) {
-  ResizeRequested = 1;
+  Signals.resize = 1;
   wakeTheWait();
 }
 
@@ -376,7 +383,9 @@ class TerminalBackend : public ConsoleBackend {
   struct sigaction previousResize_ = {};
 };
 
-TerminalBackend* TheTerminal = nullptr;
+// The back end of the process, made by createTerminalBackend (there is one
+// terminal to a process); the exit handler gives it back.
+std::optional<TerminalBackend> TheTerminal;
 
 void releaseAtExit() {
   if (TheTerminal) TheTerminal->release();
@@ -390,7 +399,7 @@ void TerminalBackend::takeOver() {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (!utf8_) learnLocaleGlyphs();
 
-  tcgetattr(STDIN_FILENO, &Emergency.mode);
+  tcgetattr(STDIN_FILENO, &Signals.mode);
   // Installed before ncurses starts, so that it keeps its own handlers out.
   for (int i = 0; i < 4; ++i) {
     sigaction(EndingSignals[i], nullptr, &previous_[i]);
@@ -398,8 +407,8 @@ void TerminalBackend::takeOver() {
   }
   sigaction(SIGTSTP, nullptr, &previousSuspend_);
   sigaction(SIGWINCH, nullptr, &previousResize_);
-  if (SignalWake[0] < 0 && pipe2(SignalWake, O_NONBLOCK | O_CLOEXEC) != 0)
-    SignalWake[0] = SignalWake[1] = -1;  // the wait ends on EINTR alone
+  if (Signals.wake[0] < 0 && pipe2(Signals.wake, O_NONBLOCK | O_CLOEXEC) != 0)
+    Signals.wake[0] = Signals.wake[1] = -1;  // the wait ends on EINTR alone
   setHandler(SIGTSTP, onSuspendSignal);
   setHandler(SIGWINCH, onResizeSignal);
 
@@ -410,12 +419,8 @@ void TerminalBackend::takeOver() {
     endProcess(1);
   }
   taken_ = true;
-  TheTerminal = this;
-  static bool registered = false;
-  if (!registered) {
-    std::atexit(releaseAtExit);
-    registered = true;
-  }
+  // Once: the terminal is taken over once in the life of the process.
+  std::atexit(releaseAtExit);
 
   raw();
   noecho();
@@ -466,11 +471,11 @@ void TerminalBackend::takeOver() {
   if (validString(rmkx)) restore += withoutPadding(rmkx);
   if (resetShape_) restore += withoutPadding(resetShape_);
   restore += "\033[?25h\r\n";
-  if (restore.size() < sizeof Emergency.text) {
-    std::memcpy(Emergency.text, restore.data(), restore.size());
-    Emergency.length = restore.size();
-    Emergency.valid = true;
-    FatalSignals.restoreTerminal = restoreFromSignal;
+  if (restore.size() < sizeof Signals.restoreText) {
+    std::memcpy(Signals.restoreText, restore.data(), restore.size());
+    Signals.restoreLength = restore.size();
+    Signals.restoreValid = 1;
+    FatalSignals.hooks.restoreTerminal = restoreFromSignal;
   }
 
   learnKeySequences();
@@ -602,12 +607,12 @@ void TerminalBackend::release() {
     sigaction(EndingSignals[i], &previous_[i], nullptr);
   sigaction(SIGTSTP, &previousSuspend_, nullptr);
   sigaction(SIGWINCH, &previousResize_, nullptr);
-  for (int& end : SignalWake) {
+  for (int& end : Signals.wake) {
     if (end >= 0) close(end);
     end = -1;
   }
-  Emergency.valid = false;
-  FatalSignals.restoreTerminal = nullptr;
+  Signals.restoreValid = 0;
+  FatalSignals.hooks.restoreTerminal = nullptr;
   taken_ = false;
   released_ = true;
 }
@@ -618,17 +623,17 @@ void TerminalBackend::bell() {
 
 // The flags set by the signal handlers: end, suspend, or follow the window.
 void TerminalBackend::actOnSignals() {
-  if (EndingSignal != 0) {
-    int sig = EndingSignal;
+  if (Signals.ending != 0) {
+    int sig = Signals.ending;
     release();
     endProcess(128 + sig);
   }
-  if (SuspendRequested) {
-    SuspendRequested = 0;
+  if (Signals.suspend) {
+    Signals.suspend = 0;
     suspend();
   }
-  if (ResizeRequested) {
-    ResizeRequested = 0;
+  if (Signals.resize) {
+    Signals.resize = 0;
     resize();
   }
 }
@@ -939,8 +944,8 @@ void TerminalBackend::waitInput(int timeoutMs) {
     int64_t left = timeoutMs < 0 ? -1 : deadline - nowMs();
     if (timeoutMs >= 0 && left <= 0) return;
     struct pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0},
-                                {SignalWake[0], POLLIN, 0}};
-    int ready = poll(watched, SignalWake[0] >= 0 ? 2 : 1,
+                                {Signals.wake[0], POLLIN, 0}};
+    int ready = poll(watched, Signals.wake[0] >= 0 ? 2 : 1,
                      static_cast<int>(std::min<int64_t>(left, INT_MAX)));
     if (ready == 0) return;  // the time is up
     if (ready < 0 || watched[1].revents != 0) emptySignalWake();
@@ -954,7 +959,7 @@ void TerminalBackend::waitInput(int timeoutMs) {
     }
     // Input that is ready but cannot be read, again and again, means the
     // terminal has gone: end as after a hangup rather than spin.
-    if (++unreadable >= 10) EndingSignal = SIGHUP;
+    if (++unreadable >= 10) Signals.ending = SIGHUP;
   }
 }
 
@@ -994,7 +999,8 @@ ConsoleBackend* createTerminalBackend(const Environment& environment) {
   bool monochrome = noColour || colours < 8 || pairs < 64;
   bool mouse = validString(tigetstr(const_cast<char*>("kmous")));
   del_curterm(cur_term);
-  static TerminalBackend backend(monochrome ? 7 : 3, mouse, noColour,
-                                 environment.terminalType);
-  return &backend;
+  if (!TheTerminal)
+    TheTerminal.emplace(monochrome ? 7 : 3, mouse, noColour,
+                        environment.terminalType);
+  return &*TheTerminal;
 }
