@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/startup.h"
 #include "app/viewer.h"
 #include "collection/collection_follow.h"
 #include "menus/options_menu.h"
@@ -63,7 +64,10 @@ void followBeforeCommand(Program& program) {
 
 void followNow(Program& program) {
   program.viewer.follow.lastLookMs = nowMs();
-  followCollection(program.collection, program.progress);
+  {
+    const ExitKeysWatch watch;
+    followCollection(program.collection, program.progress);
+  }
   showFollowedCollection(program);
 }
 

@@ -11,6 +11,7 @@
 
 #include "collection/collection.h"
 #include "console/environment.h"
+#include "console/files.h"
 #include "kitchen/scaled_collection.h"
 #include "lists/list_context.h"
 #include "menus/output_menu.h"
@@ -55,6 +56,9 @@ struct Program {
   Program& operator=(const Program&) = delete;
 
   Environment environment;
+  // Which of the standard descriptors were closed when the process started
+  // (held on /dev/null since).
+  StandardDescriptors standard;
   SettingsState settings;
   Collection collection;
   ListScreensState lists;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,12 @@
 #include "console/backend.h"
 #include "console/environment.h"
 #include "console/files.h"
+#include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/process.h"
 #include "console/version.h"
 #include "console/video.h"
+#include "console/visible_text.h"
 #include "menus/menu_box.h"
 #include "menus/options_menu.h"
 #include "run/batch.h"
@@ -85,17 +88,35 @@ std::vector<std::string> openNamedCollection(Collection& collection,
   if (!opened.opened) {
     std::fputs("\nError opening input file\n", stdout);
     std::fflush(stdout);
-    printProblem(opened.problem.empty() ? std::string(fileName) + ": " +
-                                              fileErrorText(opened.error)
-                                        : opened.problem);
+    printProblem(opened.problem.empty()
+                     ? shownValue(fileName) + ": " + fileErrorText(opened.error)
+                     : opened.problem);
     endProcess(1);
   }
   return opened.warnings;
 }
 
+// Ends after a text written to standard output: status 0 when all of it
+// went out, else 1 and why (a full disk, a standard output that was closed
+// at start and is held on /dev/null).
+[[noreturn]] void endAfterWriting(bool closedAtStart) {
+  errno = 0;
+  int error = 0;
+  if (closedAtStart)
+    error = EBADF;
+  else if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    error = errno != 0 ? errno : EIO;
+  if (error != 0) {
+    printProblem(std::string("standard output: ") + std::strerror(error));
+    endProcess(1);
+  }
+  endProcess(0);
+}
+
 // What the command line asks before anything else is done: the usage text,
 // the help, the version, or a bad long option end the program here.
-void answerCommandLine(CommandLineResult result, const std::string& message) {
+void answerCommandLine(CommandLineResult result, const std::string& message,
+                       const StandardDescriptors& standard) {
   switch (result) {
     case CommandLineResult::Run:
       return;
@@ -106,10 +127,10 @@ void answerCommandLine(CommandLineResult result, const std::string& message) {
       endProcess(2);
     case CommandLineResult::Help:
       printHelp();
-      endProcess(0);
+      endAfterWriting(standard.closed[1]);
     case CommandLineResult::Version:
       printVersion();
-      endProcess(0);
+      endAfterWriting(standard.closed[1]);
   }
 }
 
@@ -129,6 +150,9 @@ void applySwitches(const Switches& switches, SettingsState& settings) {
 
 int runProgram(int argc, char** argv) {
   Program program;
+  // Before anything is opened: no file may take a standard descriptor's
+  // number.
+  program.standard = holdStandardDescriptors();
   program.environment = readEnvironment();
   return runProgram(program, argc, argv);
 }
@@ -137,9 +161,11 @@ int runProgram(Program& program, int argc, char** argv) {
   installProgramHandlers();
   CommandLine line;
   std::string message;
-  answerCommandLine(readCommandLine(argc, argv, line, message), message);
+  answerCommandLine(readCommandLine(argc, argv, line, message), message,
+                    program.standard);
   startProgramSettings(program, program.environment);
-  if (line.output) return runBatch(line, program.environment);
+  if (line.output)
+    return runBatch(line, program.environment, program.standard.closed[1]);
 
   SettingsState& settings = program.settings;
   Collection& collection = program.collection;
@@ -154,6 +180,7 @@ int runProgram(Program& program, int argc, char** argv) {
   applySwitches(switches, settings);
 
   collection.name.clear();
+  collection.encoding = line.encoding;
   std::vector<std::string> passedOver;
   if (line.fileName)
     passedOver =
@@ -184,17 +211,22 @@ int runProgram(Program& program, int argc, char** argv) {
   }
 
   applyTestBudget(program.environment);
-  indexCollection(collection, program.progress);
-  // Names of keywords that the collection lacks select nothing; the screen
-  // says nothing of them.
   std::vector<std::string> unknownKeywords;
-  applySelection(collection, line.selection, program.progress, unknownKeywords);
-  // The scale of the command line, before the first recipe is shown.
   std::string problem;
-  if (!applyScale(collection, program.kitchen, line.scale,
-                  program.environment.temporaryDirectory, program.progress,
-                  problem))
-    pressKeyBox(18, problem.substr(0, 70).c_str());
+  bool scaled;
+  {
+    const ExitKeysWatch watch;
+    indexCollection(collection, program.progress);
+    // Names of keywords that the collection lacks select nothing; the
+    // screen says nothing of them.
+    applySelection(collection, line.selection, program.progress,
+                   unknownKeywords);
+    // The scale of the command line, before the first recipe is shown.
+    scaled = applyScale(collection, program.kitchen, line.scale,
+                        program.environment.temporaryDirectory,
+                        program.progress, problem);
+  }
+  if (!scaled) pressKeyBox(18, problem.substr(0, 70).c_str());
   firstRecipe(program);
   if (!passedOver.empty()) {
     reportPassedOver(passedOver);
@@ -226,6 +258,34 @@ void printUsage() {
   std::printf("\nProgrammer:  %s  (%s)\n", CreditName, CreditAddress);
   endProcess(1);
 }
+
+namespace {
+
+// An exit key among the keys typed and not yet read ends the program.
+void endOnAnExitKey() {
+  const std::deque<uint8_t>& bytes = KeyboardQueue.bytes;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    KeyCode key = bytes[i];
+    if (bytes[i] == 0) {
+      if (i + 1 == bytes.size()) break;  // the rest comes later
+      key = KeyCode(-bytes[++i]);
+    }
+    if (key == Key::F8 || key == Key::CtrlX) {
+      ConsoleLink.whileBusy = nullptr;
+      resetKeyboard();
+      restoreScreen();
+      endProcess(0);
+    }
+  }
+}
+
+}  // namespace
+
+ExitKeysWatch::ExitKeysWatch() : previous_(ConsoleLink.whileBusy) {
+  ConsoleLink.whileBusy = endOnAnExitKey;
+}
+
+ExitKeysWatch::~ExitKeysWatch() { ConsoleLink.whileBusy = previous_; }
 
 void restoreScreen() {
   if (ms_in_use()) ms_show(0);

@@ -21,3 +21,18 @@ int runProgram(int argc, char** argv);
 int runProgram(Program& program, int argc, char** argv);
 [[noreturn]] void printUsage();
 void restoreScreen();
+// For its life, the exit keys (F8, Ctrl+X) typed while the viewer reads
+// the collection (the scan of a huge file takes its time) end the program
+// at once, as the viewer would after the scan; other keys wait for it.
+// The viewer's own reads only: in a list or a menu the same keys are
+// theirs.
+class ExitKeysWatch {
+ public:
+  ExitKeysWatch();
+  ~ExitKeysWatch();
+  ExitKeysWatch(const ExitKeysWatch&) = delete;
+  ExitKeysWatch& operator=(const ExitKeysWatch&) = delete;
+
+ private:
+  void (*previous_)();
+};

@@ -47,9 +47,16 @@ int32_t displayLines(const Program& p) {
   return p.collection.rows.displayLineCount;
 }
 
+// The rendering of a viewport row: what its 80 cells show.
+RenderOptions viewportRenderOptions(const SettingsState& settings) {
+  RenderOptions options = screenRenderOptions(settings);
+  options.shownCells = ScreenColumns;
+  return options;
+}
+
 void drawRenderedLine(Program& p, int32_t line, int16_t row) {
   renderDisplayLine(p.collection.file, p.collection.rows, line,
-                    screenRenderOptions(p.settings), p.viewer.renderedRow);
+                    viewportRenderOptions(p.settings), p.viewer.renderedRow);
   drawDisplayLine(0, row, p.viewer.renderedRow.c_str());
 }
 
@@ -292,7 +299,7 @@ void lineForward(Program& p) {
   scr_scroll_window(0, 1, 79, rows, normalAttribute, 1);
   renderDisplayLine(p.collection.file, p.collection.rows,
                     p.viewer.firstShownLine + rows,
-                    screenRenderOptions(p.settings), p.viewer.renderedRow);
+                    viewportRenderOptions(p.settings), p.viewer.renderedRow);
   ++p.viewer.firstShownLine;
   drawDisplayLine(0, rows, p.viewer.renderedRow.c_str());
 }

@@ -55,6 +55,10 @@ struct Collection {
   // Set when the file read was made from other files (another format, or
   // scaled amounts): what it was made from, and how to make it again.
   std::optional<MadeFrom> made;
+  // How the collection files named are read (--encoding): as the scan
+  // finds, or as the user says.  The text made from files of other formats
+  // is always read as found (MadeFrom::collectionBytes).
+  CollectionEncoding encoding = CollectionEncoding::Detect;
 };
 
 // Reads the file once from its present position, building the index, the

@@ -447,8 +447,9 @@ size_t LineReader::readLineStartingWith(char* dest, size_t capacity,
     return readLine(dest, capacity);
   }
   for (;;) {
-    // The pieces of a UTF-8 collection are its cells': every line is read.
-    if (!utf8 && skipInWindow(capacity - 1, a, b)) {
+    // The pieces of a UTF-8 or Latin-1 collection are its cells': every
+    // line is read.
+    if (!utf8 && !latin1 && skipInWindow(capacity - 1, a, b)) {
       lastLineStart = offset();
       return readLine(dest, capacity);
     }
@@ -477,10 +478,15 @@ const unsigned char* firstHighByte(const unsigned char* at,
   return at;
 }
 
-// The cells of one character at p (n bytes left), and its byte count: the
-// byte itself where it is no UTF-8 (the file changed since it was told to
-// be UTF-8).
-std::string_view charCells(const unsigned char* p, size_t n, size_t& length) {
+// The cells of one character at p (n bytes left), and its byte count: a
+// Latin-1 byte, or a UTF-8 sequence, or the byte itself where it is no
+// UTF-8 (the file changed since it was told to be UTF-8).
+std::string_view charCells(const unsigned char* p, size_t n, size_t& length,
+                           bool latin1) {
+  if (latin1) {
+    length = 1;
+    return cellsOfCharacter(latin1Character(p[0]));
+  }
   char32_t c;
   length = decodeUtf8(p, n, c);
   if (length == 0) {
@@ -493,7 +499,7 @@ std::string_view charCells(const unsigned char* p, size_t n, size_t& length) {
 // Decodes bytes[skip..n) into out, ASCII in runs: false when more than
 // limit cells would come.
 bool decodeInto(const unsigned char* bytes, size_t n, size_t skip, size_t limit,
-                char* out, size_t& cells) {
+                char* out, size_t& cells, bool latin1) {
   size_t i = skip, o = 0;
   while (i < n) {
     const unsigned char* high = firstHighByte(bytes + i, bytes + n);
@@ -504,7 +510,7 @@ bool decodeInto(const unsigned char* bytes, size_t n, size_t skip, size_t limit,
     i += run;
     if (i == n) break;
     size_t length;
-    const std::string_view more = charCells(bytes + i, n - i, length);
+    const std::string_view more = charCells(bytes + i, n - i, length, latin1);
     if (o + more.size() > limit) return false;
     std::memcpy(out + o, more.data(), more.size());
     o += more.size();
@@ -517,7 +523,7 @@ bool decodeInto(const unsigned char* bytes, size_t n, size_t skip, size_t limit,
 // The offset in bytes of cell `cell` of the line decodeInto decoded, or -1
 // inside the cells of one character.
 int64_t offsetOfCellIn(const unsigned char* bytes, size_t n, size_t skip,
-                       size_t cell) {
+                       size_t cell, bool latin1) {
   size_t i = skip, o = 0;
   while (i < n && o < cell) {
     if (bytes[i] < 0x80) {
@@ -526,7 +532,7 @@ int64_t offsetOfCellIn(const unsigned char* bytes, size_t n, size_t skip,
       continue;
     }
     size_t length;
-    const size_t count = charCells(bytes + i, n - i, length).size();
+    const size_t count = charCells(bytes + i, n - i, length, latin1).size();
     if (o + count > cell) return -1;
     o += count;
     i += length;
@@ -543,7 +549,7 @@ LineView LineReader::decodeLine(const LineView& line, int64_t start,
   d.lastStart = -1;
   if (line.length == 0) return line;
   // A line of ASCII only is its own cells, cut where the bytes are.
-  const bool byteOrderMark = start == 0 && line.length >= 3 &&
+  const bool byteOrderMark = utf8 && start == 0 && line.length >= 3 &&
                              std::memcmp(line.text, "\xEF\xBB\xBF", 3) == 0;
   const auto* raw = reinterpret_cast<const unsigned char*>(line.text);
   if (!byteOrderMark &&
@@ -562,7 +568,7 @@ LineView LineReader::decodeLine(const LineView& line, int64_t start,
     char* text = d.take(limit);
     size_t cells = 0;
     const size_t skip = byteOrderMark ? 3 : 0;
-    if (decodeInto(raw, line.length, skip, limit, text, cells)) {
+    if (decodeInto(raw, line.length, skip, limit, text, cells, latin1)) {
       d.used -= limit - cells;
       std::memset(text + cells, 0, LineViewSlack);
       d.lastStart = start;
@@ -600,8 +606,8 @@ LineView LineReader::decodeLine(const LineView& line, int64_t start,
     }
     const unsigned char* p =
         reinterpret_cast<const unsigned char*>(d.bytes.data()) + i;
-    char32_t c;
-    size_t n = p[0] < 0x80 ? 1 : decodeUtf8(p, d.bytes.size() - i, c);
+    char32_t c = latin1Character(p[0]);
+    size_t n = p[0] < 0x80 || latin1 ? 1 : decodeUtf8(p, d.bytes.size() - i, c);
     std::string_view cells;
     if (p[0] < 0x80) {
       // ASCII, control bytes included, is its own cells.
@@ -646,7 +652,7 @@ int64_t LineReader::offsetOfCell(int64_t lineStart, size_t cell) const {
     return lineStart + int64_t(cell);
   if (decoded->lastBytes != nullptr) {
     const int64_t at = offsetOfCellIn(decoded->lastBytes, decoded->lastLength,
-                                      decoded->lastSkip, cell);
+                                      decoded->lastSkip, cell, latin1);
     return at < 0 ? -1 : lineStart + at;
   }
   const std::vector<uint16_t>& offsets = decoded->cellOffsets;
@@ -690,7 +696,16 @@ void LineReader::guard() {
 bool LineReader::unchanged() {
   if (!guarded) return true;
   struct stat info;
-  if (::fstat(fd, &info) == 0 && stampOf(info) == indexed) return true;
+  if (::fstat(fd, &info) == 0) {
+    const FileStamp now = stampOf(info);
+    if (now == indexed) return true;
+    // The name removed or another link made: the same bytes, a state to
+    // compare with from now on.
+    if (indexed.onlyLinksChanged(now)) {
+      indexed = now;
+      return true;
+    }
+  }
   changed = true;
   return false;
 }

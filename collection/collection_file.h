@@ -62,6 +62,11 @@ struct ByteMarks {
   char doubled[3];
 };
 
+// How a collection's bytes are read: as the scan finds (UTF-8 when the
+// file is valid UTF-8 with a character beyond ASCII, else code page 437),
+// or as the user says.
+enum class CollectionEncoding : uint8_t { Detect, Cp437, Utf8, Latin1 };
+
 // Plain data without a destructor: assigning one reader to another hands
 // the open file over, and the one assigned from is then dropped, not closed.
 struct LineReader {
@@ -101,6 +106,9 @@ struct LineReader {
   unsigned char carry[LineBufferSize + LineViewSlack] = {};
   // The collection is UTF-8: lines are handed out as cells.
   bool utf8 = false;
+  // The collection is Latin-1 (latin1Character): lines are handed out as
+  // cells, each byte from 0x80 up the cells of its character.
+  bool latin1 = false;
   DecodedLines* decoded = nullptr;
   // While set, every window read is fed to it, as long as the reads follow
   // each other through the file (the scan tells the kind of the file).
@@ -118,12 +126,13 @@ struct LineReader {
   // The next line, up to and including its line feed, at most `limit` bytes
   // (1 to LineBufferSize - 1), as a view; length 0 at end of file.
   LineView nextLine(size_t limit = LineBufferSize - 1) {
-    if (!utf8) return nextByteLine(limit);
-    // In a UTF-8 collection a line of ASCII only is its own cells (the
-    // start of the file may hold a byte-order mark).
+    if (!utf8 && !latin1) return nextByteLine(limit);
+    // In a UTF-8 or Latin-1 collection a line of ASCII only is its own
+    // cells (the start of a UTF-8 file may hold a byte-order mark).
     const int64_t start = offset();
     const LineView line = nextByteLine(limit);
-    if (line.length == 0 || (start != 0 && !holdsHighByte(line))) return line;
+    if (line.length == 0 || ((start != 0 || latin1) && !holdsHighByte(line)))
+      return line;
     return decodeLine(line, start, limit);
   }
   // Whether a line holds a byte from 0x80 up (the slack after it is read
@@ -174,8 +183,8 @@ struct LineReader {
     return nextLineAnyhow(limit);
   }
   LineView nextLineAnyhow(size_t limit);
-  // nextLine in a UTF-8 collection, for the line just taken as bytes from
-  // file offset start: its cells.
+  // nextLine in a UTF-8 or Latin-1 collection, for the line just taken as
+  // bytes from file offset start: its cells.
   LineView decodeLine(const LineView& bytes, int64_t start, size_t limit);
   // For the line handed out last, which began at file offset lineStart:
   // the file offset of its cell `cell` (lineStart + cell unless it was

@@ -98,6 +98,9 @@ void reindex(Collection& c, const Progress& progress, FollowReport& report) {
     old.selected[i] = i < size_t(r.recipeCount) && isSelected(r, int16_t(i));
   const int16_t current = r.currentRecipe;
   const int16_t saved = r.savedRecipe;
+  // The scan counts from the first recipe; a place outside the index (the
+  // recipe list shows none as current) stays as it was.
+  const int16_t oldOrdinal = r.currentOrdinal;
 
   for (int attempt = 0; attempt < ScanAttempts; ++attempt) {
     c.file.seek(0);
@@ -117,6 +120,8 @@ void reindex(Collection& c, const Progress& progress, FollowReport& report) {
   r.savedRecipe = followedNumber(r, newOf, saved, kept);
   if (r.currentRecipe >= 0 && r.currentRecipe < r.recipeCount)
     r.currentOrdinal = selectedOrdinal(r, r.currentRecipe);
+  else
+    r.currentOrdinal = oldOrdinal;
   ++c.follow.reindexCount;
   report.reindexed = true;
   progress.freeMemory();

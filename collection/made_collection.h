@@ -57,6 +57,10 @@ struct MadeFrom {
   std::vector<FileIdentity> sources;
   // Where the file of the text made again goes ($TMPDIR).
   std::string temporaryDirectory;
+  // The text keeps the bytes of a collection file (its amounts scaled): it
+  // is read as the collection's files are (Collection::encoding).  Else it
+  // is text this program wrote, read as the scan finds it.
+  bool collectionBytes = false;
 };
 
 struct LineReader;

@@ -77,6 +77,10 @@ bool addKeywordTo(RecipeIndexState& index, KeywordTableState& table,
   }
   if (table.keywordCount == MaxKeywords) {
     index.incomplete = true;
+    if (index.lastRecipeMissingKeywords != recipe) {
+      index.lastRecipeMissingKeywords = recipe;
+      ++index.recipesMissingKeywords;
+    }
     return false;
   }
   table.keywords = static_cast<KeywordEntry*>(checkedRealloc(
@@ -148,6 +152,14 @@ bool startsWith(const char* line, char a, char b, char c) {
   return line[0] == a && line[1] == b && line[2] == c;
 }
 
+// The recipe just read and those after it, counted to the end of the file
+// as left out.
+void countRecipesLeft(RecipeIndexState& index, LineReader& file, char* line) {
+  index.recipesLeftOut = 1;
+  while (file.readLineStartingWith(line, LineBufferSize, ".RH", ".RH") > 0)
+    ++index.recipesLeftOut;
+}
+
 // One pass of the scan over the file from its present position, with the
 // reader reading the collection's lines as it is set to (bytes, or the
 // cells of a UTF-8 collection).
@@ -164,6 +176,9 @@ void scanPass(Collection& c, const Progress& progress) {
   index.recipeCount = 0;
   index.incomplete = false;
   index.tooLarge = false;
+  index.recipesLeftOut = 0;
+  index.recipesMissingKeywords = 0;
+  index.lastRecipeMissingKeywords = -1;
   index.selected.clear();
   index.start = static_cast<int32_t*>(
       checkedAlloc(sizeof(int32_t), AllocationSite::FirstTables));
@@ -189,6 +204,7 @@ void scanPass(Collection& c, const Progress& progress) {
       if (index.recipeCount == MaxRecipes || lineStart + 1 > INT32_MAX) {
         index.incomplete = true;
         index.tooLarge = lineStart + 1 > INT32_MAX;
+        countRecipesLeft(index, file, line);
         break;
       }
       if (withoutKeyword)
@@ -231,11 +247,24 @@ void scanCollection(Collection& c, const Progress& progress) {
   // file that is valid UTF-8 throughout and holds at least one character
   // beyond ASCII (a byte-order mark counts) is a UTF-8 collection.  Its
   // lines are then cells, which may cut long lines into other pieces and
-  // give keywords other bytes: it is scanned again, reading cells.
+  // give keywords other bytes: it is scanned again, reading cells.  A file
+  // that is not, read as code page 437, may look like Latin-1 text.  An
+  // encoding the user chose for collection files is read as it is, in one
+  // pass, also in the scaled text of one; the text made from files of
+  // other formats is this program's, and found.
   LineReader& file = c.file;
   const int64_t from = file.offset();
+  const CollectionEncoding encoding = c.made && !c.made->collectionBytes
+                                          ? CollectionEncoding::Detect
+                                          : c.encoding;
+  file.utf8 = encoding == CollectionEncoding::Utf8;
+  file.latin1 = encoding == CollectionEncoding::Latin1;
+  if (encoding != CollectionEncoding::Detect) {
+    scanPass(c, progress);
+    c.index.looksLatin1 = false;
+    return;
+  }
   Utf8Check check;
-  file.utf8 = false;
   file.checking = &check;
   file.checkedUpTo = from;
   scanPass(c, progress);
@@ -246,6 +275,7 @@ void scanCollection(Collection& c, const Progress& progress) {
     file.seek(int32_t(from));
     scanPass(c, progress);
   }
+  c.index.looksLatin1 = !file.utf8 && check.look.likely();
 }
 
 void addKeyword(RecipeIndexState& index, KeywordTableState& keywords,

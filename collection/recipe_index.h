@@ -32,6 +32,15 @@ struct RecipeIndexState {
   // The scan stopped at a recipe beyond 2 GiB into the file (incomplete is
   // then set as well).
   bool tooLarge = false;
+  // What an incomplete scan left out: the recipes from the one it stopped
+  // at to the end of the file, and the recipes that carry a keyword the
+  // table had no row for.
+  int64_t recipesLeftOut = 0;
+  int32_t recipesMissingKeywords = 0;
+  int16_t lastRecipeMissingKeywords = -1;
+  // The file was read as code page 437 as found, but its bytes look like
+  // Latin-1 text (Latin1Look).
+  bool looksLatin1 = false;
 };
 
 struct KeywordEntry {

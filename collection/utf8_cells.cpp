@@ -197,7 +197,60 @@ const unsigned char* skipAscii(const unsigned char* at,
 }
 }  // namespace
 
+namespace {
+
+bool isAsciiLetter(unsigned char b) {
+  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+}
+
+bool isSmallLetter(unsigned char b) { return b >= 'a' && b <= 'z'; }
+
+// The characters of Windows-1252 from 0x80 to 0x9F, 0 where it has none.
+constexpr char32_t Windows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+}  // namespace
+
+char32_t latin1Character(unsigned char b) {
+  if (b >= 0x80 && b <= 0x9F && Windows1252High[b - 0x80] != 0)
+    return Windows1252High[b - 0x80];
+  return b;
+}
+
+void Latin1Look::take(const unsigned char* bytes, size_t length) {
+  // The byte before each high byte and the one after it, across blocks: a
+  // high byte at the end of a block is judged with the next block's first.
+  auto judge = [&](unsigned char previous, unsigned char high,
+                   unsigned char next) {
+    if (!isAsciiLetter(previous) || !isSmallLetter(next)) return;
+    if (high >= 0xC0 && high != 0xD7 && high != 0xF7)
+      ++latin1Letters;
+    else if (high >= 0x80 && high <= 0xA5)
+      ++cp437Letters;
+  };
+  if (length == 0) return;
+  if (before[1] >= 0x80) judge(before[0], before[1], bytes[0]);
+  const unsigned char* at = bytes;
+  const unsigned char* const end = bytes + length;
+  for (;;) {
+    at = skipAscii(at, end);
+    if (at == end) break;
+    if (at + 1 < end) {
+      const unsigned char previous = at > bytes ? at[-1] : before[1];
+      judge(previous, at[0], at[1]);
+    }
+    ++at;
+  }
+  before[0] = length >= 2 ? bytes[length - 2] : before[1];
+  before[1] = bytes[length - 1];
+}
+
 void Utf8Check::take(const unsigned char* bytes, size_t length) {
+  look.take(bytes, length);
   if (!valid) return;
   const unsigned char* at = bytes;
   const unsigned char* const end = bytes + length;

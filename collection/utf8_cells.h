@@ -46,12 +46,37 @@ bool cellsOfUtf8(std::string_view text, std::string& out);
 // Cells as UTF-8: each as utf8OfCp437 gives it.
 std::string utf8OfCells(std::string_view cells);
 
+// The character of a byte of a Latin-1 text: ISO-8859-1, with the bytes
+// 0x80-0x9F as Windows-1252 has them (the C1 control where it has none).
+char32_t latin1Character(unsigned char b);
+
+// Follows a stream of bytes for signs of Latin-1 text read as code page
+// 437: an accented Latin-1 letter (0xC0-0xFF, but the signs 0xD7 and 0xF7)
+// after a letter and before a small letter, as in "Pâté" or "croûte", where
+// code page 437 has box drawing, Greek letters and signs, which seldom
+// stand inside a word.  The accented letters of code page 437 (0x80-0xA5)
+// in the same place count against it.
+struct Latin1Look {
+  uint64_t latin1Letters = 0;
+  uint64_t cp437Letters = 0;
+  // The last two bytes of the blocks so far (0: none).
+  unsigned char before[2] = {0, 0};
+
+  void take(const unsigned char* bytes, size_t length);
+  // Whether the text looks like Latin-1 rather than code page 437.
+  bool likely() const {
+    return latin1Letters > 0 && latin1Letters > cp437Letters;
+  }
+};
+
 // Follows a stream of bytes given in blocks of any size: whether all of it
-// is valid UTF-8 and whether it holds at least one multi-byte sequence.
-// Bytes below 0x80 are passed over sixteen at a time.
+// is valid UTF-8 and whether it holds at least one multi-byte sequence, and
+// whether it looks like Latin-1 text.  Bytes below 0x80 are passed over
+// sixteen at a time.
 struct Utf8Check {
   bool valid = true;
   bool multiByte = false;
+  Latin1Look look;
   // A sequence cut by the end of the last block: its bytes so far.
   unsigned char pending[4] = {};
   size_t pendingLength = 0;

@@ -47,6 +47,7 @@ void console_present() {
   if (!ConsoleLink.backend) return;
   ConsoleLink.backend->present();
   ConsoleLink.lastPresentMs = nowMs();
+  if (ConsoleLink.whileBusy) ConsoleLink.whileBusy();
 }
 
 void console_release() {

@@ -41,6 +41,10 @@ class ConsoleBackend {
 struct ConsoleLinkState {
   ConsoleBackend* backend = nullptr;
   int64_t lastPresentMs = 0;  // steady clock; 0: never shown
+  // While set, called each time the screen is shown while the program
+  // works (console_present, console_tick), after the back end has queued
+  // what was typed meanwhile: keys that must not wait for the work to end.
+  void (*whileBusy)() = nullptr;
 };
 extern ConsoleLinkState ConsoleLink;
 

@@ -45,3 +45,18 @@ const char* fileErrorText(int error) {
   if (error == NotARegularFile) return "Not a regular file";
   return std::strerror(error);
 }
+
+StandardDescriptors holdStandardDescriptors() {
+  StandardDescriptors found;
+  for (int fd = 0; fd < 3; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    found.closed[fd] = true;
+    // The lowest free number: this one, since those below it are open.
+    int held = ::open("/dev/null", O_RDWR);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+  return found;
+}

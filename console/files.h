@@ -24,3 +24,14 @@ FILE* openRegularStream(const char* path);
 // The reason of a failure for a message: the system's text for errno, or
 // "Not a regular file".
 const char* fileErrorText(int error);
+
+// Which of the standard descriptors 0, 1 and 2 were closed when the
+// program started.
+struct StandardDescriptors {
+  bool closed[3] = {false, false, false};
+};
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
+// that no file the program opens takes its number (the collection opened
+// as descriptor 1 would be written to as the standard output); says which
+// were closed, so that a run meant for them can still refuse them.
+StandardDescriptors holdStandardDescriptors();

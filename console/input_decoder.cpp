@@ -67,19 +67,18 @@ void SgrReportReader::deliver() const {
       ms_report_wheel(static_cast<int16_t>((b & 3) == 0 ? -1 : 1));
     return;
   }
-  const int rows = scr_rows();
-  int col = field[1] - 1, row = field[2] - 1;
-  bool onPage = col >= 0 && col < ScreenColumns && row >= 0 && row < rows;
-  col = std::clamp(col, 0, ScreenColumns - 1);
-  row = std::clamp(row, 0, rows - 1);
+  // Cells beyond the page (a window wider than 80 columns, or taller than
+  // the page) are reported as they are: the driver clamps the position to
+  // its limits, and the click rule decides whether a press counts.  The
+  // far cells are held where their driver units still fit.
+  int col = std::clamp(field[1] - 1, 0, FarthestCell);
+  int row = std::clamp(field[2] - 1, 0, FarthestCell);
   if (b & 32) {
-    if (onPage)
-      ms_report(static_cast<int16_t>(col), static_cast<int16_t>(row), -1,
-                false);
+    ms_report(static_cast<int16_t>(col), static_cast<int16_t>(row), -1, false);
     return;
   }
   int button = (b & 3) == 0 ? 0 : (b & 3) == 2 ? 1 : -1;
-  if (button >= 0 && (onPage || final == 'm'))
+  if (button >= 0)
     ms_report(static_cast<int16_t>(col), static_cast<int16_t>(row),
               static_cast<int16_t>(button), final == 'M');
 }

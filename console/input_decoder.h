@@ -35,11 +35,15 @@ struct SgrReportReader {
   // Takes the next character; true while the report wants more.
   bool take(wint_t wc);
   // Hands a complete report to the mouse driver (left 0, right 1, the
-  // wheel's turns; other buttons and presses outside the page, 80 columns
-  // by the page's rows, are ignored, a release outside the page still lets
-  // the button go).
+  // wheel's turns; other buttons are ignored), also one of a cell outside
+  // the page (80 columns by the page's rows), which the driver clamps as it
+  // clamps every position.
   void deliver() const;
 };
+
+// The farthest column or row a report is taken at: its driver units (eight
+// a cell) fit a 16-bit position.
+inline constexpr int FarthestCell = 4095;
 
 // What one step of decoding gave.
 enum class InputKind : uint8_t {

@@ -90,7 +90,8 @@ bool ms_take_any_press();
 
 // Platform side: wheel notches turned (positive towards the user).
 void ms_report_wheel(int16_t notches);
-// Platform side: one terminal mouse report at a cell of the page.
+// Platform side: one terminal mouse report at a cell, of the page or
+// beyond it in a larger window (at most column and row 4095).
 // button 0 left, 1 right, -1 motion only; press true for a press, false for
 // a release.  Presses and motion move the pointer; a release only lets the
 // button go.  Applies the click rule (a press counts only inside the limit

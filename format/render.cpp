@@ -372,10 +372,23 @@ void appendRenderedRow(LineReader& file, const DisplayLineTableState& table,
   file.marks = &EscapeBytes;
   file.seek(row.fileOffset);
   const size_t rowStart = out.size();
+  // The cells rendered so far (an ESC and the byte after it take none),
+  // counted up to `counted`.
+  size_t cells = 0, counted = rowStart;
   for (uint32_t a = 0; a < row.lineCount; ++a) {
     const LineView line = file.nextLine();
     if (line.length == 0) break;
     appendLineView(out, rowStart, row, a, line, options);
+    if (options.shownCells == 0) continue;
+    // Only the first source line of a row may cut what comes before it
+    // (an ingredient's amount): later lines only append.
+    for (; counted < out.size(); ++counted) {
+      if (out[counted] == Esc)
+        ++counted;  // and its attribute byte
+      else
+        ++cells;
+    }
+    if (cells >= options.shownCells) break;
   }
 }
 

@@ -17,6 +17,11 @@ struct RenderOptions {
   bool metric = false;
   // The sequences of the printer description, for the printer style.
   const PrinterSequences* printer = nullptr;
+  // 0: the whole row.  Else the cells that are shown of a row (a screen
+  // row's 80): its rendering ends once it has them, since what its later
+  // source lines add comes after them (a row of a great many empty lines
+  // is not read to its end).
+  size_t shownCells = 0;
 };
 
 // Renders row i of table, laid out from file, into out (emptied first):

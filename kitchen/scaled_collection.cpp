@@ -206,6 +206,7 @@ bool openScaled(Collection& c, ScaledCollectionState& state,
     made.sources = identitiesOf({path});
   }
   made.temporaryDirectory = temporaryDirectory;
+  made.collectionBytes = base ? base->collectionBytes : true;
   auto recipes = std::make_shared<std::vector<ScaledRecipe>>();
   made.make = [base, path, scale, recipes] {
     return makeScaledText(base, path, scale, *recipes);

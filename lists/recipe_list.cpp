@@ -466,6 +466,10 @@ void showRecipePage(ListContext& lists, int16_t top) {
   showRangeIndicator(t + 1, last);
   for (int32_t i = t; i < last; ++i)
     drawRecipeRow(lists, int16_t(i), int16_t(i - t));
+  // Rows without a recipe hold no mark either: a picker, or a longer
+  // collection before it was read again, may have left one there.
+  for (int32_t i = last; i < t + listPageSize(); ++i)
+    writeControlChar(int16_t(i - t + ListFirstRow), ' ');
   showMousePointer();
 }
 

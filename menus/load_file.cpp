@@ -54,6 +54,8 @@ void reportPassedOver(const std::vector<std::string>& warnings) {
 void indexCollection(Collection& collection, const Progress& progress) {
   scanCollection(collection, progress);
   reportIndexLimits(collection);
+  // Said once, when the file is first read; --encoding reads it otherwise.
+  if (collection.index.looksLatin1) showStatusNotice(Cp437Notice);
 }
 
 void reportIndexLimits(const Collection& collection) {

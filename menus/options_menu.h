@@ -32,8 +32,12 @@ bool loadRecipeFile(ScreenContext& ui, int16_t x1, int16_t y1, int16_t reload);
 // characters, so the label before the field stays whole.
 void showLoadFileRow(const Collection& collection, int16_t x1, int16_t y1);
 // Indexes the open collection (scanCollection) and says in the press-key
-// box when it held more recipes or keywords than the index can count.
+// box when it held more recipes or keywords than the index can count, and
+// on the status row (Cp437Notice) when a file read as code page 437 looks
+// like Latin-1 text.
 void indexCollection(Collection& collection, const Progress& progress);
+// The notice of a collection that looks like Latin-1 text.
+inline constexpr char Cp437Notice[] = " Read as code page 437";
 // Says in the press-key box what of a file of another format could not be
 // read whole, naming the place of the first problem (nothing when there
 // was none).

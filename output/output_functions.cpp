@@ -146,21 +146,33 @@ bool writeOutput(OutputJob& job, OutputFunctionKind function) {
   OutputStream& stream = job.stream;
   const OutputFunction& row = outputFunction(function);
   if (row.bytes == OutputBytes::Utf8) {
-    if (stream.converting) setConversion(stream, false, false, {});
+    if (stream.converting) {
+      setConversion(stream, false, false, {});
+      stream.conversion.bytesAreUtf8 = true;
+    }
   } else if (row.bytes == OutputBytes::Cp437) {
     // As --unix left it.
   } else if (job.collection.file.utf8) {
     const bool lineEnds =
         stream.converting && stream.conversion.convertLineEnds;
     if (row.bytes == OutputBytes::Source) {
-      if (stream.converting) setConversion(stream, false, lineEnds, {});
+      if (stream.converting) {
+        setConversion(stream, false, lineEnds, {});
+        stream.conversion.bytesAreUtf8 = true;
+      }
     } else {
       setConversion(
           stream, true, lineEnds,
           function == OutputFunctionKind::Printer && job.options.printer
               ? printerSequences(*job.options.printer)
-              : std::vector<std::string>());
+              : std::vector<std::string>(),
+          lineEnds);
     }
   }
+  // The source of a collection read as Latin-1 is Latin-1 text, which
+  // --unix makes UTF-8 as it is.
+  if (job.collection.file.latin1 && row.bytes == OutputBytes::Source &&
+      stream.converting && stream.conversion.convertBytes)
+    stream.conversion.bytesAreLatin1 = true;
   return row.write(job);
 }

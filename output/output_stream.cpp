@@ -83,6 +83,10 @@ void startStream(OutputStream& stream, OutputTarget target, int fd) {
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   }
+  // A terminal shows the text with its controls neutralised; every other
+  // destination gets the bytes as they are.
+  stream.terminal = target == OutputTarget::Direct && ::isatty(fd);
+  if (stream.terminal) setConversion(stream, false, false, {});
   stream.target = target;
   stream.fd = fd;
   stream.buffer.clear();
@@ -587,6 +591,25 @@ OutputStream::~OutputStream() {
 }
 
 namespace {
+// The signals that may come at any time held back for the life of the
+// object (those of a fault cannot be).
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS})
+      sigdelset(&all, fault);
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 // Starts the run onto the entry found for the output path.
 bool openOutputEntry(OutputStream& stream, OutputEntry& entry) {
   if (!entry.exists) {
@@ -647,6 +670,9 @@ bool openOutputFile(OutputStream& stream, const char* path) {
   bool opened;
   int error;
   {
+    // A temporary file is known to the handlers of the ending signals only
+    // once the stream is the active run: no signal comes in between.
+    SignalsHeld held;
     OutputEntry entry;
     opened = findOutputEntry(path, entry) &&
              !inProtectedFolder(stream, entry) &&
@@ -669,23 +695,32 @@ bool openStandardOutput(OutputStream& stream) {
 }
 
 void setUnixText(OutputStream& stream,
-                 const std::vector<std::string>& passThrough) {
-  setConversion(stream, true, true, passThrough);
+                 const std::vector<std::string>& passThrough, bool rows) {
+  setConversion(stream, true, true, passThrough, rows);
 }
 
 void setConversion(OutputStream& stream, bool convertBytes,
                    bool convertLineEnds,
-                   const std::vector<std::string>& passThrough) {
-  stream.converting = convertBytes || convertLineEnds;
+                   const std::vector<std::string>& passThrough,
+                   bool dropTrailingBlanks) {
+  stream.converting = convertBytes || convertLineEnds || stream.terminal;
   stream.conversion = UnixTextState();
   stream.conversion.convertBytes = convertBytes;
   stream.conversion.convertLineEnds = convertLineEnds;
-  setPassThrough(stream.conversion, passThrough);
+  stream.conversion.dropTrailingBlanks = dropTrailingBlanks;
+  stream.conversion.endWithLineEnd = convertLineEnds;
+  stream.conversion.neutralise = stream.terminal;
+  // Not even a printer's sequences reach a terminal as commands.
+  if (!stream.terminal) setPassThrough(stream.conversion, passThrough);
 }
 
 const char* outputErrorText(int error) {
   if (error == OutputIsCollection) return "Is the collection being read";
   return std::strerror(error);
+}
+
+std::string printCommandText(const std::string& userCommand) {
+  return userCommand.empty() ? "lp" : userCommand;
 }
 
 bool openPrintCommand(OutputStream& stream, const std::string& userCommand) {

@@ -46,8 +46,11 @@ struct OutputStream {
   std::string buffer;  // the bytes not yet written
   bool failed = false;
   int error = 0;  // errno of the failed write
-  // Bytes converted to Unix text before they are collected (setUnixText).
+  // Bytes converted to Unix text before they are collected (setUnixText),
+  // or shown without their controls: a pipe or device that is a terminal
+  // gets the collection's text to read, not commands (UnixTextState).
   bool converting = false;
+  bool terminal = false;
   UnixTextState conversion;
   std::string converted;  // the converted form of one write
   std::string pending;    // what outputPending handed out, to convert
@@ -105,19 +108,26 @@ const char* outputErrorText(int error);
 // file (errno OutputIsCollection).
 bool openStandardOutput(OutputStream& stream);
 // From now on the bytes of the open stream are written as Unix text
-// (output/unix_text.h), with the sequences given passed through unchanged.
+// (output/unix_text.h), with the sequences given passed through unchanged,
+// ending with a line end; the blanks at the end of rows are dropped where
+// the output is rows (not a source copied as it is).
 void setUnixText(OutputStream& stream,
-                 const std::vector<std::string>& passThrough);
+                 const std::vector<std::string>& passThrough, bool rows);
 // What the conversion set by setUnixText converts (see UnixTextState); the
-// output of a UTF-8 collection converts its cells without it too.
+// output of a UTF-8 collection converts its cells without it too.  Line
+// ends made Unix ones also end the output with one.
 void setConversion(OutputStream& stream, bool convertBytes,
                    bool convertLineEnds,
-                   const std::vector<std::string>& passThrough);
+                   const std::vector<std::string>& passThrough,
+                   bool dropTrailingBlanks = false);
 // Starts the print command (the user's command line through /bin/sh -c,
 // else lp when it is empty) with a pipe on its standard input and /dev/null
 // for its output and errors.  False, with errno set, when it cannot be
 // started.
 bool openPrintCommand(OutputStream& stream, const std::string& command);
+// The print command as openPrintCommand runs it: the user's command line
+// when it is not empty, else "lp".
+std::string printCommandText(const std::string& userCommand);
 // Finishes the run: flushes, closes and, when every write succeeded and
 // `keep` is true, renames the temporary file over the target or copies it
 // into the target; else removes it so that the target is left as it was.

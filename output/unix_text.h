@@ -19,6 +19,28 @@ struct UnixTextState {
   // has its line ends made Unix ones.
   bool convertBytes = true;
   bool convertLineEnds = true;
+  // For Unix tools: the blanks at the end of every line are dropped (the
+  // rows of a laid-out output, not a source copied as it is), and the
+  // output ends with a line end.
+  bool dropTrailingBlanks = false;
+  bool endWithLineEnd = false;
+  // Output to a terminal: the control bytes a collection may hold (every
+  // C0 control but the tab, the line ends and the form feed; DEL; the C1
+  // controls) are shown instead of sent, as their glyphs where bytes become
+  // UTF-8 (as the viewer shows them), else in caret notation ("^[").  The
+  // bytes that stay are code page 437, or UTF-8 (bytesAreUtf8: the source
+  // of a UTF-8 collection), whose C1 characters are controls too.
+  bool neutralise = false;
+  bool bytesAreUtf8 = false;
+  // The bytes from 0x80 up are Latin-1 characters (latin1Character), not
+  // code page 437 cells: the source of a collection read as Latin-1.
+  bool bytesAreLatin1 = false;
+  // Blanks at the end of the last piece, held back until the next byte
+  // tells whether they end a line; the last byte handed out (0: none yet).
+  size_t heldBlanks = 0;
+  char lastByte = 0;
+  // A UTF-8 character cut at the end of the last piece.
+  std::string cutCharacter;
   // The last piece ended in CR: whether it is dropped depends on the next
   // byte.
   bool pendingReturn = false;
@@ -36,5 +58,6 @@ void setPassThrough(UnixTextState& state,
 // pieces is still one LF; a sequence to pass through must lie in one piece.
 void appendUnixText(UnixTextState& state, const char* bytes, size_t length,
                     std::string& out);
-// Appends what the last piece left pending (a final CR).
+// Appends what the last piece left pending (a final CR, blanks held back)
+// and the final line end where one is wanted and missing.
 void finishUnixText(UnixTextState& state, std::string& out);

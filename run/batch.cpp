@@ -16,6 +16,7 @@
 #include "console/batch_backend.h"
 #include "console/environment.h"
 #include "console/files.h"
+#include "console/visible_text.h"
 #include "kitchen/scaled_collection.h"
 #include "output/output_stream.h"
 #include "output/printer.h"
@@ -34,6 +35,7 @@ struct BatchProgress final : Progress {
 struct BatchRun {
   const CommandLine& line;
   const Environment& environment;
+  bool standardOutputClosed;  // at start: descriptor 1 is /dev/null now
   Collection collection;
   PrinterDescriptionState printer;
   BatchProgress progress;
@@ -59,18 +61,44 @@ class BatchConsole {
   BatchBackend backend_;
 };
 
+std::string countOf(int64_t count, const char* what) {
+  return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// What an incomplete scan left out, as the viewer's box says it, with how
+// much of the file the run goes without.
+std::string leftOutText(const char* fileName, const RecipeIndexState& index) {
+  std::string text = shownValue(fileName) + ": ";
+  text += index.tooLarge
+              ? "the file is too large to index past 2 GiB: only part of it "
+                "is indexed"
+              : "too many recipes or keywords: only part of the file is "
+                "indexed";
+  std::string counts;
+  if (index.recipesLeftOut > 0)
+    counts = countOf(index.recipesLeftOut, "recipe") + " left out";
+  if (index.recipesMissingKeywords > 0) {
+    if (!counts.empty()) counts += ", ";
+    counts += "keywords of " + countOf(index.recipesMissingKeywords, "recipe") +
+              " left out";
+  }
+  if (!counts.empty()) text += " (" + counts + ")";
+  return text;
+}
+
 // The collection named, opened and indexed; false (said why) when it cannot
 // be opened.
 bool openCollection(BatchRun& run) {
   const char* fileName = run.line.fileName;
   Collection& c = run.collection;
   c.name = fileName;
+  c.encoding = run.line.encoding;
   const OpenedCollection opened = openCollectionNamed(
       fileName, c.file, c.made, run.environment.temporaryDirectory);
   if (!opened.opened) {
-    printProblem(opened.problem.empty() ? std::string(fileName) + ": " +
-                                              fileErrorText(opened.error)
-                                        : opened.problem);
+    printProblem(opened.problem.empty()
+                     ? shownValue(fileName) + ": " + fileErrorText(opened.error)
+                     : opened.problem);
     return false;
   }
   // What could not be read whole is named with its place ("FILE:LINE:
@@ -78,10 +106,11 @@ bool openCollection(BatchRun& run) {
   for (const std::string& warning : opened.warnings) printProblem(warning);
   applyTestBudget(run.environment);
   scanCollection(c, run.progress);
-  if (c.index.incomplete)
-    printProblem(std::string(fileName) +
-                 ": too many recipes or keywords: only part of the file is "
-                 "indexed");
+  if (c.index.incomplete) printProblem(leftOutText(fileName, c.index));
+  if (c.index.looksLatin1)
+    printProblem(shownValue(fileName) +
+                 ": read as code page 437, but it looks like Latin-1 text "
+                 "(--encoding=latin1 reads it so)");
   return true;
 }
 
@@ -90,7 +119,8 @@ void makeSelection(BatchRun& run) {
   std::vector<std::string> unknown;
   applySelection(run.collection, line.selection, run.progress, unknown);
   for (const std::string& name : unknown)
-    printProblem(std::string(line.fileName) + ": no keyword \"" + name + "\"");
+    printProblem(shownValue(line.fileName) + ": no keyword \"" +
+                 shownValue(name) + "\"");
 }
 
 // The collection scaled and converted as the command line asks; false
@@ -110,7 +140,7 @@ bool scaleCollection(BatchRun& run) {
   for (int16_t r = 0; r < index.recipeCount; ++r) {
     if (!isSelected(index, r) || !leftWithoutYield(state, r)) continue;
     const ScaledRecipe& recipe = (*state.recipes)[size_t(r)];
-    printProblem(std::string(run.line.fileName) + ": recipe " +
+    printProblem(shownValue(run.line.fileName) + ": recipe " +
                  std::to_string(r + 1) + " (" + recipe.name + ", line " +
                  std::to_string(recipe.line) +
                  ") has no yield in servings: left as it is");
@@ -126,7 +156,7 @@ bool loadPrinter(BatchRun& run) {
   const int error = errno;
   switch (result) {
     case PrinterFileResult::CannotOpen:
-      printProblem(path + ": " + fileErrorText(error) +
+      printProblem(shownValue(path) + ": " + fileErrorText(error) +
                    " (Cannot open printer info file - defaulting to TEXT "
                    "output)");
       return true;
@@ -141,7 +171,7 @@ bool loadPrinter(BatchRun& run) {
 
 // The name of the destination in messages.
 std::string destinationName(const CommandLine& line) {
-  if (line.toFileGiven) return line.toFile;
+  if (line.toFileGiven) return shownValue(line.toFile);
   if (line.toPrinter) return "print command";
   return "standard output";
 }
@@ -150,14 +180,25 @@ bool openDestination(BatchRun& run, OutputStream& stream) {
   const CommandLine& line = run.line;
   protectCollection(stream, run.collection);
   stream.temporaryDirectory = run.environment.temporaryDirectory;
-  bool opened = line.toFileGiven ? openOutputFile(stream, line.toFile.c_str())
-                : line.toPrinter
-                    ? openPrintCommand(stream, run.environment.printCommand)
-                    : openStandardOutput(stream);
+  bool opened;
+  if (line.toFileGiven) {
+    opened = openOutputFile(stream, line.toFile.c_str());
+  } else if (line.toPrinter) {
+    opened = openPrintCommand(stream, run.environment.printCommand);
+  } else if (run.standardOutputClosed) {
+    errno = EBADF;  // what writing to it would have given
+    opened = false;
+  } else {
+    opened = openStandardOutput(stream);
+  }
   if (!opened) {
-    std::string reason = outputErrorText(errno);
-    if (line.toPrinter) reason = "cannot be started: " + reason;
-    printProblem(destinationName(line) + ": " + reason);
+    const std::string reason = outputErrorText(errno);
+    // The command that could not be started is named, not the role.
+    if (line.toPrinter)
+      printProblem(shownValue(printCommandText(run.environment.printCommand)) +
+                   ": cannot be started: " + reason);
+    else
+      printProblem(destinationName(line) + ": " + reason);
   }
   return opened;
 }
@@ -186,9 +227,11 @@ int writeRun(BatchRun& run) {
   }
   if (!openDestination(run, stream)) return 1;
   if (line.unixText)
-    setUnixText(stream, line.function == OutputFunctionKind::Printer
-                            ? printerSequences(run.printer)
-                            : std::vector<std::string>());
+    setUnixText(stream,
+                line.function == OutputFunctionKind::Printer
+                    ? printerSequences(run.printer)
+                    : std::vector<std::string>(),
+                outputFunction(line.function).bytes == OutputBytes::Cells);
   OutputJob job{run.collection, stream, options, run.progress};
   bool complete = writeOutput(job, line.function);
   // A signal that came during the run ends it before the file takes the
@@ -217,12 +260,13 @@ int writeRun(BatchRun& run) {
 
 }  // namespace
 
-int runBatch(const CommandLine& line, const Environment& environment) {
+int runBatch(const CommandLine& line, const Environment& environment,
+             bool standardOutputClosed) {
   BatchConsole console;
   // A fatal allocation error goes to standard error.
   auto fatalHandler = AllocationBudget.fatalHandler;
   AllocationBudget.fatalHandler = nullptr;
-  BatchRun run{line, environment, {}, {}, {}};
+  BatchRun run{line, environment, standardOutputClosed, {}, {}, {}};
   if (!openCollection(run)) {
     AllocationBudget.fatalHandler = fatalHandler;
     return 1;
@@ -231,6 +275,8 @@ int runBatch(const CommandLine& line, const Environment& environment) {
   int status = scaleCollection(run) ? writeRun(run) : 1;
   if (status == 0 && run.collection.index.selectedCount == 0)
     printProblem("no recipes selected");
+  // The output holds what was indexed, but not the whole collection.
+  if (status == 0 && run.collection.index.incomplete) status = 1;
   releaseCollection(run.collection);
   console_present();
   AllocationBudget.fatalHandler = fatalHandler;

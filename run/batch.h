@@ -10,7 +10,11 @@ struct Environment;
 // standard output, a file or the print command.  No terminal is taken,
 // nothing is drawn and standard input is not read.  Problems go to standard
 // error, one line each.  Returns the exit status: 0 (also when nothing is
-// selected), 1 for a failure, 141 without a message when the reader of
+// selected), 1 for a failure or an output of only part of the collection
+// (the index could not hold it all), 141 without a message when the reader of
 // standard output has closed it; an ending signal ends the process with 128
 // + the signal, the old output file kept.
-int runBatch(const CommandLine& line, const Environment& environment);
+// A standard output that was closed at start (held on /dev/null) is
+// refused as the destination: "standard output: Bad file descriptor".
+int runBatch(const CommandLine& line, const Environment& environment,
+             bool standardOutputClosed = false);

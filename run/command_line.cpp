@@ -16,6 +16,7 @@
 #include "collection/utf8_cells.h"
 #include "console/cp437.h"
 #include "console/version.h"
+#include "console/visible_text.h"
 #include "kitchen/scaling.h"
 #include "output/output_functions.h"
 #include "select/code_selection.h"
@@ -87,7 +88,7 @@ bool readKeywords(std::string_view value, CommandLine& line,
   std::vector<std::string> names = splitList(value);
   for (const std::string& name : names) {
     if (name.empty()) {
-      message = "--keywords: an empty keyword in \"" + std::string(value) +
+      message = "--keywords: an empty keyword in \"" + shownValue(value) +
                 "\" (keywords are separated by commas)";
       return false;
     }
@@ -104,8 +105,8 @@ bool readCodes(std::string_view value, CommandLine& line,
     for (int j = 0; j < RecipeCodeCount && found < 0; ++j)
       if (name == codeName(j)) found = j;
     if (found < 0) {
-      message = "--codes: unknown code \"" + name + "\" (the codes are " +
-                allCodeNames() + ", case counts)";
+      message = "--codes: unknown code \"" + shownValue(name) +
+                "\" (the codes are " + allCodeNames() + ", case counts)";
       return false;
     }
     marked[size_t(found)] = true;
@@ -158,7 +159,7 @@ bool readSearch(std::string_view value, CommandLine& line,
   } else if (method == "full") {
     search.method = SearchMethodKind::Full;
   } else {
-    message = "--search: unknown method \"" + std::string(method) +
+    message = "--search: unknown method \"" + shownValue(method) +
               "\" (header, ingredients or full, then a colon and the text)";
     return false;
   }
@@ -214,7 +215,7 @@ bool readOutput(std::string_view value, CommandLine& line,
                 std::string& message) {
   const OutputFunction* function = outputFunctionNamed(value);
   if (function == nullptr) {
-    message = "--output: unknown function \"" + std::string(value) + "\" (" +
+    message = "--output: unknown function \"" + shownValue(value) + "\" (" +
               functionNames() + ")";
     return false;
   }
@@ -230,7 +231,7 @@ bool readGroup(std::string_view value, CommandLine& line,
   } else if (value == "code") {
     line.groupBy = 2;
   } else {
-    message = "--group: unknown grouping \"" + std::string(value) +
+    message = "--group: unknown grouping \"" + shownValue(value) +
               "\" (keyword or code)";
     return false;
   }
@@ -246,7 +247,7 @@ bool readOrder(std::string_view value, CommandLine& line,
     line.orderBy = 2;
   } else {
     message =
-        "--order: unknown order \"" + std::string(value) + "\" (title or name)";
+        "--order: unknown order \"" + shownValue(value) + "\" (title or name)";
     return false;
   }
   line.orderGiven = true;
@@ -267,7 +268,7 @@ bool readScale(std::string_view value, CommandLine& line,
                std::string& message) {
   const std::optional<double> factor = parseFactor(value);
   if (!factor) {
-    message = "--scale: \"" + std::string(value) +
+    message = "--scale: \"" + shownValue(value) +
               "\" is no factor (a whole number, a decimal or a fraction from "
               "0.001 to 1000: 2, 0.5, 3/2)";
     return false;
@@ -282,7 +283,7 @@ bool readServings(std::string_view value, CommandLine& line,
                   std::string& message) {
   const std::optional<int32_t> servings = parseServings(value);
   if (!servings) {
-    message = "--servings: \"" + std::string(value) +
+    message = "--servings: \"" + shownValue(value) +
               "\" is no number of servings (a whole number from 1 to " +
               std::to_string(MostServings) + ")";
     return false;
@@ -291,6 +292,28 @@ bool readServings(std::string_view value, CommandLine& line,
   line.scale.servings = *servings;
   line.servingsGiven = true;
   return true;
+}
+
+bool readEncoding(std::string_view value, CommandLine& line,
+                  std::string& message) {
+  struct Choice {
+    const char* name;
+    CollectionEncoding encoding;
+  };
+  static constexpr Choice Choices[] = {
+      {"latin1", CollectionEncoding::Latin1},
+      {"cp437", CollectionEncoding::Cp437},
+      {"utf8", CollectionEncoding::Utf8},
+  };
+  for (const Choice& c : Choices) {
+    if (value == c.name) {
+      line.encoding = c.encoding;
+      return true;
+    }
+  }
+  message = "--encoding: unknown encoding \"" + shownValue(value) +
+            "\" (latin1, cp437 or utf8)";
+  return false;
 }
 
 // What a long option without a value does.
@@ -367,6 +390,10 @@ constexpr LongOption LongOptions[] = {
      "to the print command ($CSNRPRINTER, else lp)"},
     {"unix", nullptr, nullptr, setUnix, HelpSection::Output,
      "as UTF-8 text with LF line ends"},
+    {"encoding", "ENCODING", readEncoding, nullptr, HelpSection::Other,
+     "how the collection is read: latin1 (ISO-8859-1 and\n"
+     "Windows-1252), cp437 or utf8 (default: UTF-8 when it is\n"
+     "valid UTF-8 beyond ASCII, else code page 437)"},
     {"help", nullptr, nullptr, askHelp, HelpSection::Other, "this text"},
     {"version", nullptr, nullptr, askVersion, HelpSection::Other,
      "the version"},
@@ -410,12 +437,12 @@ CommandLineResult readLongOption(int argc, char** argv, int& i,
   for (const LongOption& o : LongOptions)
     if (name == o.name) option = &o;
   if (option == nullptr) {
-    message = "unknown option \"--" + std::string(name) + "\" (see --help)";
+    message = "unknown option \"--" + shownValue(name) + "\" (see --help)";
     return CommandLineResult::Error;
   }
   if (option->readValue == nullptr) {
     if (equals != std::string_view::npos) {
-      message = "option \"--" + std::string(name) + "\" takes no value";
+      message = "option \"--" + shownValue(name) + "\" takes no value";
       return CommandLineResult::Error;
     }
     return option->readFlag(line);
@@ -426,7 +453,7 @@ CommandLineResult readLongOption(int argc, char** argv, int& i,
   } else if (i + 1 < argc) {
     value = argv[++i];
   } else {
-    message = "option \"--" + std::string(name) + "\" needs a value";
+    message = "option \"--" + shownValue(name) + "\" needs a value";
     return CommandLineResult::Error;
   }
   return option->readValue(value, line, message) ? CommandLineResult::Run
@@ -506,6 +533,14 @@ int16_t keywordRow(const KeywordTableState& table, const std::string& name) {
 
 CommandLineResult readCommandLine(int argc, char** argv, CommandLine& line,
                                   std::string& message) {
+  // A command line in the form of the long options reports every problem
+  // as one line; one of switches and a file name only keeps the usage text.
+  bool longForm = false;
+  for (int i = 1; i < argc && !longForm; ++i) {
+    longForm = std::strncmp(argv[i], "--", 2) == 0;
+  }
+  // --help and --version answer a command line without a problem.
+  CommandLineResult asked = CommandLineResult::Run;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
@@ -513,16 +548,27 @@ CommandLineResult readCommandLine(int argc, char** argv, CommandLine& line,
       optionsEnded = true;
     } else if (!optionsEnded && std::strncmp(argument, "--", 2) == 0) {
       CommandLineResult result = readLongOption(argc, argv, i, line, message);
-      if (result != CommandLineResult::Run) return result;
+      if (result == CommandLineResult::Error) return result;
+      if (result != CommandLineResult::Run && asked == CommandLineResult::Run)
+        asked = result;
     } else if (!optionsEnded && isSwitch(argument)) {
-      if (!knownSwitch(argument)) return CommandLineResult::Usage;
+      if (!knownSwitch(argument)) {
+        if (!longForm) return CommandLineResult::Usage;
+        message = "unknown switch \"" + shownValue(argument) +
+                  "\" (the switches are -H, -K, -M and -T; see --help)";
+        return CommandLineResult::Error;
+      }
       line.switches.push_back(argument);
     } else if (line.fileName) {
-      return CommandLineResult::Usage;
+      if (!longForm) return CommandLineResult::Usage;
+      message = "a second collection file \"" + shownValue(argument) +
+                "\" after \"" + shownValue(line.fileName) + "\" (one is read)";
+      return CommandLineResult::Error;
     } else {
       line.fileName = argument;
     }
   }
+  if (asked != CommandLineResult::Run) return asked;
   return checkCombinations(line, message) ? CommandLineResult::Run
                                           : CommandLineResult::Error;
 }
@@ -628,7 +674,8 @@ std::string helpText() {
          "\"--\" ends\n"
          "the options.  Exit status: 0 done (also when nothing is selected), 1 "
          "a failure,\n"
-         "2 a bad long option.  More in cuisinor(1) and cuisinor(5).\n";
+         "2 a usage error (with a long option).  More in cuisinor(1) and "
+         "cuisinor(5).\n";
 }
 
 std::vector<std::string> longOptionNames() {
@@ -642,5 +689,7 @@ void printHelp() { std::fputs(helpText().c_str(), stdout); }
 void printVersion() { std::printf("%s\n", VersionText); }
 
 void printProblem(const std::string& text) {
-  std::fprintf(stderr, "cuisinor: %s\n", text.c_str());
+  // Whatever the text holds (names, values), no byte of it acts on the
+  // terminal.
+  std::fprintf(stderr, "cuisinor: %s\n", visibleText(text).c_str());
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/collection_file.h"
 #include "format/attributes.h"
 #include "kitchen/kitchen_scale.h"
 #include "output/output_functions.h"
@@ -56,18 +57,22 @@ struct CommandLine {
   KitchenScale scale;
   bool scaleGiven = false;
   bool servingsGiven = false;
+  // --encoding: how the collection is read.
+  CollectionEncoding encoding = CollectionEncoding::Detect;
 };
 
 enum class CommandLineResult : uint8_t {
   Run,      // the viewer, or an output run when CommandLine.output is set
-  Usage,    // an unknown switch letter or a second file name: the usage text
-  Error,    // a long option that is unknown or has a bad value
+  Usage,    // without long options, an unknown switch letter or a second file
+            // name: the usage text
+  Error,    // any problem of a command line with a long option: one line
   Help,     // --help
   Version,  // --version
 };
 
 // Reads the arguments in order; the first problem met decides the result
-// (message says what and why for Error).  Nothing is applied yet.
+// (message says what and why for Error).  --help and --version are the
+// result only where no argument is a problem.  Nothing is applied yet.
 CommandLineResult readCommandLine(int argc, char** argv, CommandLine& line,
                                   std::string& message);
 // What the one-letter switches ask for, read in the order given.
@@ -95,5 +100,6 @@ std::vector<std::string> longOptionNames();
 void printHelp();
 // The version text, to standard output.
 void printVersion();
-// One line on standard error: "cuisinor: " and the text.
+// One line on standard error: "cuisinor: " and the text, its controls shown
+// (console/visible_text.h).  Values in the text are cut by shownValue.
 void printProblem(const std::string& text);

@@ -9,6 +9,11 @@ void showRecipeHeader(const HeaderLineText& header) {
 }
 
 void showRecipeHeaderText(const char* header) {
+  // The header takes columns 1-78.  The characters of the two cells beside
+  // it are blanked (their attributes stay the screen mask's), so that
+  // nothing of the list's wider header stays there.
+  scr_put_char(0, 0, ' ', nullptr, 0, 0, 1);
+  scr_put_char(79, 0, ' ', nullptr, 0, 0, 1);
   scr_put_string(1, 0, header, &ScreenAttributes.titleAttribute, 0);
 }
 

@@ -6,7 +6,8 @@
 
 #include "format/layout.h"
 
-// Writes the header at column 1 of row 0 in the title attribute.
+// Writes the header at column 1 of row 0 in the title attribute; the cells
+// beside it (columns 0 and 79) are left blank.
 void showRecipeHeader(const HeaderLineText& header);
 // showRecipeHeader for a header given as a terminated text.
 void showRecipeHeaderText(const char* header);

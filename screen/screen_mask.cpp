@@ -23,6 +23,7 @@
 #include "console/mouse.h"
 #include "console/process.h"
 #include "console/video.h"
+#include "console/visible_text.h"
 #include "screen/screen_attributes.h"
 #include "screen/settings.h"
 
@@ -141,8 +142,8 @@ size_t readOrDie(void* buffer, size_t size, FILE* stream, const char* path,
 void reportDataFileError(const std::string& path, int error,
                          const std::string& dataDirectory) {
   std::fflush(stdout);
-  std::fprintf(stderr, "cuisinor: %s: %s\n", path.c_str(),
+  std::fprintf(stderr, "cuisinor: %s: %s\n", shownValue(path, 200).c_str(),
                fileErrorText(error));
   std::fprintf(stderr, "cuisinor: data files are looked for in %s\n",
-               dataFilePlaces(dataDirectory).c_str());
+               visibleText(dataFilePlaces(dataDirectory)).c_str());
 }

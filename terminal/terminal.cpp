@@ -28,8 +28,9 @@
 // that Ctrl+C and Ctrl+Z act at once while the program works (it draws at
 // least every 50 ms then); other keys and mouse reports wait in the
 // keyboard queue and the mouse model.  The terminal is taken over at the
-// first drawing and given back by release(), on every way out; an abort
-// gives it back from its signal handler.
+// first drawing and given back by release(), on every way out; the signals
+// that end the program from their handler (an abort, a crash, a timer;
+// console/fatal_signals.h) have it given back from there.
 #define NCURSES_WIDECHAR 1
 #include "terminal/terminal.h"
 
@@ -50,15 +51,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include "console/cp437.h"
 #include "console/environment.h"
+#include "console/fatal_signals.h"
 #include "console/input_decoder.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/process.h"
 #include "console/video.h"
+#include "console/visible_text.h"
 
 // Last: <term.h> names every terminal capability as a macro.
 #include <curses.h>
@@ -171,76 +175,77 @@ constexpr int EscapeDelayMs = 25;
 // ---------------------------------------------------------------------------
 // Signals
 
-volatile sig_atomic_t EndingSignal = 0;
-volatile sig_atomic_t SuspendRequested = 0;
-volatile sig_atomic_t ResizeRequested = 0;
-
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// The signal handlers write a byte into this pipe, whose other end the
-// input wait polls: a signal that comes after the wait has looked at the
-// flags still ends it.  Both ends are non-blocking and closed on exec.
-int SignalWake[2] = {-1, -1};
+// What the signal handlers share with the back end: the flags they set,
+// the pipe that wakes the input wait, and what gives the terminal back
+// without ncurses.  Process-wide, as signal handlers are.
+struct TerminalSignalState {
+  // The ending signal that came (0: none), and the suspend and window-size
+  // signals, each until it is acted on.
+  volatile sig_atomic_t ending = 0;
+  volatile sig_atomic_t suspend = 0;
+  volatile sig_atomic_t resize = 0;
+  // The handlers write a byte into this pipe, whose other end the input
+  // wait polls: a signal that comes after the wait has looked at the flags
+  // still ends it.  Both ends are non-blocking and closed on exec.
+  int wake[2] = {-1, -1};
+  // Written by a handler that ends the process (a second ending signal
+  // while the program is busy, a crash): enough to give the terminal back
+  // without ncurses, set while the terminal is taken.
+  char restoreText[256] = {};
+  size_t restoreLength = 0;
+  struct termios mode {};
+  volatile sig_atomic_t restoreValid = 0;
+};
+TerminalSignalState Signals;
 
 // The wakes that have come are seen: the flags tell what they were for.
 void emptySignalWake() {
   char wakes[64];
-  while (SignalWake[0] >= 0 && read(SignalWake[0], wakes, sizeof wakes) > 0) {
+  while (Signals.wake[0] >= 0 &&
+         read(Signals.wake[0], wakes, sizeof wakes) > 0) {
   }
 }
 
 void wakeTheWait() {
-  if (SignalWake[1] < 0) return;
+  if (Signals.wake[1] < 0) return;
   int saved = errno;
-  ssize_t ignored = write(SignalWake[1], "", 1);  // full: a wake is due anyway
+  // A full pipe: a wake is due anyway.
+  ssize_t ignored = write(Signals.wake[1], "", 1);
   (void)ignored;
   errno = saved;
 }
 
-// Written by the signal handler when a second ending signal comes while the
-// program is busy: enough to give the terminal back without ncurses.
-struct EmergencyRestore {
-  char text[256] = {};
-  size_t length = 0;
-  struct termios mode {};
-  bool valid = false;
-};
-EmergencyRestore Emergency;
-
-void onEndingSignal(int sig) {
-  if (EndingSignal != 0 && Emergency.valid) {
-    ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
-    (void)ignored;
-    tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
-    _exit(128 + sig);
-  }
-  EndingSignal = sig;
-  wakeTheWait();
+// A signal that ends the program from its handler (a second ending signal,
+// a crash, an abort, a timer; console/fatal_signals.h) gives the terminal
+// back from here, without ncurses.
+void restoreFromSignal() {
+  if (!Signals.restoreValid) return;
+  ssize_t ignored =
+      write(STDOUT_FILENO, Signals.restoreText, Signals.restoreLength);
+  (void)ignored;
+  tcsetattr(STDIN_FILENO, TCSANOW, &Signals.mode);
+  Signals.restoreValid = 0;
 }
 
-// An abort (a failed check, a corrupted heap) ends the program from here:
-// the terminal is given back without ncurses, and the abort goes on with
-// its default action once the handler returns.
-void onAbortSignal(int) {
-  if (Emergency.valid) {
-    ssize_t ignored = write(STDOUT_FILENO, Emergency.text, Emergency.length);
-    (void)ignored;
-    tcsetattr(STDIN_FILENO, TCSANOW, &Emergency.mode);
-    Emergency.valid = false;
+void onEndingSignal(int sig) {
+  if (Signals.ending != 0 && Signals.restoreValid) {
+    restoreFromSignal();
+    if (FatalSignals.hooks.removeTemporary)
+      FatalSignals.hooks.removeTemporary();
+    _exit(128 + sig);
   }
-  static const char message[] = "cuisinor: aborted\n";
-  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
-  (void)ignored;
-  signal(SIGABRT, SIG_DFL);
-  raise(SIGABRT);  // held until the handler returns
+  Signals.ending = sig;
+  wakeTheWait();
 }
 
 void onSuspendSignal(int) {
-  SuspendRequested = 1;
+  Signals.suspend = 1;
   wakeTheWait();
 }
 void onResizeSignal(int) {
-  ResizeRequested = 1;
+  Signals.resize = 1;
   wakeTheWait();
 }
 
@@ -270,6 +275,23 @@ void sendRaw(const char* text) {
 
 bool validString(const char* s) {
   return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
+// A terminfo string as it is sent without tputs: its delays ("$<50>") are
+// for tputs alone.
+std::string withoutPadding(const char* capability) {
+  std::string text;
+  for (const char* p = capability; p != nullptr && *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    text += *p;
+  }
+  return text;
 }
 
 int64_t nowMs() {
@@ -335,6 +357,7 @@ class TerminalBackend : public ConsoleBackend {
   bool inputDelivered_ = false;
   bool mouseWanted_ = false;
   bool utf8_ = true;
+  bool alternateScreen_ = true;
   // Outside a UTF-8 locale, the byte of the locale's character set that
   // shows each glyph from 0x80 up, 0 where it has none.
   unsigned char localeGlyph_[256] = {};
@@ -356,12 +379,13 @@ class TerminalBackend : public ConsoleBackend {
   const char* setShape_ = nullptr;
   const char* resetShape_ = nullptr;
   struct sigaction previous_[4] = {};
-  struct sigaction previousAbort_ = {};
   struct sigaction previousSuspend_ = {};
   struct sigaction previousResize_ = {};
 };
 
-TerminalBackend* TheTerminal = nullptr;
+// The back end of the process, made by createTerminalBackend (there is one
+// terminal to a process); the exit handler gives it back.
+std::optional<TerminalBackend> TheTerminal;
 
 void releaseAtExit() {
   if (TheTerminal) TheTerminal->release();
@@ -375,34 +399,28 @@ void TerminalBackend::takeOver() {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (!utf8_) learnLocaleGlyphs();
 
-  tcgetattr(STDIN_FILENO, &Emergency.mode);
+  tcgetattr(STDIN_FILENO, &Signals.mode);
   // Installed before ncurses starts, so that it keeps its own handlers out.
   for (int i = 0; i < 4; ++i) {
     sigaction(EndingSignals[i], nullptr, &previous_[i]);
     setHandler(EndingSignals[i], onEndingSignal);
   }
-  sigaction(SIGABRT, nullptr, &previousAbort_);
   sigaction(SIGTSTP, nullptr, &previousSuspend_);
   sigaction(SIGWINCH, nullptr, &previousResize_);
-  if (SignalWake[0] < 0 && pipe2(SignalWake, O_NONBLOCK | O_CLOEXEC) != 0)
-    SignalWake[0] = SignalWake[1] = -1;  // the wait ends on EINTR alone
-  setHandler(SIGABRT, onAbortSignal);
+  if (Signals.wake[0] < 0 && pipe2(Signals.wake, O_NONBLOCK | O_CLOEXEC) != 0)
+    Signals.wake[0] = Signals.wake[1] = -1;  // the wait ends on EINTR alone
   setHandler(SIGTSTP, onSuspendSignal);
   setHandler(SIGWINCH, onResizeSignal);
 
   if (!newterm(nullptr, stdout, stdin)) {
     std::fprintf(stderr, "cuisinor: TERM=%s: cannot start the terminal\n",
-                 term_.c_str());
+                 shownValue(term_).c_str());
     released_ = true;
     endProcess(1);
   }
   taken_ = true;
-  TheTerminal = this;
-  static bool registered = false;
-  if (!registered) {
-    std::atexit(releaseAtExit);
-    registered = true;
-  }
+  // Once: the terminal is taken over once in the life of the process.
+  std::atexit(releaseAtExit);
 
   raw();
   noecho();
@@ -430,15 +448,34 @@ void TerminalBackend::takeOver() {
   setShape_ = validString(ss) ? ss : nullptr;
   resetShape_ = validString(se) ? se : nullptr;
 
+  // A terminal without an alternate screen (vt100, vt220, ansi) keeps the
+  // program's screen when it is given back: it is cleared then.
+  const char* smcup = tigetstr(const_cast<char*>("smcup"));
+  const char* rmcup = tigetstr(const_cast<char*>("rmcup"));
+  alternateScreen_ = validString(smcup) && validString(rmcup);
+
   // What to write if the program cannot give the terminal back itself.
   std::string restore = MouseOff;
-  const char* rmcup = tigetstr(const_cast<char*>("rmcup"));
-  if (validString(rmcup)) restore += rmcup;
+  if (alternateScreen_) {
+    restore += withoutPadding(rmcup);
+  } else {
+    const char* clear = tigetstr(const_cast<char*>("clear"));
+    const char* move = tigetstr(const_cast<char*>("cup"));
+    if (validString(clear)) restore += withoutPadding(clear);
+    if (validString(move))
+      restore += withoutPadding(tiparm(move, LINES - 1, 0));
+  }
+  // The keypad back in its normal mode, the cursor's shape back to the
+  // terminal's, the cursor shown.
+  const char* rmkx = tigetstr(const_cast<char*>("rmkx"));
+  if (validString(rmkx)) restore += withoutPadding(rmkx);
+  if (resetShape_) restore += withoutPadding(resetShape_);
   restore += "\033[?25h\r\n";
-  if (restore.size() < sizeof Emergency.text) {
-    std::memcpy(Emergency.text, restore.data(), restore.size());
-    Emergency.length = restore.size();
-    Emergency.valid = true;
+  if (restore.size() < sizeof Signals.restoreText) {
+    std::memcpy(Signals.restoreText, restore.data(), restore.size());
+    Signals.restoreLength = restore.size();
+    Signals.restoreValid = 1;
+    FatalSignals.hooks.restoreTerminal = restoreFromSignal;
   }
 
   learnKeySequences();
@@ -558,18 +595,24 @@ void TerminalBackend::release() {
     released_ = true;
     return;
   }
+  // Without an alternate screen the program's screen would stay: it goes,
+  // and endwin leaves the cursor at the bottom left.
+  if (!alternateScreen_) {
+    erase();
+    refresh();
+  }
   leaveModes();
   endwin();
   for (int i = 0; i < 4; ++i)
     sigaction(EndingSignals[i], &previous_[i], nullptr);
-  sigaction(SIGABRT, &previousAbort_, nullptr);
   sigaction(SIGTSTP, &previousSuspend_, nullptr);
   sigaction(SIGWINCH, &previousResize_, nullptr);
-  for (int& end : SignalWake) {
+  for (int& end : Signals.wake) {
     if (end >= 0) close(end);
     end = -1;
   }
-  Emergency.valid = false;
+  Signals.restoreValid = 0;
+  FatalSignals.hooks.restoreTerminal = nullptr;
   taken_ = false;
   released_ = true;
 }
@@ -580,17 +623,17 @@ void TerminalBackend::bell() {
 
 // The flags set by the signal handlers: end, suspend, or follow the window.
 void TerminalBackend::actOnSignals() {
-  if (EndingSignal != 0) {
-    int sig = EndingSignal;
+  if (Signals.ending != 0) {
+    int sig = Signals.ending;
     release();
     endProcess(128 + sig);
   }
-  if (SuspendRequested) {
-    SuspendRequested = 0;
+  if (Signals.suspend) {
+    Signals.suspend = 0;
     suspend();
   }
-  if (ResizeRequested) {
-    ResizeRequested = 0;
+  if (Signals.resize) {
+    Signals.resize = 0;
     resize();
   }
 }
@@ -671,12 +714,16 @@ void TerminalBackend::drawCell(int row, int col, uint8_t ch, uint8_t attr) {
   bool blank = ch == 0x00 || ch == 0x20;
   bool blinking = VideoHardware.blink != 0;
   if (VideoHardware.biosMode == 7 || palette_ == Palette::Monochrome) {
-    // The monochrome adapter: 0x07 normal, 0x0F bright, light backgrounds
-    // reversed, foreground 1 underlined, black on black invisible.
+    // The monochrome adapter: 0x07 normal, 0x0F bright, 0x70 and every
+    // light background reversed (light grey, white, and with blinking off
+    // the bright colours; a blue, red or other dark background is not),
+    // foreground 1 underlined, black on black invisible.
     int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
+    bool brightBackground = (attr & 0x80) && !blinking;
+    bool light = bg == 7 || (brightBackground && bg != 0);
     if (fg == 0 && bg == 0) {
       blank = true;
-    } else if (bg != 0) {
+    } else if (light) {
       rendition |= A_REVERSE;
     } else if (fg == 1) {
       rendition |= A_UNDERLINE;
@@ -897,8 +944,8 @@ void TerminalBackend::waitInput(int timeoutMs) {
     int64_t left = timeoutMs < 0 ? -1 : deadline - nowMs();
     if (timeoutMs >= 0 && left <= 0) return;
     struct pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0},
-                                {SignalWake[0], POLLIN, 0}};
-    int ready = poll(watched, SignalWake[0] >= 0 ? 2 : 1,
+                                {Signals.wake[0], POLLIN, 0}};
+    int ready = poll(watched, Signals.wake[0] >= 0 ? 2 : 1,
                      static_cast<int>(std::min<int64_t>(left, INT_MAX)));
     if (ready == 0) return;  // the time is up
     if (ready < 0 || watched[1].revents != 0) emptySignalWake();
@@ -912,7 +959,7 @@ void TerminalBackend::waitInput(int timeoutMs) {
     }
     // Input that is ready but cannot be read, again and again, means the
     // terminal has gone: end as after a hangup rather than spin.
-    if (++unreadable >= 10) EndingSignal = SIGHUP;
+    if (++unreadable >= 10) Signals.ending = SIGHUP;
   }
 }
 
@@ -926,7 +973,8 @@ ConsoleBackend* createTerminalBackend(const Environment& environment) {
     return nullptr;
   }
   int error = 0;
-  const char* term = environment.terminalType.c_str();
+  const std::string shownTerm = shownValue(environment.terminalType);
+  const char* term = shownTerm.c_str();
   if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
     std::fprintf(stderr,
                  "cuisinor: TERM=%s: unknown terminal type (no terminfo "
@@ -951,7 +999,8 @@ ConsoleBackend* createTerminalBackend(const Environment& environment) {
   bool monochrome = noColour || colours < 8 || pairs < 64;
   bool mouse = validString(tigetstr(const_cast<char*>("kmous")));
   del_curterm(cur_term);
-  static TerminalBackend backend(monochrome ? 7 : 3, mouse, noColour,
-                                 environment.terminalType);
-  return &backend;
+  if (!TheTerminal)
+    TheTerminal.emplace(monochrome ? 7 : 3, mouse, noColour,
+                        environment.terminalType);
+  return &*TheTerminal;
 }

@@ -342,6 +342,8 @@ TEST_F(BatchTest, UnixOutputIsTheMenusOutputConverted) {
     OutputCase c{u.option, teamFixture, {}, u.function, 1, 1, false, {}};
     std::string menus = menusOutput(c, teamFixture());
     UnixTextState state;
+    state.dropTrailingBlanks = true;
+    state.endWithLineEnd = true;
     std::string expected;
     appendUnixText(state, menus.data(), menus.size(), expected);
     finishUnixText(state, expected);
@@ -396,6 +398,83 @@ TEST_F(BatchTest, KeywordsByTheirNames) {
     }
     EXPECT_EQ(names, c.names) << c.keywords;
   }
+}
+
+TEST_F(BatchTest, ARunOfPartOfTheCollectionSaysHowMuchIsLeftOut) {
+  std::string many;
+  for (int i = 0; i < MaxRecipes + 5; ++i)
+    many += ".RH s r" + std::to_string(i) + " M \"1 Jan 90\"\n";
+  writeFile(dir, "many.rcp", many);
+  std::string keywords = ".RH s first M \"1 Jan 90\"\n";
+  for (int i = 0; i < MaxKeywords; i += 16) {
+    keywords += ".KY";
+    for (int j = i; j < i + 16 && j < MaxKeywords; ++j)
+      keywords += " k" + std::to_string(j);
+    keywords += "\n";
+  }
+  keywords += ".RH s second M \"1 Jan 90\"\n.KY extra\n";
+  writeFile(dir, "keywords.rcp", keywords);
+  struct Case {
+    const char* file;
+    std::string err;
+  } cases[] = {
+      {"many.rcp",
+       "cuisinor: many.rcp: too many recipes or keywords: only part of the "
+       "file is indexed (5 recipes left out)\n"},
+      {"keywords.rcp",
+       "cuisinor: keywords.rcp: too many recipes or keywords: only part of "
+       "the file is indexed (keywords of 1 recipe left out)\n"},
+  };
+  for (const Case& c : cases) {
+    freshState();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--output=index", "--to=part.txt", c.file}), 1) << c.file;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.file;
+    // What was indexed is written all the same.
+    EXPECT_NE(readFile(dir + "/part.txt").find(c.file), std::string::npos);
+  }
+}
+
+TEST_F(BatchTest, ACollectionThatLooksLikeLatin1) {
+  writeFile(dir, "l1.rcp",
+            ".RH \"s\" pate D \"1 Jan 25\"\n"
+            ".RZ \"P\xE2t\xE9 en cro\xFBte\" \"maison\"\n");
+  struct Case {
+    std::vector<std::string> options;
+    std::string title, err;
+  } cases[] = {
+      // Read as code page 437, and told so.
+      {{},
+       "P\xCE\x93t\xCE\x98 en cro\xE2\x88\x9Ate",
+       "cuisinor: l1.rcp: read as code page 437, but it looks like Latin-1 "
+       "text (--encoding=latin1 reads it so)\n"},
+      {{"--encoding=cp437"}, "P\xCE\x93t\xCE\x98 en cro\xE2\x88\x9Ate", ""},
+      {{"--encoding", "latin1"}, "P\xC3\xA2t\xC3\xA9 en cro\xC3\xBBte", ""},
+      // Its scaled text keeps its bytes, read the same way.
+      {{"--encoding=latin1", "--scale=2"},
+       "P\xC3\xA2t\xC3\xA9 en cro\xC3\xBBte",
+       ""},
+  };
+  for (const Case& c : cases) {
+    freshState();
+    std::vector<std::string> args = c.options;
+    for (const char* a : {"--output=index", "--unix", "--to=l1.txt", "l1.rcp"})
+      args.push_back(a);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(args), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_NE(readFile(dir + "/l1.txt").find(c.title), std::string::npos)
+        << readFile(dir + "/l1.txt");
+  }
+  // The TROFF source of a Latin-1 collection is Latin-1 text: --unix makes
+  // it UTF-8.
+  freshState();
+  EXPECT_EQ(run({"--encoding=latin1", "--output=troff", "--unix", "--to=l1.txt",
+                 "l1.rcp"}),
+            0);
+  EXPECT_NE(readFile(dir + "/l1.txt")
+                .find(".RZ \"P\xC3\xA2t\xC3\xA9 en cro\xC3\xBBte\""),
+            std::string::npos);
 }
 
 // --- The selection options against the pickers, on the corpus and on the

@@ -160,6 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--search=header:" + std::string(32, 'x'), "a.rcp"},
                   R::Run,
                   ""},
+        ParseCase{"Encodings",
+                  {"--encoding=utf8", "--encoding", "latin1", "a.rcp"},
+                  R::Run,
+                  "",
+                  [](const CommandLine& l) {
+                    EXPECT_EQ(l.encoding, CollectionEncoding::Latin1);
+                  }},
+        ParseCase{"BadEncoding",
+                  {"--encoding=latin9", "a.rcp"},
+                  R::Error,
+                  "--encoding: unknown encoding \"latin9\" (latin1, cp437 or "
+                  "utf8)"},
         ParseCase{"BadGroup",
                   {"--output=index", "--group=title", "a"},
                   R::Error,
@@ -265,18 +277,43 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--unix=yes"},
                   R::Error,
                   "option \"--unix\" takes no value"},
-        ParseCase{"HelpFirst", {"--help", "--bogus"}, R::Help, ""},
+        // Any problem of a command line with long options is one line,
+        // --help and --version included.
+        ParseCase{"HelpFirst",
+                  {"--help", "--bogus"},
+                  R::Error,
+                  "unknown option \"--bogus\" (see --help)"},
+        ParseCase{"VersionFirst",
+                  {"--version", "--bogus"},
+                  R::Error,
+                  "unknown option \"--bogus\" (see --help)"},
+        ParseCase{"HelpBeforeACombination", {"--unix", "--help"}, R::Help, ""},
         ParseCase{"ErrorFirst",
                   {"--bogus", "--help"},
                   R::Error,
                   "unknown option \"--bogus\" (see --help)"},
         ParseCase{"Version", {"a.rcp", "--version"}, R::Version, ""},
-        ParseCase{"SwitchErrorFirst", {"-x", "--bogus"}, R::Usage, ""},
+        ParseCase{"SwitchErrorFirst",
+                  {"-x", "--bogus"},
+                  R::Error,
+                  "unknown switch \"-x\" (the switches are -H, -K, -M and "
+                  "-T; see --help)"},
         ParseCase{"OptionErrorFirst",
                   {"--bogus", "-x"},
                   R::Error,
                   "unknown option \"--bogus\" (see --help)"},
-        ParseCase{"TwoFiles", {"--output=text", "a", "b"}, R::Usage, ""},
+        ParseCase{"TwoFiles",
+                  {"--output=text", "a", "b"},
+                  R::Error,
+                  "a second collection file \"b\" after \"a\" (one is read)"},
+        ParseCase{"LoneDashBesideAnOption",
+                  {"-", "--unix"},
+                  R::Error,
+                  "unknown switch \"-\" (the switches are -H, -K, -M and -T; "
+                  "see --help)"},
+        // Without long options: the usage text.
+        ParseCase{"TwoFilesAlone", {"a", "-K", "b"}, R::Usage, ""},
+        ParseCase{"UnknownSwitchAlone", {"-x", "a"}, R::Usage, ""},
         ParseCase{"LoneDash", {"-", "a"}, R::Usage, ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -303,6 +340,16 @@ TEST_F(ProgramOptionsTest, HelpVersionAndBadOptionsEndBeforeTheScreen) {
        2,
        "",
        "cuisinor: --output needs a collection file\n"},
+      // Nothing on standard output, where the output would have gone.
+      {{"--output=text", "a.rcp", "b.rcp"},
+       2,
+       "",
+       "cuisinor: a second collection file \"b.rcp\" after \"a.rcp\" (one "
+       "is read)\n"},
+      {{"--version", "--bogus"},
+       2,
+       "",
+       "cuisinor: unknown option \"--bogus\" (see --help)\n"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();
@@ -311,6 +358,75 @@ TEST_F(ProgramOptionsTest, HelpVersionAndBadOptionsEndBeforeTheScreen) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.args[0];
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.args[0];
     EXPECT_EQ(script().presents(), 0);
+  }
+}
+
+// No argument reaches the terminal through a message as the commands it
+// may hold, and a long one is cut to a line.
+TEST_F(ProgramOptionsTest, MessagesShowTheControlsOfArgumentsAndCutLongOnes) {
+  const std::string title = "\x1B]2;X\x07";
+  const std::string dir = temporaryDirectory();
+  const std::string collection = writeFile(dir, "k.rcp", ".RH s one M d\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"--output=text", title},
+       1,
+       "cuisinor: ^[]2;X^G: No such file or directory\n"},
+      {{"--output=index", "--order=" + title, "a.rcp"},
+       2,
+       "cuisinor: --order: unknown order \"^[]2;X^G\" (title or name)\n"},
+      {{"--output=index", "--keywords=" + title, "--to=" + dir + "/o.txt",
+        collection},
+       0,
+       "cuisinor: " + collection +
+           ": no keyword \"^[]2;X^G\"\n"
+           "cuisinor: no recipes selected\n"},
+      {{"--output=index", "--to=" + dir + "/no/" + title, collection},
+       1,
+       "cuisinor: " + dir + "/no/^[]2;X^G: No such file or directory\n"},
+      {{"--\x9B"
+        "31m",
+        "a.rcp"},
+       2,
+       "cuisinor: unknown option \"--M-^[31m\" (see --help)\n"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(c.args), c.status) << c.args[0];
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.args[0];
+  }
+  // The list of functions after it is the table's.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"--output=" + title, "a.rcp"}), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(
+                "cuisinor: --output: unknown function \"^[]2;X^G\" (text, ", 0),
+            0u);
+  // A value of 128 KiB: a line of its start and its end.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(
+      run({"--output=text", "start" + std::string(128 << 10, 'x') + "end.rcp"}),
+      1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_LT(err.size(), 160u) << err.size();
+  EXPECT_EQ(err.rfind("cuisinor: startxxx", 0), 0u) << err.substr(0, 100);
+  EXPECT_NE(err.find("xxx...xxx"), std::string::npos) << err.substr(0, 200);
+  EXPECT_NE(err.find("xxxend.rcp: File name too long\n"), std::string::npos)
+      << err.substr(0, 200);
+}
+
+TEST_F(ProgramOptionsTest, SwitchesAloneKeepTheUsageText) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"-x"}, std::vector<std::string>{"a", "b"}}) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(args), 1) << args[0];
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("\n\nCUISINOR v2.33 --- ", 0), 0u) << out;
+    EXPECT_NE(out.find("\nUsage:  CUISINOR {<input file>}"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << args[0];
   }
 }
 
@@ -325,7 +441,8 @@ TEST_F(ProgramOptionsTest, HelpNamesEveryOptionWithinEightyColumns) {
         "--help",       "--version",    "--scale=FACTOR",
         "--servings=N", "--convert",    "shopping",
         "-H",           "-K",           "-M",
-        "-T",           NoKeywordName,  "A B C D L M O S SL SP V l o"})
+        "-T",           NoKeywordName,  "A B C D L M O S SL SP V l o",
+        "--encoding="})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);)

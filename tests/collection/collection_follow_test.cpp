@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <set>
 #include <string>
@@ -36,6 +37,10 @@ std::string collection(const Names& names) {
   std::string text;
   for (const std::string& n : names) text += recipe(n);
   return text;
+}
+
+int64_t timeNs(const struct timespec& time) {
+  return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 std::vector<FollowReport> Reports;
@@ -132,6 +137,40 @@ TEST_F(FollowTest, AnUnchangedFileIsNotIndexedAgain) {
   EXPECT_EQ(report.problem, FollowProblem::None);
   EXPECT_TRUE(Reports.empty());
   EXPECT_EQ(testCollection().follow.reindexCount, 0u);
+}
+
+// A rewrite in place that keeps the size and puts the modification time
+// back (dd conv=notrunc, then touch -d) is told by the change time, which
+// no one can set back.
+TEST_F(FollowTest, ARewriteWithItsSizeAndTimeKeptIsIndexedAgain) {
+  load({"aa", "bb"});
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  // File times come from the kernel's coarse clock: once it has passed the
+  // change time of the scan, any change gives another.
+  const int64_t scanned = timeNs(before.st_ctim);
+  for (struct timespec now{}; timeNs(now) <= scanned;)
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  const std::string text = collection({"xx", "yy"});
+  int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), ssize_t(text.size()));
+  ::close(fd);
+  struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(timeNs(after.st_mtim), timeNs(before.st_mtim));
+
+  // The guard refuses the new bytes at the old offsets...
+  char line[LineBufferSize];
+  testCollection().file.seek(recipeOffset(testIndex(), 1));
+  EXPECT_EQ(testCollection().file.readLine(line), 0u);
+  EXPECT_TRUE(testCollection().file.changed);
+  // ...and the file is indexed again.
+  EXPECT_TRUE(followCollection(testCollection(), Recorder).reindexed);
+  EXPECT_EQ(names(), (Names{"xx", "yy"}));
 }
 
 // --- Changes: what the index, the selection and the current recipe become

@@ -252,6 +252,9 @@ TEST_F(ScanTest, StopsAtThe32768thRecipe) {
   EXPECT_EQ(rows[1].second.front(), 0);
   EXPECT_EQ(rows[1].second[5], 6);
   EXPECT_EQ(rows[1].second.back(), 32766);
+  // The recipes from the one that did not fit to the end of the file.
+  EXPECT_EQ(testIndex().recipesLeftOut, 32800 - MaxRecipes);
+  EXPECT_EQ(testIndex().recipesMissingKeywords, 0);
 }
 
 TEST_F(ScanTest, KeywordsBeyondTheLastRowAreIgnored) {
@@ -287,6 +290,8 @@ TEST_F(ScanTest, KeywordsBeyondTheLastRowAreIgnored) {
   }
   EXPECT_EQ(texts.count("extra"), 0u);
   EXPECT_EQ(texts.count(None), 0u);
+  EXPECT_EQ(testIndex().recipesLeftOut, 0);
+  EXPECT_EQ(testIndex().recipesMissingKeywords, 1);  // recipe 1
 }
 
 TEST_F(ScanTest, OffsetsBeyondTheMarksRangeEndTheScan) {
@@ -304,6 +309,7 @@ TEST_F(ScanTest, OffsetsBeyondTheMarksRangeEndTheScan) {
   EXPECT_EQ(marks(), std::vector<int32_t>{int32_t(first + 1)});
   EXPECT_TRUE(testIndex().incomplete);
   EXPECT_TRUE(testIndex().tooLarge);
+  EXPECT_EQ(testIndex().recipesLeftOut, 1);
 }
 
 TEST_F(ScanTest, RunningOutOfMemoryNamesTheSite) {

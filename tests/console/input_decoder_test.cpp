@@ -197,4 +197,30 @@ TEST(InputDecoder, BytesBecomeKeysCharactersAndMouseReports) {
   std::setlocale(LC_CTYPE, saved.c_str());
 }
 
+// A larger window reports cells beyond the page: they move the pointer,
+// clamped to the limits, and the click rule decides what counts.
+TEST(InputDecoder, ReportsBeyondThePageMoveThePointerClamped) {
+  resetTestState();
+  ms_reset();
+  ms_preset(1);                     // the viewer's: row 24, columns 23-57
+  EXPECT_TRUE(feed("35;101;31M"));  // motion at column 100, row 30
+  EXPECT_EQ(MouseDriver.x, 456);
+  EXPECT_EQ(MouseDriver.y, 193);  // row 24 in the driver's limits
+  EXPECT_TRUE(feed("0;11;41M"));  // a press at column 10, row 40
+  EXPECT_EQ(MouseDriver.x, 184);
+  EXPECT_EQ(MouseDriver.y, 193);
+  EXPECT_EQ(MouseDriver.pressCount[0], 0);     // outside the rectangle
+  EXPECT_EQ(MouseDriver.anyPressCount[0], 1);  // but a press anywhere
+  // The list's column: a press on its row counts in any column.
+  ms_preset(3);
+  EXPECT_TRUE(feed("0;121;6M"));
+  EXPECT_EQ(MouseDriver.pressCount[0], 1);
+  EXPECT_EQ(MouseDriver.pressX[0], 1);
+  EXPECT_EQ(MouseDriver.pressY[0], 40);
+  // Far beyond anything: held, never wrapped.
+  EXPECT_TRUE(feed("35;99999;99999M"));
+  EXPECT_EQ(MouseDriver.x, 1);
+  EXPECT_EQ(MouseDriver.y, 191);
+}
+
 }  // namespace

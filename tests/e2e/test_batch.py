@@ -106,6 +106,12 @@ def errors(build, folder, source):
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
 
+    def file_limit():
+        # As the shell's ulimit -f: SIGXFSZ at its default, which the
+        # program ignores so that the write fails instead.
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
     cases = [
         (["--output=text", "nosuch.rcp"], 1,
          "cuisinor: nosuch.rcp: No such file or directory\n", None),
@@ -123,6 +129,10 @@ def errors(build, folder, source):
          'from the blank to "z"\n', None),
         (["--output=text", "--to=old.txt", "team.rcp"], 1,
          "cuisinor: old.txt: File too large\n", no_file_limit),
+        (["--output=text", "--to=old.txt", "team.rcp"], 1,
+         "cuisinor: old.txt: File too large\n", file_limit),
+        (["--output=text", "--to=new.txt", "team.rcp"], 1,
+         "cuisinor: new.txt: File too large\n", file_limit),
         (["--output=troff", "--to=team.rcp", "team.rcp"], 1,
          "cuisinor: team.rcp: Is the collection being read\n", None),
         (["--output=text", "--to=sub", "team.rcp"], 1,
@@ -220,6 +230,45 @@ def pipes_and_standard_input(build, folder, source):
     return "stdin untouched, file = --to = pipe, a reader may leave"
 
 
+def closed_descriptors(build, folder, source):
+    """Standard descriptors closed at start take no file's number; a run
+    meant for a closed or full standard output fails with its reason."""
+    collection = small_collection(folder)
+    with open(collection, "rb") as f:
+        before = f.read()
+
+    def closing(*fds):
+        return lambda: [os.close(fd) for fd in fds]
+
+    bad = "cuisinor: standard output: Bad file descriptor\n"
+    full = "cuisinor: standard output: No space left on device\n"
+    cases = [
+        (["--output=text", "team.rcp"], closing(1), 1, bad),
+        (["--output=troff", "team.rcp"], closing(0, 1), 1, bad),
+        (["--help"], closing(1), 1, bad),
+        (["--version"], closing(1), 1, bad),
+    ]
+    for args, preexec, status, message in cases:
+        result = run(build, args, folder, stdout=subprocess.DEVNULL,
+                     preexec=preexec)
+        expect(result.status == status and result.err == message,
+               " ".join(args), result)
+    with open("/dev/full", "wb") as out:
+        for args in (["--help"], ["--version"]):
+            result = run(build, args, folder, stdout=out)
+            expect(result.status == 1 and result.err == full,
+                   "%s to /dev/full" % args[0], result)
+    # Standard input and error closed: the run writes its output.
+    expected = run(build, ["--output=troff", "team.rcp"], folder).out
+    result = run(build, ["--output=troff", "team.rcp"], folder,
+                 preexec=closing(0, 2))
+    expect(result.status == 0 and result.out == expected and
+           b".RH" in expected, "stdin and stderr closed", result)
+    with open(collection, "rb") as f:
+        expect(f.read() == before, "the collection changed")
+    return "Bad file descriptor, No space left on device; the collection kept"
+
+
 def print_command(build, folder, source):
     small_collection(folder)
     run(build, ["--output=index", "--group=keyword", "--to=file.txt",
@@ -241,8 +290,8 @@ def print_command(build, folder, source):
     result = run(build, ["--output=index", "--to-printer", "team.rcp"],
                  folder, env={"PATH": folder})
     expect(result.status == 1 and result.err ==
-           "cuisinor: print command: cannot be started: No such file or "
-           "directory\n", "no lp", result)
+           "cuisinor: lp: cannot be started: No such file or directory\n",
+           "no lp", result)
     return "same bytes; failures reported"
 
 
@@ -258,6 +307,12 @@ def unix_output(build, folder, source):
         result = run(build, args + ["--unix", path], folder)
         expect(result.status == 0, " ".join(args), result)
         expect(b"\r" not in result.out, "a CR in %s" % args)
+        # Lines for Unix tools: each ends with a line end, and the rows
+        # carry no blanks at their end (a source keeps its own).
+        expect(result.out.endswith(b"\n"), "no final line end in %s" % args)
+        if args[0] != "--output=troff":
+            expect(b" \n" not in result.out, "a blank at a line end in %s"
+                   % args)
         result.out.decode("utf-8")  # raises on anything that is not UTF-8
         if iconv:
             check = subprocess.run([iconv, "-f", "UTF-8", "-t", "UTF-8"],
@@ -276,6 +331,28 @@ def unix_output(build, folder, source):
            "Caf\u00e9" in result.out.decode(), "the glyphs", result)
     return "%s valid UTF-8, no CR (iconv %s)" % (
         ", ".join(checked), "too" if iconv else "not installed")
+
+
+def part_of_a_collection(build, folder, source):
+    """A recipe past 2 GiB: the viewer's message, how many recipes are left
+    out, status 1, and the output of the rest."""
+    path = os.path.join(folder, "huge.rcp")
+    with open(path, "wb") as f:
+        f.write(b'.RH "Near" near A "1 Jan 24"\n.RZ "Near" "by"\n')
+        f.truncate(1 << 30)
+        if os.stat(path).st_blocks * 512 >= 1 << 20:
+            return "left out: %s keeps no holes" % folder
+        for k in range(3):
+            f.seek((1 << 31) + 4096 * (k + 1))
+            f.write(b'\n.RH "Far" far%d A "1 Jan 24"\n.RZ "Far" "away"\n' % k)
+    result = run(build, ["--output=index", "huge.rcp"], folder)
+    expect(result.status == 1 and result.err ==
+           "cuisinor: huge.rcp: the file is too large to index past 2 GiB: "
+           "only part of it is indexed (3 recipes left out)\n",
+           "past 2 GiB", result)
+    expect(b"near" in result.out and b"far" not in result.out,
+           "the recipes indexed", result)
+    return "3 recipes left out past 2 GiB, status 1"
 
 
 def big_collection(folder, copies):
@@ -322,7 +399,9 @@ def signal_during_file_output(build, folder, sig):
         child.stderr.close()
         if not stopped:
             continue
-        expect(status == 128 + sig, "status", (status, err))
+        # The four that end the run in order exit with 128 + the signal;
+        # the others end it by the signal itself, after the cleaning up.
+        expect(status in (128 + sig, -sig), "status", (status, err))
         expect(err == "", "a message", err)
         with open(old, "rb") as f:
             expect(f.read() == b"the old text\n", "the old file changed")
@@ -357,7 +436,7 @@ def signal_during_pipe_output(build, folder, sig):
     os.close(read_end)
     err = child.stderr.read().decode()
     child.stderr.close()
-    expect(status == 128 + sig, "status", (status, err))
+    expect(status in (128 + sig, -sig), "status", (status, err))
     return "ended in its write"
 
 
@@ -399,11 +478,14 @@ CASES = [
     ("errors", errors),
     ("nothing selected", nothing_selected),
     ("pipes and standard input", pipes_and_standard_input),
+    ("closed standard descriptors", closed_descriptors),
     ("the print command", print_command),
     ("--unix", unix_output),
+    ("part of a collection", part_of_a_collection),
     ("terminals that cannot show the screen", refused_terminals),
 ]
-SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]
+SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT,
+           signal.SIGUSR1, signal.SIGALRM]
 
 
 def main():

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""SIGTERM, SIGHUP and SIGINT while the program works.  Each signal must end
-the program with status 128 + its number and the terminal given back, and
-leave the files as they were.  Each signal comes during four kinds of work:
+"""SIGTERM, SIGHUP, SIGINT and SIGUSR1 while the program works.  Each signal
+must end the program with status 128 + its number (SIGUSR1 by the signal
+itself, after its handler) and the terminal given back, and leave the files
+as they were.  Each signal comes during four kinds of work:
 
 - an output run into a file that exists already: the file is kept as it
   was, and no temporary file is left beside it;
@@ -52,7 +53,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
 from recipefile import generated_recipe  # noqa: E402
 
-SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT]
+SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGUSR1]
 TIMEOUT = 30.0
 RECIPES = 4000
 SWOLLEN = 64

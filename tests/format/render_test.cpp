@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "collection/collection_file.h"
+#include "collection/display_lines.h"
 #include "format/attributes.h"
 #include "format/layout.h"
 #include "tests/format/format_support.h"
@@ -217,6 +219,58 @@ TEST_F(Render, LongPrinterSequencesAreNeverCut) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0], expected);
   EXPECT_GT(rows[0].size(), 1980u);
+}
+
+// A screen row shows 80 cells: its rendering stops reading once it has
+// them, and they are those of the whole rendering.  A row of text and a
+// great many empty lines (a file that ends in zeros) is not read through.
+TEST_F(Render, AScreenRowEndsWithItsCells) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int style;
+  } cases[] = {
+      {"empty lines", "A paragraph.\n" + std::string(20000, '\n') + "end\n", 0},
+      {"NUL lines", "Text\n" + std::string(600000, '\0') + "\nend\n", 0},
+      {"ingredient and fonts",
+       ".IG \"2 cups\" \"flour\" \"500 g\"\n\\fBsifted\\fR\n" +
+           std::string(5000, '\n'),
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetTestState();
+    loadCollectionText(".RH a b c d\n" + c.body);
+    layoutRows(0);
+    const DisplayLineTableState& table = testCollection().rows;
+    LineReader& file = testCollection().file;
+    int32_t longest = 0;
+    for (int32_t i = 1; i < table.displayLineCount; ++i)
+      if (table.rows[i].lineCount > table.rows[longest].lineCount) longest = i;
+    ASSERT_GT(table.rows[longest].lineCount, 300u);
+    RenderOptions whole{OutputStyle(c.style), false};
+    RenderOptions screen = whole;
+    screen.shownCells = 80;
+    std::string full, shown;
+    renderDisplayLine(file, table, longest, whole, full);
+    const int64_t fullEnd = file.offset();
+    renderDisplayLine(file, table, longest, screen, shown);
+    const int64_t shownEnd = file.offset();
+    // The first 80 cells agree, and far less of the file was read.
+    auto cells = [](const std::string& row) {
+      std::string visible;
+      for (size_t i = 0; i < row.size() && visible.size() < 80; ++i) {
+        if (row[i] == '\x1B')
+          ++i;
+        else
+          visible += row[i];
+      }
+      return visible;
+    };
+    EXPECT_EQ(cells(shown), cells(full));
+    EXPECT_EQ(shown, full.substr(0, shown.size()));
+    EXPECT_LT(shownEnd, fullEnd / 4);
+  }
 }
 
 TEST_F(Render, OutOfRangeRowsRenderEmpty) {

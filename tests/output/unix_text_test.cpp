@@ -44,6 +44,105 @@ TEST(UnixText, LineEndsAndControlBytes) {
   for (const Case& c : cases) EXPECT_EQ(convert(c.pieces), c.out) << c.name;
 }
 
+// --unix output of rows: no blanks at the end of a line, wherever the
+// pieces were cut, and a line end at the end of the output.
+TEST(UnixText, RowsForUnixTools) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::string out;
+  } cases[] = {
+      {"blanks before line ends", {"a  \r\n  \r\nb \r\n"}, "a\n\nb\n"},
+      {"blanks in between stay", {"a  b\r\n"}, "a  b\n"},
+      {"blanks cut from their line end", {"a  ", " ", "\r", "\n b"}, "a\n b\n"},
+      {"blanks held back go before the next byte", {"a  ", "b\r\n"}, "a  b\n"},
+      {"blanks before a lone CR stay", {"a  ", "\r", "b"}, "a  \rb\n"},
+      {"a final form feed gets its line end", {"a\r\n\x0C"}, "a\n\x0C\n"},
+      {"a final CR is the line end", {"a  \r"}, "a\n"},
+      {"the last line's blanks", {"a\r\nb   "}, "a\nb\n"},
+      {"ends with a line end already", {"a\r\n"}, "a\n"},
+      {"nothing written", {""}, ""},
+  };
+  for (const Case& c : cases) {
+    UnixTextState state;
+    state.dropTrailingBlanks = true;
+    state.endWithLineEnd = true;
+    std::string out;
+    for (const std::string& piece : c.pieces)
+      appendUnixText(state, piece.data(), piece.size(), out);
+    finishUnixText(state, out);
+    EXPECT_EQ(out, c.out) << c.name;
+  }
+  // A source copied as it is keeps its blanks, and gets the line end.
+  UnixTextState source;
+  source.endWithLineEnd = true;
+  std::string out;
+  appendUnixText(source, "\\ \r\n.SK 1  ", 11, out);
+  finishUnixText(source, out);
+  EXPECT_EQ(out, "\\ \n.SK 1  \n");
+}
+
+// Output to a terminal: the controls of a collection are shown, never
+// sent, whatever the bytes are and however the pieces are cut.
+TEST(UnixText, ControlsNeutralisedForATerminal) {
+  struct Case {
+    const char* name;
+    bool convertBytes, bytesAreUtf8;
+    std::vector<std::string> pieces;
+    std::string out;
+  } cases[] = {
+      // Code page 437 bytes as they are: caret notation, C1 bytes included.
+      {"OSC, BEL, DEL",
+       false,
+       false,
+       {"T\x1B]0;owned\x07\x7F\r\n"},
+       "T^[]0;owned^G^?\r\n"},
+      {"raw CSI and OSC bytes",
+       false,
+       false,
+       {"\x9B"
+        "1m\x9D"
+        "8;;\xA0"},
+       "M-^[1mM-^]8;;\xA0"},
+      {"layout bytes stay", false, false, {"a\tb\x0C\r\n"}, "a\tb\x0C\r\n"},
+      // Bytes made UTF-8: the glyphs the viewer shows.
+      {"glyphs",
+       true,
+       false,
+       {"\x1B[?1049h\x9B"},
+       "\xE2\x86\x90[?1049h\xC2\xA2"},
+      // A UTF-8 source: its characters stay, its C1 characters are shown,
+      // also when a piece ends inside a character.
+      {"UTF-8 source",
+       false,
+       true,
+       {"cr\xC3\xA8me \xE2\x82",
+        "\xAC \xC2\x9B"
+        "1m \x1B"
+        "c"},
+       "cr\xC3\xA8me \xE2\x82\xAC M-^[1m ^[c"},
+      {"a lone C1 byte of a UTF-8 source",
+       false,
+       true,
+       {"a\x9D"
+        "b\xE9"},
+       "aM-^]b\xE9"},
+      {"a character cut at the end", false, true, {"a\xE2\x82"}, "a\xE2M-^B"},
+  };
+  for (const Case& c : cases) {
+    UnixTextState state;
+    state.convertBytes = c.convertBytes;
+    state.convertLineEnds = false;
+    state.neutralise = true;
+    state.bytesAreUtf8 = c.bytesAreUtf8;
+    std::string out;
+    for (const std::string& piece : c.pieces)
+      appendUnixText(state, piece.data(), piece.size(), out);
+    finishUnixText(state, out);
+    EXPECT_EQ(out, c.out) << c.name;
+  }
+}
+
 TEST(UnixText, EveryHighByteBecomesItsGlyph) {
   for (int b = 0x80; b < 0x100; ++b) {
     std::string byte(1, static_cast<char>(b));
