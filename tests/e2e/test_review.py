@@ -391,7 +391,10 @@ def case_signals_that_end_the_viewer(build, tmp):
             # Ended by the signal itself, the terminal settings as before.
             assert signalled and ended_by == sig, (name, ended_by)
             assert same, "%s: stty settings changed" % name
-            if sig in CRASH_SIGNALS and dumps:
+            # AddressSanitizer turns core dumps off in the programs it
+            # builds.
+            if sig in CRASH_SIGNALS and dumps and \
+                    not tmuxlib.sanitized_build(build):
                 assert core, "%s: no core" % name
                 cores.append(name)
         for entry in os.listdir(tmp):
